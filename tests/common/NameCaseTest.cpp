@@ -3,10 +3,13 @@
 #include "DbFixture.h"
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "data/Globals.h"
 #include "platform/dao/Engine.h"
+#include "platform/pim/PimStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <cstring>
@@ -268,8 +271,8 @@ TEST_F(NameCaseTest, ProgressPerTableWithRows)
     insert(m_music, "MUSIC", {{"TITLE", "one"}});
     ProgressLog progress;
     ASSERT_TRUE(common::ConvertNameCase(request(true), &progress).ok());
-    // Empty tables leave the bar alone.
-    EXPECT_EQ(progress.log, QStringList({"begin", "33", "66", "100", "100", "end"}));
+    // Each table reads its rows up to half and writes the changed ones on to the end; empty tables leave the bar alone.
+    EXPECT_EQ(progress.log, QStringList({"begin", "16", "33", "50", "66", "83", "100", "50", "100", "end"}));
 }
 
 // A failure anywhere in the run, in the first file or the last, leaves every name of every file as it was.
@@ -425,6 +428,192 @@ TEST_F(NameCaseTest, ARunUnderWayElsewhereIsNeitherReportedNorRunTwice)
     (void)!::write(release[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+} // namespace
+
+namespace {
+
+// The Case run with the address-book folder set: each linked contact whose names change has its card rewritten with
+// them, in one step with the books.
+class NameCaseCardsTest : public NameCaseTest
+{
+protected:
+    void SetUp() override
+    {
+        NameCaseTest::SetUp();
+        data::appGlobals().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        m_store = homeFile("store");
+        ASSERT_TRUE(QDir().mkpath(m_store));
+    }
+    common::NameCaseRequest withCards(bool upper) const
+    {
+        common::NameCaseRequest r = request(upper);
+        r.cardsFolder = m_store;
+        return r;
+    }
+    // A linked contact: its card as another address book wrote it, and the link to it.
+    qint64 linkedContact(const char* first, const char* last)
+    {
+        platform::pim::VCard card;
+        card.set(platform::pim::Property::fromComponents("N", {last, first, "", "", ""}));
+        card.set(platform::pim::Property::fromText("FN", QStringLiteral("%1 %2").arg(first, last)));
+        platform::pim::PimStore store(m_store);
+        const auto created = store.createContact(card, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        EXPECT_TRUE(created.has_value()) << store.lastError().toStdString();
+        const qint64 id = contact(first, "", last, "", true);
+        auto db = common::db::open(m_contacts);
+        EXPECT_TRUE(db &&
+                    db->execute("UPDATE [Contacts] SET [ENTRYID]=?,[LastModificationTime]=?,[SORTNAME]=? "
+                                "WHERE [ID]=?",
+                                {created->entryId, platform::pim::modificationText(created->modified, "dd/mm/yyyy"),
+                                 QStringLiteral("%1, %2").arg(last, first), id}));
+        m_cards.insert(id, created->file);
+        return id;
+    }
+    QByteArray cardBytes(qint64 id) const
+    {
+        QFile f(m_cards.value(id));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    platform::pim::VCard card(qint64 id) const { return platform::pim::readVCards(cardBytes(id)).value(0); }
+    QStringList waiting() const
+    {
+        return QDir(QDir(m_store).filePath("Contacts")).entryList({".*"}, QDir::Files | QDir::Hidden);
+    }
+    // Each linked card carries its contact's sort name and the time its link holds, so the import finds nothing new.
+    void expectCardsFollowTheBook(const QList<qint64>& ids)
+    {
+        for (const qint64 id : ids) {
+            const QVariantMap row = contactRow(id);
+            const platform::pim::VCard c = card(id);
+            EXPECT_EQ(c.text("X-FILE-AS"), row.value("SORTNAME").toString());
+            const auto rev = platform::pim::readCardTime(c.text("REV"));
+            ASSERT_TRUE(rev.has_value());
+            EXPECT_EQ(platform::pim::modificationText(*rev, "dd/mm/yyyy"),
+                      row.value("LASTMODIFICATIONTIME").toString());
+        }
+    }
+
+    QString m_store;
+    QHash<qint64, QString> m_cards;
+};
+
+// A progress that asks to cancel once the run has written `cards` cards.
+class CancelAfterCards final : public common::BusyProgress
+{
+public:
+    explicit CancelAfterCards(int cards) : m_cards(cards) {}
+    void begin() override {}
+    void percent(int) override
+    {
+        if (m_inCards)
+            ++m_seen;
+    }
+    void end() override {}
+    void stage(const QString& what) override { m_inCards = what.contains("cards"); }
+    bool cancelled() const override { return m_inCards && m_seen >= m_cards; }
+
+private:
+    int m_cards;
+    int m_seen = 0;
+    bool m_inCards = false;
+};
+
+TEST_F(NameCaseCardsTest, TheLinkedCardsChangeWithTheNamesAndCancelLeavesBothAsTheyWere)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const qint64 same = linkedContact("Cy", "KEPT");
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true)).ok()); // KEPT, Cy is in capitals already... but for its key
+    const QByteArray keptCard = cardBytes(same);
+    expectCardsFollowTheBook({ann, bo});
+    EXPECT_EQ(sortName(ann), "EARLY, Ann");
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+
+    // Cancelled while the cards are written: no name and no card changed, nothing waits.
+    const QVariantMap annBefore = contactRow(ann);
+    const QByteArray annCard = cardBytes(ann);
+    const QByteArray boCard = cardBytes(bo);
+    CancelAfterCards cancel(1);
+    const dao::Status run = common::ConvertNameCase(withCards(false), &cancel);
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error().number, common::kRunCancelled);
+    EXPECT_EQ(contactRow(ann), annBefore);
+    EXPECT_EQ(cardBytes(ann), annCard);
+    EXPECT_EQ(cardBytes(bo), boCard);
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+
+    ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
+    expectCardsFollowTheBook({ann, bo, same});
+    EXPECT_EQ(sortName(ann), "Early, Ann");
+    EXPECT_NE(cardBytes(same), keptCard) << "its key changed case";
+}
+
+// The program is killed at any point of a run with cards: while they are written, once all wait, part way through
+// the commit, once committed, and before they are put in place. At the next start every name and every card is as
+// it was, or every one changed; nothing waits in the folder, and each card's time is its link's.
+TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsTheyWere)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 5; ++i)
+        ids << linkedContact(qPrintable(QStringLiteral("given%1").arg(i)),
+                             qPrintable(QStringLiteral("family%1").arg(i)));
+    insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
+    enum class Kill { WhileCardsAreWritten, CardsWaiting, DuringCommit, CommitMade, Committed };
+    for (const Kill kill :
+         {Kill::WhileCardsAreWritten, Kill::CardsWaiting, Kill::DuringCommit, Kill::CommitMade, Kill::Committed}) {
+        const bool made = kill == Kill::CommitMade || kill == Kill::Committed;
+        SCOPED_TRACE(static_cast<int>(kill));
+        ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
+        QHash<qint64, QByteArray> before;
+        for (const qint64 id : ids)
+            before.insert(id, cardBytes(id));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (kill == Kill::DuringCommit || kill == Kill::CommitMade)
+                killing::install(QFileInfo(m_movies).fileName(), kill == Kill::CommitMade);
+            struct Killer final : common::BusyProgress
+            {
+                bool cards = false;
+                int seen = 0;
+                bool active = false;
+                void begin() override {}
+                void end() override {}
+                void stage(const QString& what) override { cards = what.contains("cards"); }
+                void percent(int) override
+                {
+                    if (active && cards && ++seen == 3)
+                        ::_exit(9);
+                }
+            } killer;
+            killer.active = kill == Kill::WhileCardsAreWritten;
+            (void)common::ConvertNameCase(
+                withCards(true), &killer, nullptr, nullptr, [kill](common::NameCaseStage stage) {
+                    if ((kill == Kill::CardsWaiting && stage == common::NameCaseStage::CardsWritten) ||
+                        (kill == Kill::Committed && stage == common::NameCaseStage::Committed))
+                        ::_exit(9);
+                });
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended part way";
+
+        const QString told = common::UnfinishedNameCaseRun(withCards(true));
+        EXPECT_TRUE(told.contains(made ? "was made in every book" : "was not made")) << told.toStdString();
+        EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+        EXPECT_EQ(sortName(ids[0]), made ? "FAMILY0, Given0" : "Family0, Given0");
+        for (const qint64 id : ids) {
+            if (made)
+                EXPECT_NE(cardBytes(id), before.value(id));
+            else
+                EXPECT_EQ(cardBytes(id), before.value(id));
+        }
+        expectCardsFollowTheBook(ids);
+    }
 }
 
 } // namespace
