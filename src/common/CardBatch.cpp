@@ -7,10 +7,13 @@
 #include "data/basDatabase.h"
 #include "platform/pim/ContentLines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStringList>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace common {
@@ -25,6 +28,21 @@ QString linkKey(const QString& entryId)
         c = QChar(platform::pim::asciiLower(c));
     return key;
 }
+
+std::optional<CardBatch::FileStamp> stampOf(const QString& file)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return CardBatch::FileStamp{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                                static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// SettleWaitingCards; a card whose file `keep` says another program wrote meanwhile is not replaced: its waiting
+// card goes and is counted in `keptOthers`.
+qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
+                 const std::function<void(qsizetype, qsizetype)>& step,
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers);
 
 QDateTime wholeSecondNow()
 {
@@ -72,6 +90,14 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     while (linkTimes.contains(platform::pim::modificationText(m_now, g.ShortDateFormat)))
         m_now = m_now.addSecs(1);
     const QString update = QStringLiteral("UPDATE %1 SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?").arg(table);
+    for (const QString& folder : m_store.contactFolders()) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::System)) {
+            const QString file = dir.filePath(name);
+            if (const std::optional<FileStamp> stamp = stampOf(file))
+                m_stamps.insert(file, *stamp);
+        }
+    }
     m_store.beginBatch();
     m_open = true;
     qsizetype done = 0;
@@ -108,12 +134,26 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
 {
     if (!std::exchange(m_open, false))
         return {};
-    const qsizetype left = SettleWaitingCards(m_store.root(), db, m_uids, step);
-    if (left == 0)
-        return {};
-    return QStringLiteral("%1 cards of the address book folder could not be put in place yet; they are at the next "
-                          "start of the program.")
-        .arg(left);
+    qsizetype keptOthers = 0;
+    const qsizetype left = settle(
+        m_store.root(), db, m_uids, step,
+        [this](const QString& file) {
+            const auto was = m_stamps.constFind(file);
+            const std::optional<FileStamp> now = stampOf(file);
+            return was == m_stamps.cend() ? now.has_value() : now != *was;
+        },
+        &keptOthers);
+    QStringList told;
+    if (keptOthers > 0)
+        told << QStringLiteral(
+                    "%1 cards were changed by another program meanwhile and keep its change; the names reach "
+                    "them when the contact is saved or the cards are imported.")
+                    .arg(keptOthers);
+    if (left > 0)
+        told << QStringLiteral("%1 cards of the address book folder could not be put in place yet; they are at the "
+                               "next start of the program.")
+                    .arg(left);
+    return told.join(u'\n');
 }
 
 void CardBatch::drop()
@@ -124,6 +164,15 @@ void CardBatch::drop()
 
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
                              const std::function<void(qsizetype, qsizetype)>& step)
+{
+    return settle(storeRoot, contacts, only, step, {}, nullptr);
+}
+
+namespace {
+
+qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
+                 const std::function<void(qsizetype, qsizetype)>& step,
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers)
 {
     // Another store of the same folder: the waiting cards of a batch of this program's are no batch of its own.
     const platform::pim::PimStore store(storeRoot);
@@ -160,7 +209,11 @@ qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, 
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
             continue;
-        if (rev && *link == platform::pim::modificationText(*rev, shortDateFormat)) {
+        if (rev && *link == platform::pim::modificationText(*rev, shortDateFormat) && writtenMeanwhile &&
+            writtenMeanwhile(item.file)) {
+            QFile::remove(item.hidden);
+            ++*keptOthers;
+        } else if (rev && *link == platform::pim::modificationText(*rev, shortDateFormat)) {
             // Over the card it replaces, in one step; a link at its name is replaced, never written through.
             if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) != 0)
                 ++notPlaced;
@@ -170,5 +223,7 @@ qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, 
     }
     return notPlaced;
 }
+
+} // namespace
 
 } // namespace common

@@ -4,6 +4,7 @@
 #include "platform/pim/PimStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -20,6 +21,16 @@ namespace common {
 class CardBatch
 {
 public:
+    // What a card's file was when the batch read its folder. Another program's write of the card (a sync tool puts a
+    // new file in its place, an editor writes it anew) changes it.
+    struct FileStamp
+    {
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
     explicit CardBatch(const QString& storeRoot);
     CardBatch(const CardBatch&) = delete;
     CardBatch& operator=(const CardBatch&) = delete;
@@ -33,8 +44,10 @@ public:
                                     const std::function<bool(qsizetype, qsizetype)>& step);
     // The waiting cards on the disk: the run may commit.
     [[nodiscard]] dao::Status prepare();
-    // After the commit: the cards in place, `step` told after each (done, total). A card that cannot be put in place
-    // waits for SettleWaitingCards; the reason is given, empty when all are.
+    // After the commit: the cards in place, `step` told after each (done, total). A card another program wrote since
+    // the batch read it is not replaced: that program's change stays, and the names reach the card at its next
+    // rewrite or import. A card that cannot be put in place waits for SettleWaitingCards. What the user should be
+    // told of either is given, empty when every card is in place.
     [[nodiscard]] QString putInPlace(dao::Database& db, const std::function<void(qsizetype, qsizetype)>& step = {});
     // Without a commit: the waiting cards go.
     void drop();
@@ -45,6 +58,7 @@ private:
     bool m_open = false;
     QDateTime m_now;
     QSet<QString> m_uids;
+    QHash<QString, FileStamp> m_stamps; // the folders' files when the batch began
 };
 
 // What a run stopped between its commit and putting its cards in place (or before its commit) left: each waiting card

@@ -617,3 +617,31 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
 }
 
 } // namespace
+
+namespace {
+
+// A sync tool writes a card anew while the run goes on: the run does not write its own card over it. That card
+// keeps the other program's change, the others take the names, and the user is told.
+TEST_F(NameCaseCardsTest, ACardAnotherProgramWritesMeanwhileKeepsItsChange)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const QString theirs = QString::fromLatin1(cardBytes(bo)).replace("FN:bo late", "FN:Bo Late (phone)");
+    QString notice;
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true), nullptr, nullptr, &notice, [&](common::NameCaseStage stage) {
+                    if (stage != common::NameCaseStage::CardsWritten)
+                        return;
+                    // Written beside and renamed over, as vdirsyncer writes.
+                    QFile beside(m_cards.value(bo) + ".tmp");
+                    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+                    beside.write(theirs.toUtf8());
+                    beside.close();
+                    ASSERT_TRUE(::rename(qPrintable(beside.fileName()), qPrintable(m_cards.value(bo))) == 0);
+                }).ok());
+    EXPECT_EQ(QString::fromUtf8(cardBytes(bo)), theirs);
+    EXPECT_EQ(card(ann).text("X-FILE-AS"), "EARLY, Ann");
+    EXPECT_TRUE(notice.contains("changed by another program")) << notice.toStdString();
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+}
+
+} // namespace
