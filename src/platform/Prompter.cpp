@@ -124,6 +124,13 @@ Answer message(const QString& text, Style style, const QString& title)
     return prompter().message({text, style, resolveTitle(title)});
 }
 
+Answer unbiddenMessage(const QString& text, Style style, const QString& title)
+{
+    if (platform::TerminateWatch::stopping())
+        return safeAnswer(style.buttons());
+    return prompter().message({text, style, resolveTitle(title), true});
+}
+
 InputAnswer input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     if (platform::TerminateWatch::stopping())

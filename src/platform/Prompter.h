@@ -105,6 +105,9 @@ struct MessageRequest
     QString text{}; // line breaks as "\n" or "\r\n"
     Style style{};
     QString title{}; // empty: the application's display name
+    // The question comes up by itself, not in answer to what the user just did: keys typed for another box as it
+    // comes up (a search being typed) are not taken for its answer.
+    bool unbidden = false;
 };
 
 struct InputRequest
@@ -192,6 +195,8 @@ QString resolveTitle(const QString& title);
 // The calls the programs make; each asks the installed prompter. message and input put the application's
 // display name in place of an empty title, as the classic boxes do.
 Answer message(const QString& text, Style style = Buttons::OK, const QString& title = {});
+// A question that comes up by itself (MessageRequest::unbidden).
+Answer unbiddenMessage(const QString& text, Style style = Buttons::OK, const QString& title = {});
 InputAnswer input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString openFile(const FileRequest& request);
 QString saveFile(const FileRequest& request);

@@ -992,6 +992,7 @@ TEST_F(SubjectBrowserTest, TheImportReminderIsAskedBeforeTheContactsAreShown)
         QString title;
         QString sectionShown;
         int rowsShown;
+        bool unbidden;
     };
     class Recorder final : public testsupport::MessagesOnlyUser
     {
@@ -999,8 +1000,8 @@ TEST_F(SubjectBrowserTest, TheImportReminderIsAskedBeforeTheContactsAreShown)
         explicit Recorder(frmQuillo& window) : m_window(window) {}
         dialogs::Answer message(const dialogs::MessageRequest& request) override
         {
-            asked.push_back(
-                {request.title, data::appGlobals().SectionCode, m_window.subjectGrid().grid().model().recordCount()});
+            asked.push_back({request.title, data::appGlobals().SectionCode,
+                             m_window.subjectGrid().grid().model().recordCount(), request.unbidden});
             return dialogs::Answer::No;
         }
         std::vector<Asked> asked;
@@ -1014,6 +1015,7 @@ TEST_F(SubjectBrowserTest, TheImportReminderIsAskedBeforeTheContactsAreShown)
     EXPECT_EQ(user.asked[0].title, "Update Address Book Contacts");
     EXPECT_NE(user.asked[0].sectionShown, "P") << "asked before the contacts are shown";
     EXPECT_EQ(user.asked[0].rowsShown, 0);
+    EXPECT_TRUE(user.asked[0].unbidden) << "keys typed as it comes up do not answer it";
     EXPECT_EQ(g.SectionCode, "P");
     EXPECT_EQ(grid(*w).model().recordCount(), 1);
     // Another book asks nothing.
