@@ -15,7 +15,7 @@ public:
     // 0 to 100: the whole percentage of rows done.
     virtual void percent(int done) = 0;
     virtual void end() = 0;
-    // What the run does now, in words ("the contacts"), for a progress that shows it.
+    // What the run does now, in words ("Changing the contacts' names"), for a progress that shows it.
     virtual void stage(const QString& what) { (void)what; }
     // True once the user asked the run to end (a Cancel button): a run that can, ends with nothing changed.
     [[nodiscard]] virtual bool cancelled() const { return false; }

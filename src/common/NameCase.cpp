@@ -227,12 +227,13 @@ NameCaseRequest programRequest()
 // What the steps of a run show the user.
 QString stageOf(const TableStep& step)
 {
-    static const QHash<QString, QString> kStages{{QStringLiteral("CONTACTS"), QStringLiteral("the contacts' names")},
-                                                 {QStringLiteral("MOVIES"), QStringLiteral("the titles of the movies")},
-                                                 {QStringLiteral("BOOKS"), QStringLiteral("the titles of the books")},
-                                                 {QStringLiteral("MUSIC"), QStringLiteral("the titles of the music")},
-                                                 {QStringLiteral("INVENTORY"), QStringLiteral("the inventory's items")},
-                                                 {QStringLiteral("EVENTS"), QStringLiteral("the events' subjects")}};
+    static const QHash<QString, QString> kStages{
+        {QStringLiteral("CONTACTS"), QStringLiteral("Changing the contacts' names")},
+        {QStringLiteral("MOVIES"), QStringLiteral("Changing the titles of the movies")},
+        {QStringLiteral("BOOKS"), QStringLiteral("Changing the titles of the books")},
+        {QStringLiteral("MUSIC"), QStringLiteral("Changing the titles of the music")},
+        {QStringLiteral("INVENTORY"), QStringLiteral("Changing the inventory's items")},
+        {QStringLiteral("EVENTS"), QStringLiteral("Changing the events' subjects")}};
     return kStages.value(step.table);
 }
 
@@ -346,7 +347,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         }
     }
     if (status && cards.isSetUp() && !changed.isEmpty()) {
-        scope.stage(QStringLiteral("the contacts' cards in the address book folder"));
+        scope.stage(QStringLiteral("Writing the contacts' cards in the address book folder"));
         status = cards.write(database, QStringLiteral("[main].[CONTACTS]"), changed,
                              [&scope](qsizetype done, qsizetype total) {
                                  scope.percent(wholePercent(done, total));
@@ -355,10 +356,17 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     }
     if (reached)
         reached(NameCaseStage::CardsWritten);
-    if (status)
+    if (status && cards.isSetUp() && !changed.isEmpty()) {
+        scope.stage(QStringLiteral("Saving the cards to the disk"));
         status = cards.prepare();
-    if (status)
+    }
+    // The last moment a Cancel changes nothing.
+    if (status && scope.cancelled())
+        status = cancelled();
+    if (status) {
+        scope.cancellable(false);
         status = database.commitTrans();
+    }
     if (!status) {
         (void)database.rollback();
         cards.drop();
@@ -366,8 +374,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     }
     if (reached)
         reached(NameCaseStage::Committed);
-    scope.cancellable(false);
-    scope.stage(QStringLiteral("the address book folder: the cards are put in place"));
+    scope.stage(QStringLiteral("Putting the new cards in place"));
     const QString notPlaced = cards.putInPlace(
         database, [&scope](qsizetype done, qsizetype total) { scope.percent(wholePercent(done, total)); });
     if (cardsNotice)

@@ -43,7 +43,7 @@ void ProgressWindow::begin()
 
 void ProgressWindow::stage(const QString& what)
 {
-    m_dialog->setLabelText(QStringLiteral("Changing %1 ...").arg(what));
+    m_dialog->setLabelText(what + QStringLiteral(" ..."));
     m_dialog->setValue(0);
     letMessagesThrough(true);
 }
