@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -442,9 +443,14 @@ protected:
     void SetUp() override
     {
         NameCaseTest::SetUp();
-        data::appGlobals().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        m_shortDateFormat = std::exchange(data::appGlobals().ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
         m_store = homeFile("store");
         ASSERT_TRUE(QDir().mkpath(m_store));
+    }
+    void TearDown() override
+    {
+        data::appGlobals().ShortDateFormat = m_shortDateFormat;
+        NameCaseTest::TearDown();
     }
     common::NameCaseRequest withCards(bool upper) const
     {
@@ -497,6 +503,7 @@ protected:
 
     QString m_store;
     QHash<qint64, QString> m_cards;
+    QString m_shortDateFormat;
 };
 
 // A progress that asks to cancel once the run has written `cards` cards.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
@@ -231,7 +232,12 @@ TEST_F(ContactDatesPageTest, PrivateAnsweredNoChangesNothing)
     data::AppGlobals& g = data::appGlobals();
     const bool upper = std::exchange(g.ContactsUpperCase, true);
     const bool usedOutlook = std::exchange(g.UseOutlook, true);
-    g.IniPath = homeFile("zeltoreminder.ini");
+    const QString iniPath = std::exchange(g.IniPath, homeFile("zeltoreminder.ini"));
+    const auto restore = qScopeGuard([&g, upper, usedOutlook, iniPath] {
+        g.ContactsUpperCase = upper;
+        g.UseOutlook = usedOutlook;
+        g.IniPath = iniPath;
+    });
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "OutlookPrompt", "FALSE").ok());
     ASSERT_TRUE(QDir().mkpath(homeFile("store")));
@@ -281,8 +287,6 @@ TEST_F(ContactDatesPageTest, PrivateAnsweredNoChangesNothing)
     }
     ASSERT_TRUE(cardFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(cardFile.readAll(), cardBytes) << "the card is not rewritten";
-    g.ContactsUpperCase = upper;
-    g.UseOutlook = usedOutlook;
 }
 
 // The birthday's picker (code B0) opens below the row: its top is taken from the tab strip's top on the screen.

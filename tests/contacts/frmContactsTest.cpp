@@ -44,6 +44,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -601,7 +602,8 @@ TEST_F(frmContactsTest, CaseRunShowsProgressAndCancelChangesNeitherNamesNorCards
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "ContactsUpperCase", "False").ok());
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
     ASSERT_TRUE(QDir().mkpath(homeFile("store")));
-    g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    const QString shortDateFormat = std::exchange(g.ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    const auto restore = qScopeGuard([&g, shortDateFormat] { g.ShortDateFormat = shortDateFormat; });
     platform::pim::PimStore store(homeFile("store"));
     QList<std::pair<qint64, QString>> linked; // each contact and its card's file
     // Made in one batch and one transaction: a card synced on its own costs a wait for the disk.
