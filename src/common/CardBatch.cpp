@@ -192,9 +192,7 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
     qsizetype notPlaced = 0;
     qsizetype done = 0;
     QByteArray bytes;
-    for (const platform::pim::WaitingItem& item : left) {
-        if (step)
-            step(done++, left.size());
+    const auto settleOne = [&](const platform::pim::WaitingItem& item) {
         QString uid;
         std::optional<QDateTime> rev;
         (void)platform::pim::PimStore::readContactFile(
@@ -205,21 +203,25 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
                 rev = platform::pim::readCardTime(contact.card.text(QStringLiteral("REV")));
             });
         if (uid.isEmpty() || (!only.isEmpty() && !only.contains(uid)))
-            continue;
+            return;
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
-            continue;
-        if (rev && *link == platform::pim::modificationText(*rev, shortDateFormat) && writtenMeanwhile &&
-            writtenMeanwhile(item.file)) {
+            return;
+        if (!rev || *link != platform::pim::modificationText(*rev, shortDateFormat)) {
+            QFile::remove(item.hidden); // never committed
+        } else if (writtenMeanwhile && writtenMeanwhile(item.file)) {
             QFile::remove(item.hidden);
             ++*keptOthers;
-        } else if (rev && *link == platform::pim::modificationText(*rev, shortDateFormat)) {
+        } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=
+                   0) {
             // Over the card it replaces, in one step; a link at its name is replaced, never written through.
-            if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) != 0)
-                ++notPlaced;
-        } else {
-            QFile::remove(item.hidden);
+            ++notPlaced;
         }
+    };
+    for (const platform::pim::WaitingItem& item : left) {
+        settleOne(item);
+        if (step)
+            step(++done, left.size());
     }
     return notPlaced;
 }

@@ -557,21 +557,38 @@ TEST_F(NameCaseCardsTest, TheLinkedCardsChangeWithTheNamesAndCancelLeavesBothAsT
     EXPECT_NE(cardBytes(same), keptCard) << "its key changed case";
 }
 
-// The program is killed at any point of a run with cards: while they are written, once all wait, part way through
-// the commit, once committed, and before they are put in place. At the next start every name and every card is as
-// it was, or every one changed; nothing waits in the folder, and each card's time is its link's.
+// The program is killed at any point of a run with cards: after each card written, once all wait, part way through
+// the commit, once committed, and after each card put in place. At the next start every name and every card is as it
+// was, or every one changed; nothing waits in the folder, and each card's time is its link's.
 TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsTheyWere)
 {
+    constexpr int kCards = 5;
     QList<qint64> ids;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kCards; ++i)
         ids << linkedContact(qPrintable(QStringLiteral("given%1").arg(i)),
                              qPrintable(QStringLiteral("family%1").arg(i)));
     insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
-    enum class Kill { WhileCardsAreWritten, CardsWaiting, DuringCommit, CommitMade, Committed };
-    for (const Kill kill :
-         {Kill::WhileCardsAreWritten, Kill::CardsWaiting, Kill::DuringCommit, Kill::CommitMade, Kill::Committed}) {
-        const bool made = kill == Kill::CommitMade || kill == Kill::Committed;
-        SCOPED_TRACE(static_cast<int>(kill));
+    struct Point
+    {
+        const char* what;
+        const char* stage; // the step, by the start of its words, after whose `count`th card the kill comes
+        int count;
+        int commit;        // 0 no kill in the commit, 1 part way through it, 2 once it is made
+        bool cardsWaiting; // at the stage where the cards wait, the commit still to come
+        bool committed;    // at the stage where the commit is made, the cards still waiting
+        bool made;
+    };
+    QList<Point> points;
+    for (int k = 1; k <= kCards; ++k)
+        points.append({"after a card is written", "Writing", k, 0, false, false, false});
+    points.append({"once all wait", nullptr, 0, 0, true, false, false});
+    points.append({"part way through the commit", nullptr, 0, 1, false, false, false});
+    points.append({"once the commit is made", nullptr, 0, 2, false, false, true});
+    points.append({"once committed", nullptr, 0, 0, false, true, true});
+    for (int k = 1; k <= kCards; ++k)
+        points.append({"after a card is put in place", "Putting", k, 0, false, false, true});
+    for (const Point& point : std::as_const(points)) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(point.what)).arg(point.count).toStdString());
         ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
         QHash<qint64, QByteArray> before;
         for (const qint64 id : ids)
@@ -579,27 +596,31 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (kill == Kill::DuringCommit || kill == Kill::CommitMade)
-                killing::install(QFileInfo(m_movies).fileName(), kill == Kill::CommitMade);
+            if (point.commit > 0)
+                killing::install(QFileInfo(m_movies).fileName(), point.commit == 2);
             struct Killer final : common::BusyProgress
             {
-                bool cards = false;
+                const Point* point = nullptr;
+                bool inStage = false;
                 int seen = 0;
-                bool active = false;
                 void begin() override {}
                 void end() override {}
-                void stage(const QString& what) override { cards = what.contains("cards"); }
+                void stage(const QString& what) override
+                {
+                    inStage = point->stage && what.startsWith(QLatin1String(point->stage));
+                    seen = 0;
+                }
                 void percent(int) override
                 {
-                    if (active && cards && ++seen == 3)
+                    if (inStage && ++seen == point->count)
                         ::_exit(9);
                 }
             } killer;
-            killer.active = kill == Kill::WhileCardsAreWritten;
+            killer.point = &point;
             (void)common::ConvertNameCase(
-                withCards(true), &killer, nullptr, nullptr, [kill](common::NameCaseStage stage) {
-                    if ((kill == Kill::CardsWaiting && stage == common::NameCaseStage::CardsWritten) ||
-                        (kill == Kill::Committed && stage == common::NameCaseStage::Committed))
+                withCards(true), &killer, nullptr, nullptr, [&point](common::NameCaseStage stage) {
+                    if ((point.cardsWaiting && stage == common::NameCaseStage::CardsWritten) ||
+                        (point.committed && stage == common::NameCaseStage::Committed))
                         ::_exit(9);
                 });
             ::_exit(0);
@@ -610,11 +631,11 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
         ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended part way";
 
         const QString told = common::UnfinishedNameCaseRun(withCards(true));
-        EXPECT_TRUE(told.contains(made ? "was made in every book" : "was not made")) << told.toStdString();
+        EXPECT_TRUE(told.contains(point.made ? "was made in every book" : "was not made")) << told.toStdString();
         EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
-        EXPECT_EQ(sortName(ids[0]), made ? "FAMILY0, Given0" : "Family0, Given0");
+        EXPECT_EQ(sortName(ids[0]), point.made ? "FAMILY0, Given0" : "Family0, Given0");
         for (const qint64 id : ids) {
-            if (made)
+            if (point.made)
                 EXPECT_NE(cardBytes(id), before.value(id));
             else
                 EXPECT_EQ(cardBytes(id), before.value(id));
