@@ -294,7 +294,7 @@ void frmAdmin::done(int result)
     QDialog::done(result);
 }
 
-bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool)
+bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards)
 {
     const data::AppGlobals& g = data::appGlobals();
     dao::Status status;
@@ -303,7 +303,8 @@ bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
         const BusyWindow busy(*this);
         // Whatever a tool writes to a linked contact reaches its card, and a linked contact it deletes is dealt
         // with as the contacts window's Delete does, whichever tool it is.
-        const common::LinkedRows before = common::LinkedRows::take(g.IniPath, g.ContactsDBPath);
+        const common::LinkedRows before =
+            carriesCards ? common::LinkedRows() : common::LinkedRows::take(g.IniPath, g.ContactsDBPath);
         const QHash<qint64, QString> linked = common::CardsOnDelete::linkedContacts(g.ContactsDBPath);
         status = tool();
         before.carryChanged(g.IniPath, g.ContactsDBPath);
@@ -341,16 +342,23 @@ void frmAdmin::convertCase(bool upper)
 {
     data::AppGlobals& g = data::appGlobals();
     g.ContactsUpperCase = upper;
-    runTool(QStringLiteral("The name conversion"), [this, &g]() -> dao::Status {
-        // The conversion rewrites five books table by table: each is copied first.
-        for (const QString& path : {g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath}) {
-            if (path.isEmpty())
-                continue;
-            if (dao::Status saved = BackUpBeside(path); !saved.ok())
-                return saved;
-        }
-        return common::ConvertNameCase(m_progress);
-    });
+    runTool(
+        QStringLiteral("The name conversion"),
+        [this, &g]() -> dao::Status {
+            // The conversion rewrites five books table by table: each is copied first.
+            for (const QString& path : {g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath}) {
+                if (path.isEmpty())
+                    continue;
+                if (dao::Status saved = BackUpBeside(path); !saved.ok())
+                    return saved;
+            }
+            QString cardsNotice;
+            const dao::Status converted = common::ConvertNameCase(m_progress, nullptr, &cardsNotice);
+            if (!cardsNotice.isEmpty())
+                dialogs::message(cardsNotice, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+            return converted;
+        },
+        true); // the conversion rewrites the linked contacts' cards itself, with their names or not at all
 }
 
 void frmAdmin::transferBirthdays()

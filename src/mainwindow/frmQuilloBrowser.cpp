@@ -404,11 +404,15 @@ void frmQuillo::categoryClicked(int index)
         if (!granted)
             return;
     }
+    // The import reminder comes before the contacts are shown and take the keys: asked after their first reading (a
+    // second or two for a large book) it came up under the search being typed, and a Return meant for the search
+    // answered it unseen.
+    if (categoryTags().at(index) == u"Contacts")
+        (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
+                                          [this] { mnuExportImport_Click(true); });
     DisplayCategory(categoryTags().at(index));
     if (m_globals.SectionCode != u"P")
         return;
-    (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
-                                      [this] { mnuExportImport_Click(true); });
     // An empty list whose file is damaged or set aside has said so: the contacts are not missing for a conversion.
     if (m_subjects->grid().model().recordCount() == 0 && m_bookFileProblem.isEmpty())
         showMissingContactsNote();

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using mainwindowtest::at;
 
@@ -973,6 +975,54 @@ TEST_F(SubjectBrowserTest, EveryContactsListShowsABookWithoutTheOrderKeyWhole)
 // A key typed while the rest of the contacts is still read is answered at once from the rows read: a search whose
 // match lies in the rest waits for it, the window answering meanwhile, and lands on the row a search over the whole
 // book finds. A text typed meanwhile replaces the waiting search.
+// The import reminder of the address-book folder is asked as the contacts button is clicked, before the contacts are
+// shown: asked after their reading, it came up under the search the user was typing, and a Return meant for the
+// search answered it unseen. Its answer given, the contacts are shown as ever.
+TEST_F(SubjectBrowserTest, TheImportReminderIsAskedBeforeTheContactsAreShown)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const bool usedOutlook = std::exchange(g.UseOutlook, true);
+    const auto restore = qScopeGuard([&g, usedOutlook] { g.UseOutlook = usedOutlook; });
+    testdb::insert(g.ContactsDBPath, "Contacts", {{"SORTNAME", "Ames, Bo"}, {"Invisible", false}});
+    auto w = load();
+    w->show();
+    w->txtSearch().setFocus();
+    struct Asked
+    {
+        QString title;
+        QString sectionShown;
+        int rowsShown;
+        bool unbidden;
+    };
+    class Recorder final : public testsupport::MessagesOnlyUser
+    {
+    public:
+        explicit Recorder(frmQuillo& window) : m_window(window) {}
+        dialogs::Answer message(const dialogs::MessageRequest& request) override
+        {
+            asked.push_back({request.title, data::appGlobals().SectionCode,
+                             m_window.subjectGrid().grid().model().recordCount(), request.unbidden});
+            return dialogs::Answer::No;
+        }
+        std::vector<Asked> asked;
+
+    private:
+        frmQuillo& m_window;
+    } user(*w);
+    const dialogs::ScopedPrompter scope(user);
+    w->cmdCat(8)->click();
+    ASSERT_EQ(user.asked.size(), 1u);
+    EXPECT_EQ(user.asked[0].title, "Update Address Book Contacts");
+    EXPECT_NE(user.asked[0].sectionShown, "P") << "asked before the contacts are shown";
+    EXPECT_EQ(user.asked[0].rowsShown, 0);
+    EXPECT_TRUE(user.asked[0].unbidden) << "keys typed as it comes up do not answer it";
+    EXPECT_EQ(g.SectionCode, "P");
+    EXPECT_EQ(grid(*w).model().recordCount(), 1);
+    // Another book asks nothing.
+    w->cmdCat(9)->click();
+    EXPECT_EQ(user.asked.size(), 1u);
+}
+
 TEST_F(SubjectBrowserTest, AKeyTypedWhileTheRestIsReadFindsItsRowWhenItArrives)
 {
     // More than the first rows and a whole share after them, so the match comes in a later share.
