@@ -193,11 +193,13 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
     Result<std::unique_ptr<securefile::WriteLock>> lock = takeWriteLock(path, kSource);
     if (!lock)
         return lock.error();
-    Result<std::shared_ptr<Connection>> c = Connection::open(path, OpenOptions{false, true, connect});
+    Result<std::shared_ptr<Connection>> c =
+        Connection::open(path, OpenOptions{.readOnly = true, .connect = connect, .evenIfDamaged = true});
     if (!c) {
         if (c.number() != Err::NotADatabase && c.number() != Err::Corrupt)
             return c.error();
     } else if (integrity((*c)->db()) == Check::Ok) {
+        Engine::instance().forgetDamaged(path);
         return report;
     }
 
@@ -272,6 +274,8 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Missing)
         return layerError(Err::FileNotFound, kSource, path);
+    if (kind == FileKind::Link)
+        return linkRefusedError(path, kSource);
     if (kind == FileKind::Protected)
         return repairProtected(path, connect);
     if (kind != FileKind::Plain)
@@ -293,8 +297,11 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
     }
     if (check == Check::Busy)
         return layerError(Err::FileLocked, kSource, QFileInfo(path).fileName());
-    if (check == Check::Ok)
+    // Whole after all (a journal rolled back, a copy put in its place meanwhile): it may be used again.
+    if (check == Check::Ok) {
+        Engine::instance().forgetDamaged(path);
         return report;
+    }
 
     const QString sibling = path + QStringLiteral(".salvage");
     QFile::remove(sibling);
