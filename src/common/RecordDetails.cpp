@@ -321,7 +321,7 @@ QString keptDetailRowsNotice(const QList<KeptDetailRows>& kept)
         const BookDetails* book = findBook(k.sectionCode);
         if (!book)
             continue;
-        lines << QStringLiteral("- %1 saved under \"%2\": now the %3's of that name in the %4.")
+        lines << QStringLiteral("- %1 saved under \"%2\": listed under a %3 of that name in the %4.")
                      .arg(k.what, k.name, QLatin1String(book->recordOne), QLatin1String(book->bookName));
     }
     return QStringLiteral("Some rows were saved under a name that no record has now (renamed or deleted in an "

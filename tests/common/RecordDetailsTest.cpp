@@ -131,7 +131,7 @@ TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsAndKeepsTheRest)
                     .toString()
                     .contains("2 rounds saved under the name \"Carl\""));
     const QString notice = common::keptDetailRowsNotice(kept);
-    EXPECT_TRUE(notice.contains("2 rounds saved under \"Carl\": now the golfer's of that name in the golf book"))
+    EXPECT_TRUE(notice.contains("2 rounds saved under \"Carl\": listed under a golfer of that name in the golf book"))
         << notice.toStdString();
     EXPECT_EQ(count(sports, "Personal", "IDNUM", 0), 1);
     EXPECT_EQ(count(sports, "Personal", "IDNUM", 77), 1);
