@@ -140,7 +140,7 @@ dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>
 
 bool DataControl::unreadable(const dao::Error& error)
 {
-    if (!fileDamaged(m_path, error))
+    if (!fileDamaged(m_path, error) && !fileLinked(error))
         return false;
     const bool told = m_fileTrouble && m_fileTrouble->description == error.description;
     m_fileTrouble = error;

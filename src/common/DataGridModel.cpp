@@ -716,7 +716,13 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
     }
     self.m_rows.resize(total);
     QMetaObject::invokeMethod(
-        &self, [&self] { (void)self.refresh(); }, Qt::QueuedConnection);
+        &self,
+        [&self] {
+            // A file found damaged is not opened again: the list is left empty, and whoever shows it says why.
+            if (const dao::Status again = self.refresh(); !again.ok())
+                Q_EMIT self.readFailed(again.error());
+        },
+        Qt::QueuedConnection);
 }
 
 bool RecordsetModel::sameFields(const QStringList& fields) const

@@ -6,6 +6,7 @@
 #include "common/NameCase.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "common/UnreadableFile.h"
 #include "contacts/ContactMaintenance.h"
 #include "contacts/PictureRecords.h"
 #include "data/Globals.h"
@@ -316,6 +317,9 @@ bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
     if (!status.ok())
         dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    // A book found damaged on the way (not always the contacts) is offered its repair, as its list offers it.
+    if (!status.ok() && !status.error().file.isEmpty() && common::fileDamaged(status.error().file, status.error()))
+        (void)common::tellUnreadableFile(status.error().file, status.error());
     return status.ok();
 }
 

@@ -325,6 +325,32 @@ TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
     EXPECT_FALSE(common::ConvertNameCase({homeFile("NONE.MDB"), m_movies, m_books, m_music, m_data, true, "P"}).ok());
 }
 
+// A book damaged inside behind a whole header, met by the run through the contact book's connection: the error names
+// that book, not the contacts, and only that book is taken for damaged; nothing is changed.
+TEST_F(NameCaseTest, ADamagedBookIsNamedNotTheContacts)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    for (int i = 0; i < 50; ++i)
+        insert(m_movies, "MOVIES", {{"TITLE", QString("film %1").arg(i)}});
+    const int root = scalar(m_movies, "SELECT rootpage FROM sqlite_schema WHERE name='MOVIES'").toInt();
+    ASSERT_GT(root, 1);
+    {
+        QFile file(m_movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+    }
+    const dao::Status run = common::ConvertNameCase(request(true));
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error().number, dao::Err::Corrupt);
+    EXPECT_EQ(run.error().file, m_movies);
+    EXPECT_TRUE(run.error().description.contains("'MOVIES.MDB' is damaged")) << run.error().description.toStdString();
+    EXPECT_FALSE(run.error().description.contains("CONTACTS")) << run.error().description.toStdString();
+    EXPECT_TRUE(dao::Engine::instance().knownDamaged(m_movies));
+    EXPECT_FALSE(dao::Engine::instance().knownDamaged(m_contacts));
+    EXPECT_EQ(contactRow(ann).value("LASTNAME").toString(), "early");
+    EXPECT_EQ(sortName(ann), "");
+}
+
 // The commit of the second file fails (another program reads it, so it cannot be written, as a failing disk would
 // refuse it): the first file, whose part of the commit went through, is left as it was too.
 TEST_F(NameCaseTest, AFailedCommitOfTheSecondFileLeavesTheFirstAsItWas)

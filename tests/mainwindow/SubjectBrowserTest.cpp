@@ -10,6 +10,7 @@
 #include "common/UnreadableFile.h"
 #include "common/frmInformation.h"
 #include "data/CreateDatabase.h"
+#include "data/EngineIndexes.h"
 #include "dbsupport/DbFiles.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/StatusPanels.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -542,7 +544,8 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffers
         EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
             << script.lastMessage().toStdString();
     }
-    EXPECT_EQ(grid(*w).caption(), "MOVIES - The database file 'MOVIES.MDB' is damaged.");
+    EXPECT_TRUE(grid(*w).caption().startsWith("MOVIES - The database file 'MOVIES.MDB' is damaged."))
+        << grid(*w).caption().toStdString();
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
@@ -555,6 +558,111 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffers
                                             aside + ".");
     }
     EXPECT_EQ(grid(*w).caption(), "MOVIES");
+}
+
+// Damage past the rows a list reads first: the list's first screens come, the rest meets the damage. The list then
+// shows no blank rows but says the file is damaged and offers the repair; New and Edit say it; nothing is written
+// into the file meanwhile.
+TEST_F(SubjectBrowserTest, ABookDamagedPastItsFirstRowsSaysSoWhenTheRestIsRead)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    {
+        auto db = dao::Engine::instance().openDatabase(movies);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < 600; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [MOVIES] ([TITLE], [COMMENTS]) VALUES (?, ?)",
+                                    {QString("Film %1").arg(i, 3, 10, QChar(u'0')), QString(200, u'x')})
+                            .ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+        // As a household's file has it: the list is read in the order of its index, share by share.
+        ASSERT_TRUE(data::CreateEngineIndexes(*db, data::DatabaseFile::Movies).ok());
+    }
+    QList<int> lastPages;
+    for (const QVariantMap& row : testdb::rows(movies, "SELECT pageno FROM dbstat WHERE name='MOVIES' AND "
+                                                       "pagetype='leaf' ORDER BY pageno DESC LIMIT 3"))
+        lastPages << row.value("PAGENO").toInt();
+    ASSERT_EQ(lastPages.size(), 3);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const int page : lastPages) {
+            ASSERT_TRUE(file.seek(qint64(page - 1) * 4096));
+            ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+        }
+    }
+    const QByteArray damaged = [&] {
+        QFile file(movies);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    w->DisplayCategory("Movies");
+    common::RecordsetModel& model = grid(*w).model();
+    ASSERT_FALSE(model.allRowsRead()) << "the first rows are read, the rest is to come";
+    EXPECT_TRUE(script.calls().empty());
+    model.startReadTurns();
+    for (int pass = 0; pass < 10000 && script.calls().empty(); ++pass)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
+        << script.lastMessage().toStdString();
+    EXPECT_TRUE(script.lastMessage().contains("Repair it now")) << script.lastMessage().toStdString();
+    EXPECT_TRUE(grid(*w).caption().startsWith("MOVIES - The database file 'MOVIES.MDB' is damaged."))
+        << grid(*w).caption().toStdString();
+    EXPECT_EQ(model.recordCount(), 0) << "no screens of blank rows";
+
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+    w->ShowEdit();
+    w->panNew_Click();
+    EXPECT_TRUE(opened.isEmpty()) << "no form on the damaged file";
+    ASSERT_EQ(script.calls().size(), 4u);
+    EXPECT_TRUE(script.lastMessage().contains("'MOVIES.MDB' is damaged")) << script.lastMessage().toStdString();
+    const auto another = dao::Engine::instance().openDatabase(movies);
+    ASSERT_FALSE(another.ok()) << "no one writes into it";
+    EXPECT_EQ(another.error().number, dao::Err::Corrupt);
+    QFile file(movies);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+// A book moved to another disk and linked back: the list is empty with the reason, never "not a database", and New
+// and Edit say it too, with how to name the file itself.
+TEST_F(SubjectBrowserTest, ABookKeptThroughALinkSaysSoInItsListAndInNewAndEdit)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"TITLE", "Vertigo"}});
+    ASSERT_TRUE(QDir(home()).mkdir("otherdisk"));
+    const QString moved = homeFile("otherdisk/MOVIES.MDB");
+    ASSERT_TRUE(QFile::rename(movies, moved));
+    ASSERT_TRUE(QFile::link(moved, movies));
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK)
+        .answer(dialogs::Answer::OK)
+        .answer(dialogs::Answer::Yes)
+        .answer(dialogs::Answer::OK);
+    w->DisplayCategory("Movies");
+    ASSERT_EQ(script.calls().size(), 1u);
+    const QString told = script.lastMessage();
+    EXPECT_TRUE(told.startsWith("The file 'MOVIES.MDB' is a link to '" + moved + "'.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("does not follow links")) << told.toStdString();
+    EXPECT_TRUE(told.contains("MovieDBPath=" + moved)) << told.toStdString();
+    EXPECT_FALSE(told.contains("not a database")) << told.toStdString();
+    EXPECT_TRUE(grid(*w).caption().startsWith("MOVIES - The file 'MOVIES.MDB' is a link to"))
+        << grid(*w).caption().toStdString();
+    w->ShowEdit();
+    EXPECT_EQ(script.lastMessage(), told);
+    w->panNew_Click();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(script.calls().size(), 4u);
+    EXPECT_EQ(script.lastMessage(), told);
+    EXPECT_TRUE(QFileInfo(movies).isSymLink()) << "the link is the user's";
+    EXPECT_EQ(testdb::rows(moved, "SELECT [TITLE] FROM [MOVIES]").size(), 1);
 }
 
 TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)

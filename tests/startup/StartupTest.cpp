@@ -270,6 +270,37 @@ TEST_F(StartupForm, ABlankRecordAKilledRunLeftIsGoneBeforeTheMainWindowLists)
     EXPECT_EQ(listed.first().value("ID").toLongLong(), kept);
 }
 
+// A golfer renamed in the last release kept his earlier rounds under his old name there. This version's first start
+// keeps every round, lists the old ones under a golfer of the old name, and says so once; the next start says
+// nothing.
+TEST_F(StartupForm, RoundsOfAGolferRenamedInTheLastReleaseAreKeptAndTold)
+{
+    const QString sports = makeDatabase(data::DatabaseFile::Sports);
+    const qint64 robert = insert(sports, "General", {{"USERNAME", "Robert"}});
+    for (int i = 0; i < 3; ++i)
+        insert(sports, "Golf", {{"USERNAME", "Robert"}, {"IDNUM", robert}, {"SCORE", 80 + i}});
+    for (int i = 0; i < 2; ++i)
+        insert(sports, "Golf", {{"USERNAME", "Bob"}, {"IDNUM", 0}, {"SCORE", 90 + i}});
+
+    const QString told = toldAtStart();
+    EXPECT_TRUE(told.contains("2 rounds saved under \"Bob\"")) << told.toStdString();
+    EXPECT_EQ(rows(sports, "SELECT [ID] FROM [Golf]").size(), 5);
+    const QList<QVariantMap> bob = rows(sports, "SELECT [ID] FROM [General] WHERE [USERNAME]='Bob'");
+    ASSERT_EQ(bob.size(), 1);
+    const auto roundsOf = [&](qint64 golfer) {
+        return testdb::rows(sports, "SELECT [ID] FROM [Golf] WHERE [IDNUM]=?", {golfer}).size();
+    };
+    EXPECT_EQ(roundsOf(bob.first().value("ID").toLongLong()), 2);
+    EXPECT_EQ(roundsOf(robert), 3);
+
+    testsupport::ScriptedAnswers again;
+    Calls calls;
+    Startup second(hooks(calls));
+    ASSERT_EQ(second.Load(), Startup::LoadResult::Continue);
+    EXPECT_TRUE(again.calls().empty());
+    EXPECT_EQ(rows(sports, "SELECT [ID] FROM [General]").size(), 2);
+}
+
 TEST_F(StartupForm, SplashShownAsTheSettingSays)
 {
     const struct
