@@ -1,7 +1,10 @@
 #include "diary/series/SeriesWriter.h"
 
+#include "data/CreateDatabase.h"
+#include "data/DatabaseRegister.h"
 #include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -378,4 +381,84 @@ TEST_F(SeriesWriterTest, RowsFromBeforeTheKeyTakeOneByTheirText)
     auto skipped = data::readSeriesSkips(*db, bills, k);
     ASSERT_TRUE(skipped.ok());
     EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 3, 5)}));
+}
+
+// A repair, or the rebuild of a start, keeps what makes a series: each row's key and the dates each series leaves out.
+// The diary table is rebuilt from its definition once (an older build's column there), and kept as it is once.
+TEST_F(SeriesWriterTest, ARebuildKeepsEverySeriesKeyAndLeftOutDate)
+{
+    for (const bool tableChanged : {false, true}) {
+        SCOPED_TRACE(tableChanged ? "table rebuilt, its rows carried over" : "table kept as it is");
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS]")).ok());
+        const QString bills = QStringLiteral("BILLS");
+        const qint64 a = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
+                                     {QStringLiteral("BILL"), QStringLiteral("Piano")},
+                                     {QStringLiteral("AMOUNT"), 30},
+                                     {QStringLiteral("PeriodMonth"), 1}});
+        SeriesRecord first = monthlyBill(a, QDate(2004, 2, 15), QStringLiteral("Piano"));
+        first.amount = first.storedAmount = 30;
+        ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+        const qint64 b = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 20)},
+                                     {QStringLiteral("BILL"), QStringLiteral("Piano")},
+                                     {QStringLiteral("AMOUNT"), 25}});
+        SeriesRecord second = monthlyBill(b, QDate(2004, 2, 20), QStringLiteral("Piano"));
+        second.amount = second.storedAmount = 25;
+        second.startsSeries = true;
+        second.storedRule = {};
+        ASSERT_TRUE(rebuildSeries(*db, second, kToday).ok());
+        const QString keyA = seriesKeyOf(*db, Kind::Bill, a).valueOr({});
+        const QString keyB = seriesKeyOf(*db, Kind::Bill, b).valueOr({});
+        ASSERT_FALSE(keyA.isEmpty());
+        ASSERT_NE(keyA, keyB);
+        // The first's occurrence of 15 March deleted alone.
+        const auto march =
+            testdb::rows(path, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)});
+        ASSERT_EQ(march.size(), 1);
+        ASSERT_TRUE(
+            leaveSeries(*db, Kind::Bill, march.at(0).value(QStringLiteral("ID")).toLongLong(), QDate(2004, 3, 15))
+                .ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)}).ok());
+        if (tableChanged) {
+            dao::TableDef old(bills);
+            dao::Field field(QStringLiteral("OldColumn"), dao::DataType::Long);
+            ASSERT_TRUE(old.appendField(field).ok());
+            ASSERT_TRUE(db->appendField(bills, old.fields().front()).ok());
+        }
+        const QList<QVariantMap> before =
+            testdb::rows(path, QStringLiteral("SELECT [ID],[DATE],[AMOUNT],[SeriesKey] FROM [BILLS] ORDER BY [ID]"));
+
+        db.reset();
+        {
+            testsupport::SafeUser noQuestions;
+            data::RebuildOptions options;
+            options.testMode = [] { return false; };
+            ASSERT_EQ(data::CreateDatabase(data::databaseFileSpec(data::DatabaseFile::Main), path, 290, options),
+                      data::RebuildResult::Rebuilt);
+        }
+        auto opened = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(opened.ok());
+        db.emplace(std::move(*opened));
+
+        EXPECT_EQ(
+            testdb::rows(path, QStringLiteral("SELECT [ID],[DATE],[AMOUNT],[SeriesKey] FROM [BILLS] ORDER BY [ID]")),
+            before);
+        EXPECT_FALSE(db->fieldNames(bills).valueOr({}).contains(QStringLiteral("OldColumn"))) << "rebuilt when changed";
+        auto skipped = data::readSeriesSkips(*db, bills, keyA);
+        ASSERT_TRUE(skipped.ok());
+        EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 3, 15)}));
+        // The first's save from February after the repair: its own rows alone, 15 March left out.
+        first.amount = 32;
+        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=32 WHERE [ID]=?"), {a}).ok());
+        ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+        const auto amountsOn = [&](int day) {
+            QList<double> out;
+            for (const QVariantMap& r :
+                 testdb::rows(path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
+                if (r.value(QStringLiteral("DATE")).toDateTime().date().day() == day)
+                    out << r.value(QStringLiteral("AMOUNT")).toDouble();
+            return out;
+        };
+        EXPECT_EQ(amountsOn(15), QList<double>(11, 32.0));
+        EXPECT_EQ(amountsOn(20), QList<double>(12, 25.0));
+    }
 }
