@@ -398,6 +398,11 @@ bool settingsRow(const data::TableSpec& table, const TableRows& family, const Ta
     return settingsTable(table) && family.rows.size() == 1 && standIn && standIn->rows.size() == 1;
 }
 
+// The family's row a return brought a row to; -1 when it is gone. Without a counter the engine gives a deleted row's
+// number to the next row added, so the row there must still be the record brought (`brought`, as it was then).
+int broughtIndex(data::DatabaseFile kind, const data::TableSpec& table, const TableRows& family, qint64 familyRow,
+                 const QVariantMap& brought);
+
 // What a return brought of a stand-in row into the family's file: the row it became there, and the stand-in's row
 // as it was then, which later changes are told against.
 struct Brought
@@ -527,6 +532,15 @@ bool sameRowRecord(const data::TableSpec& table, const QVariantMap& noted, const
         return recordText(table, row, 0);
     };
     return sameRecord(noted, now, rules, named(noted).compare(named(now), Qt::CaseInsensitive) != 0);
+}
+
+int broughtIndex(data::DatabaseFile kind, const data::TableSpec& table, const TableRows& family, qint64 familyRow,
+                 const QVariantMap& brought)
+{
+    const int i = family.rowOf(familyRow);
+    if (i < 0 || !counterOf(table).isEmpty() || settingsTable(table))
+        return i;
+    return sameRowRecord(table, brought, family.map(i), familyRules(kind, table)) ? i : -1;
 }
 
 QString recordName(const data::TableSpec& table, const TableRows& rows, int row, const data::AppGlobals& globals)
@@ -731,10 +745,10 @@ public:
         const TableRows* theirs = familyRows(m.kind, table);
         if (!theirs)
             return -1;
-        if (m.broughtTo >= 0)
-            return theirs->rowOf(m.broughtTo);
         const QVariantMap was = m.base ? *m.base : valuesOf(m);
         const data::MergeRules rules = familyRules(m.kind, *m.table);
+        if (m.broughtTo >= 0)
+            return broughtIndex(m.kind, *m.table, *theirs, m.broughtTo, was);
         if (const QString counter = counterOf(*m.table); !counter.isEmpty()) {
             const int c = theirs->fieldIndex(counter);
             const QVariant number = valuesOf(m).value(counter);
@@ -1175,7 +1189,8 @@ private:
             return -1;
         if (const auto b = m_files.brought(kind, text(table.name)).constFind(mine->rows[index]);
             b != m_files.brought(kind, text(table.name)).cend() && b->familyRow >= 0)
-            if (const int i = theirs->rowOf(b->familyRow); i >= 0)
+            if (const int i = broughtIndex(kind, table, *theirs, b->familyRow, b->base.value_or(mine->map(index)));
+                i >= 0)
                 return i;
         // The row of the same number, when it holds the same record as the stand-in's did when the run began.
         if (const int i = theirs->rowOf(mine->rows[index]); i >= 0) {

@@ -1139,13 +1139,14 @@ TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
 // is added beside the family's, never written over it (nor over the family's only category).
 TEST_F(StandInReturn, ARowWithoutACounterIsKnownByItsNumberNotTakenForTheOneAddedInItsPlace)
 {
+    insert(familyContacts, "Category", {{"Category", "Kochen"}, {"Invisible", false}});
     insert(familyContacts, "Category", {{"Category", "Garten"}, {"Invisible", false}});
     ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
     ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
     ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
     exec(homeFile("CONTACTS.MDB"), "DELETE FROM Category WHERE Category = 'Garten'");
     insert(homeFile("CONTACTS.MDB"), "Category", {{"Category", "Reisen"}, {"Invisible", false}});
-    ASSERT_EQ(value(homeFile("CONTACTS.MDB"), "SELECT rowid FROM Category WHERE Category = 'Reisen'").toInt(), 1)
+    ASSERT_EQ(value(homeFile("CONTACTS.MDB"), "SELECT rowid FROM Category WHERE Category = 'Reisen'").toInt(), 2)
         << "the engine gives the deleted row's number to the next";
     ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
     exec(familyContacts, "UPDATE Category SET Invisible = -1 WHERE Category = 'Garten'");
@@ -1159,9 +1160,29 @@ TEST_F(StandInReturn, ARowWithoutACounterIsKnownByItsNumberNotTakenForTheOneAdde
     for (const dialogs::ListItem& item : user.lists[0].items)
         items << item.text;
     EXPECT_EQ(items, (QStringList{"Category Reisen", "Category Garten (deleted)"}));
-    EXPECT_EQ(rows(familyContacts, "SELECT Category FROM Category", {}),
-              (QList<QVariantMap>{{{"CATEGORY", "Reisen"}}}));
+    EXPECT_EQ(rows(familyContacts, "SELECT Category FROM Category ORDER BY Category", {}),
+              (QList<QVariantMap>{{{"CATEGORY", "Kochen"}}, {{"CATEGORY", "Reisen"}}}));
     EXPECT_TRUE(start({}).isEmpty()) << "asked once";
+
+    // The family's file gives the number of the category brought to a later one added there, once it is deleted: a
+    // later run that deletes the category on the stand-in takes the new one for nothing.
+    const QVariant brought = value(familyContacts, "SELECT rowid FROM Category WHERE Category = 'Reisen'");
+    exec(familyContacts, "DELETE FROM Category WHERE Category = 'Reisen'");
+    insert(familyContacts, "Category", {{"Category", "Sport"}, {"Invisible", false}});
+    insert(familyContacts, "Category", {{"Category", "Tanz"}, {"Invisible", false}});
+    ASSERT_EQ(value(familyContacts, "SELECT rowid FROM Category WHERE Category = 'Tanz'"), brought);
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"), "DELETE FROM Category WHERE Category = 'Reisen'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    ReturnUser later(true);
+    {
+        const dialogs::ScopedPrompter scope(later);
+        runStart();
+    }
+    EXPECT_TRUE(later.lists.isEmpty()) << dialogs::listAsText(later.lists.value(0)).toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT Category FROM Category ORDER BY Category", {}),
+              (QList<QVariantMap>{{{"CATEGORY", "Kochen"}}, {{"CATEGORY", "Sport"}}, {{"CATEGORY", "Tanz"}}}));
 }
 
 // A bill the family deleted meanwhile, which the stand-in user changed and paid a part of, comes back whole: with the
