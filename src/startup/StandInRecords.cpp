@@ -353,9 +353,37 @@ data::MergeRules familyRules(data::DatabaseFile kind, const data::TableSpec& tab
     return {.derived = derivedOf(kind, table) | linkFieldsOf(kind, text(table.name))};
 }
 
-// Whether the row changed since `was`, both of the stand-in: a link to another row counts, a derived field not.
+// The link the user makes in the table's rows (a contact's card); nullptr for none.
+const data::UserLink* userLinkOf(data::DatabaseFile kind, const data::TableSpec& table)
+{
+    for (const data::UserLink& link : data::userLinks())
+        if (link.file == kind && same(text(table.name), link.table))
+            return &link;
+    return nullptr;
+}
+
+QString linkOf(const QVariantMap& row, const data::UserLink& link)
+{
+    return row.value(text(link.field)).toString().trimmed();
+}
+
+// The row linked to `key`; -1 for none.
+int rowLinkedTo(const TableRows& rows, const data::UserLink& link, const QString& key)
+{
+    const int f = rows.fieldIndex(text(link.field));
+    for (int i = 0; f >= 0 && !key.isEmpty() && i < rows.rows.size(); ++i)
+        if (rows.values[i].value(f).toString().trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Whether the row changed since `was`, both of the stand-in: a link to another row counts, and a card linked since,
+// but not a derived field.
 bool changedSince(const QVariantMap& was, const QVariantMap& now, data::DatabaseFile kind, const data::TableSpec& table)
 {
+    if (const data::UserLink* link = userLinkOf(kind, table);
+        link && linkOf(was, *link).isEmpty() && !linkOf(now, *link).isEmpty())
+        return true;
     return !data::planMerge(was, now, was, {.derived = derivedOf(kind, table)}).toTheirs.isEmpty();
 }
 
@@ -1006,10 +1034,15 @@ public:
                 continue;
             // A table of one row (the settings): the family's row is the one, never joined by a second.
             const bool oneRow = settingsRow(*m.table, *theirs, mine);
-            if (!m.changed && !oneRow)
+            const data::UserLink* card = userLinkOf(m.kind, *m.table);
+            // A record added on the stand-in and linked to the card a family's record is linked to is that record:
+            // both were made from the card. Without a state they agreed on, each field they differ in is asked.
+            const int sameCard =
+                !m.changed && !oneRow && card ? rowLinkedTo(*theirs, *card, linkOf(mine->map(m.index), *card)) : -1;
+            if (!m.changed && !oneRow && sameCard < 0)
                 continue;
             bool otherRecord = false;
-            int found = m_files.familyIndex(m, &otherRecord);
+            int found = sameCard >= 0 ? sameCard : m_files.familyIndex(m, &otherRecord);
             // Most values differ from the family's record under the same number: another record (each file numbers
             // its own), or the same one changed much on both sides. Only the user can tell: a guess would double the
             // record or write another over it.
@@ -1027,12 +1060,19 @@ public:
             step.seen = digestOf(theirs->values[found]);
             const QVariantMap now = mine->map(m.index);
             const QVariantMap family = theirs->map(found);
-            std::optional<QVariantMap> base = m.base;
+            std::optional<QVariantMap> base = sameCard >= 0 ? std::nullopt : m.base;
             // An earlier version's note kept a digest alone: the family's row unchanged since is the base.
             if (!base && !m.noted.isEmpty() && step.seen == m.noted)
                 base = family;
             const data::MergeRules rules = familyRules(m.kind, *m.table);
             data::MergePlan plan = data::planMerge(base, now, family, rules);
+            // A card linked on the stand-in goes to the family's record where that has none, and no other record
+            // of the family's is linked to the card.
+            if (card && !linkOf(now, *card).isEmpty() && linkOf(family, *card).isEmpty() &&
+                (!base || linkOf(*base, *card).isEmpty()) && rowLinkedTo(*theirs, *card, linkOf(now, *card)) < 0) {
+                plan.toTheirs.insert(text(card->field), now.value(text(card->field)));
+                plan.toTheirs.insert(text(card->stamp), now.value(text(card->stamp)));
+            }
             // A link changed on the stand-in names a row of the stand-in: its number in the family's file is
             // written.
             for (const QString& link : linkFieldsOf(m.kind, table)) {
@@ -1412,8 +1452,14 @@ private:
             if (taken)
                 values[f] = highest + 1;
         }
-        // What the program derives is left for it to fill in the family's file.
-        const QSet<QString> derived = derivedOf(m.kind, *m.table);
+        // What the program derives is left for it to fill in the family's file; a card the user linked comes, where
+        // no record of the family's is linked to it.
+        QSet<QString> derived = derivedOf(m.kind, *m.table);
+        if (const data::UserLink* link = userLinkOf(m.kind, *m.table);
+            link && rowLinkedTo(*theirs, *link, linkOf(mine->map(m.index), *link)) < 0) {
+            derived.remove(text(link->field).toUpper());
+            derived.remove(text(link->stamp).toUpper());
+        }
         QStringList columns;
         QVariantList params;
         for (int f = 0; f < fields.size(); ++f)

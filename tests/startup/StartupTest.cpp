@@ -995,12 +995,13 @@ TEST_F(StandInReturn, OnlyFieldsChangedOnTheStandInAreWrittenAndOnlyAFieldBothCh
     EXPECT_TRUE(start({}).isEmpty()) << "asked once";
 }
 
-// A stand-in book from before the order key: the keys the program writes into every contact, the card it links and
-// the time of that are no change of the user's, and nothing is named at the return.
+// A stand-in book from before the order key: the keys the program writes into every contact, and the time a save
+// into a linked card stamps, are no change of the user's, and nothing is named at the return.
 TEST_F(StandInReturn, WhatTheProgramFillsItselfOnAStandInIsNoChange)
 {
     for (int i = 0; i < 30; ++i)
         insert(familyContacts, "Contacts", {{"LastName", QStringLiteral("Name%1").arg(i)}, {"FirstName", "Jo"}});
+    exec(familyContacts, "UPDATE Contacts SET ENTRYID = 'card-3' WHERE LastName = 'Name3'");
     ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
     exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET SORTKEY = NULL");
     ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
@@ -1011,7 +1012,7 @@ TEST_F(StandInReturn, WhatTheProgramFillsItselfOnAStandInIsNoChange)
         ASSERT_TRUE(data::prepareContactOrder(*db));
     }
     exec(homeFile("CONTACTS.MDB"),
-         "UPDATE Contacts SET ENTRYID = 'card-3', LastModificationTime = '2026-01-01 10:00' WHERE LastName = 'Name3'");
+         "UPDATE Contacts SET LastModificationTime = '2026-01-01 10:00' WHERE LastName = 'Name3'");
     ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
     const QString before = root.filePath("contacts-before.mdb");
     ASSERT_TRUE(QFile::copy(familyContacts, before));
@@ -1309,4 +1310,41 @@ TEST_F(StandInReturn, ALaterRunKnowsTheRecordsAnEarlierReturnBrought)
               (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Eva"}},
                                   {{"LASTNAME", "Fischer"}, {"FIRSTNAME", "Ida"}},
                                   {{"LASTNAME", "Weber"}, {"FIRSTNAME", "Johanna"}}}));
+}
+
+// A contact linked to its address-book card by an import on the stand-in keeps the link at the return where the
+// family's contact has none (the next import knows the card); where the family linked it meanwhile, the family's link
+// stays. A contact added on the stand-in from a card the family's contact came from too is that contact, not a second.
+TEST_F(StandInReturn, ACardLinkedOnTheStandInComesToTheFamilysContactThatHasNone)
+{
+    insert(familyContacts, "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    insert(familyContacts, "Contacts",
+           {{"LastName", "Fischer"}, {"FirstName", "Ida"}, {"ENTRYID", "card-f"}, {"HomeTelephoneNumber", "111"}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    const QString mine = homeFile("CONTACTS.MDB");
+    exec(mine, "UPDATE Contacts SET ENTRYID = 'card-s', LastModificationTime = '2026-05-01 09:00:00' WHERE LastName = "
+               "'Schmidt'");
+    exec(mine, "UPDATE Contacts SET ENTRYID = 'card-w' WHERE LastName = 'Weber'");
+    exec(mine, "DELETE FROM Contacts WHERE LastName = 'Fischer'");
+    insert(mine, "Contacts", {{"LastName", "Neu"}, {"FirstName", "Ben"}, {"ENTRYID", "card-n"}});
+    insert(mine, "Contacts",
+           {{"LastName", "Fischer"}, {"FirstName", "Ida"}, {"ENTRYID", "card-f"}, {"HomeTelephoneNumber", "222"}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts, "UPDATE Contacts SET ENTRYID = 'card-w2' WHERE LastName = 'Weber'");
+
+    // Yes to the list, to keeping the stand-in's telephone number, and the old Fischer kept.
+    const QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[1].contains("yours \"222\", theirs \"111\"")) << told[1].toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT LastName, ENTRYID, LastModificationTime FROM Contacts ORDER BY ID", {}),
+              (QList<QVariantMap>{
+                  {{"LASTNAME", "Schmidt"}, {"ENTRYID", "card-s"}, {"LASTMODIFICATIONTIME", "2026-05-01 09:00:00"}},
+                  {{"LASTNAME", "Weber"}, {"ENTRYID", "card-w2"}, {"LASTMODIFICATIONTIME", QVariant()}},
+                  {{"LASTNAME", "Fischer"}, {"ENTRYID", "card-f"}, {"LASTMODIFICATIONTIME", QVariant()}},
+                  {{"LASTNAME", "Neu"}, {"ENTRYID", "card-n"}, {"LASTMODIFICATIONTIME", QVariant()}}}));
+    EXPECT_EQ(value(familyContacts, "SELECT HomeTelephoneNumber FROM Contacts WHERE LastName = 'Fischer'").toString(),
+              "222");
+    EXPECT_TRUE(start({}).isEmpty()) << "brought once";
 }
