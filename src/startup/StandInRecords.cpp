@@ -1528,9 +1528,16 @@ private:
             const QVariant key = valueOf(*mine, m.index, text(link.targetField));
             if (!table || !rows || namesNothing(key))
                 continue;
-            for (int i = 0; i < rows->rows.size(); ++i) {
-                if (!data::sameStoredValue(valueOf(*rows, i, text(link.field)), key))
-                    continue;
+            // The rows by the key they name, read once for all the records a return adds.
+            const QString byLink =
+                QStringLiteral("%1/%2/%3").arg(int(link.file)).arg(text(link.table), text(link.field));
+            auto named = m_rowsNaming.find(byLink);
+            if (named == m_rowsNaming.end()) {
+                named = m_rowsNaming.insert(byLink, {});
+                for (int i = 0; i < rows->rows.size(); ++i)
+                    named->insert(keyText(valueOf(*rows, i, text(link.field))), i);
+            }
+            for (const int i : named->values(keyText(key))) {
                 const Moved child{m_files.standIn(link.file), link.file, table, i, rows->rows[i], false};
                 if (!m_steps.contains(stepKey(child))) {
                     m_steps << stepKey(child);
@@ -1538,6 +1545,14 @@ private:
                 }
             }
         }
+    }
+
+    // A key as rows that name it hold it: a number held as a whole or a decimal number, or as text.
+    static QString keyText(const QVariant& value)
+    {
+        bool number = false;
+        const double n = value.toString().trimmed().toDouble(&number);
+        return number ? QString::number(n, 'g', 17) : value.toString().trimmed();
     }
 
     static QString stepKey(const Moved& m)
@@ -1567,7 +1582,8 @@ private:
     QList<data::DatabaseFile> m_kinds;
     QHash<QString, QVariant> m_mapped;
     QList<Step> m_pending;
-    QSet<QString> m_steps; // every row the return writes or notes, as stepKey gives it
+    QSet<QString> m_steps;                                 // every row the return writes or notes, as stepKey gives it
+    QHash<QString, QMultiHash<QString, int>> m_rowsNaming; // a stand-in table's rows by the key a link of theirs names
 };
 
 } // namespace
