@@ -1074,14 +1074,27 @@ public:
                 plan.toTheirs.insert(text(card->stamp), now.value(text(card->stamp)));
             }
             // A link changed on the stand-in names a row of the stand-in: its number in the family's file is
-            // written.
-            for (const QString& link : linkFieldsOf(m.kind, table)) {
-                const int f = mine->fieldIndex(link);
-                if (f >= 0 && base && !data::sameStoredValue(now.value(mine->fields[f]), base->value(mine->fields[f])))
-                    plan.toTheirs.insert(mine->fields[f], now.value(mine->fields[f]));
+            // written. Where the family's record names another row than it did as well, the user chooses, shown the
+            // rows' names.
+            QHash<QString, std::pair<QString, QString>> linksShown;
+            for (const data::FieldLink* link : linksOf(m.kind, table)) {
+                const int f = mine->fieldIndex(text(link->field));
+                if (f < 0 || !base || data::sameStoredValue(now.value(mine->fields[f]), base->value(mine->fields[f])))
+                    continue;
+                const QString field = mine->fields[f];
+                const std::optional<QVariant> was = familyKeyOf(*link, base->value(field));
+                const std::optional<QVariant> wanted = familyKeyOf(*link, now.value(field));
+                const QVariant held = family.value(field);
+                if (was && !data::sameStoredValue(*was, held) && !(wanted && data::sameStoredValue(*wanted, held))) {
+                    plan.clashes << field;
+                    linksShown.insert(field,
+                                      {linkedName(*link, now.value(field), false), linkedName(*link, held, true)});
+                } else {
+                    plan.toTheirs.insert(field, now.value(field));
+                }
             }
             if (!plan.clashes.isEmpty()) {
-                switch (askClashes(m, plan.clashes, now, family)) {
+                switch (askClashes(m, plan.clashes, now, family, linksShown)) {
                 case common::ConflictChoice::KeepMine:
                     data::settleClashes(plan, now, family, true);
                     break;
@@ -1167,19 +1180,57 @@ private:
     // Where both sides changed a field: the user's typing on the stand-in against the family's, by the window's
     // labels.
     common::ConflictChoice askClashes(const Moved& m, const QStringList& clashes, const QVariantMap& now,
-                                      const QVariantMap& family)
+                                      const QVariantMap& family,
+                                      const QHash<QString, std::pair<QString, QString>>& linksShown)
     {
         const QString table = text(m.table->name);
         const TableRows* mine = m_files.rows(m.kind, table);
         const QString record = recordName(*m.table, *mine, m.index, m_globals);
         QList<common::FieldConflict> conflicts;
-        for (const QString& field : clashes)
+        for (const QString& field : clashes) {
+            const auto shown = linksShown.constFind(field);
             conflicts.append({.field = field,
                               .mine = now.value(field),
                               .theirs = family.value(field),
                               .label = QStringLiteral("%1, %2").arg(record, fieldLabel(m.kind, table, field)),
+                              .mineText = shown == linksShown.cend() ? QString() : shown->first,
+                              .theirsText = shown == linksShown.cend() ? QString() : shown->second,
                               .masked = field.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0});
+        }
         return common::askSaveConflict(conflicts, {});
+    }
+
+    // The key in the family's numbering of the row a link of the stand-in names; none where that row is not known
+    // in the family's files.
+    std::optional<QVariant> familyKeyOf(const data::FieldLink& link, const QVariant& value)
+    {
+        if (namesNothing(value) || !m_files.stoodIn(link.targetFile))
+            return value;
+        const data::TableSpec* table = data::findTable(data::fileSchema(link.targetFile), link.targetTable);
+        const TableRows* rows = m_files.rows(link.targetFile, text(link.targetTable));
+        const TableRows* theirs = m_files.familyRows(link.targetFile, text(link.targetTable));
+        for (int i = 0; table && rows && theirs && i < rows->rows.size(); ++i)
+            if (keyText(valueOf(*rows, i, text(link.targetField))) == keyText(value)) {
+                const int family = counterpart(link.targetFile, *table, i);
+                return family < 0 ? std::nullopt
+                                  : std::optional<QVariant>(valueOf(*theirs, family, text(link.targetField)));
+            }
+        return std::nullopt;
+    }
+
+    // The name of the row a link names, in the stand-in's or the family's files.
+    QString linkedName(const data::FieldLink& link, const QVariant& value, bool family)
+    {
+        if (namesNothing(value))
+            return QStringLiteral("(none)");
+        const data::TableSpec* table = data::findTable(data::fileSchema(link.targetFile), link.targetTable);
+        const TableRows* rows = family || !m_files.stoodIn(link.targetFile)
+                                    ? m_files.familyRows(link.targetFile, text(link.targetTable))
+                                    : m_files.rows(link.targetFile, text(link.targetTable));
+        for (int i = 0; table && rows && i < rows->rows.size(); ++i)
+            if (keyText(valueOf(*rows, i, text(link.targetField))) == keyText(value))
+                return recordName(*table, *rows, i, m_globals);
+        return value.toString();
     }
 
     QString failed(const QString& what, const dao::Status& status)

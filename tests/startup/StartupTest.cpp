@@ -1348,3 +1348,32 @@ TEST_F(StandInReturn, ACardLinkedOnTheStandInComesToTheFamilysContactThatHasNone
               "222");
     EXPECT_TRUE(start({}).isEmpty()) << "brought once";
 }
+
+// An event's contact chosen anew on both sides is asked about, each shown by the contact's name; chosen anew on one
+// side only, that side's choice stays without a question.
+TEST_F(StandInReturn, ALinkChangedOnBothSidesIsAskedAboutByTheNamesOfTheRecordsItNames)
+{
+    const qint64 weber = insert(familyContacts, "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    const qint64 fischer = insert(familyContacts, "Contacts", {{"LastName", "Fischer"}, {"FirstName", "Ida"}});
+    for (const char* event : {"Both", "Family", "Stand-in"})
+        insert(familyDiary, "EVENTS",
+               {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", event}, {"ContactID", 1}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QFile::copy(familyDiary, homeFile("ZELTO.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("ZELTO.MDB"),
+         QStringLiteral("UPDATE EVENTS SET ContactID = %1 WHERE EVENT IN ('Both', 'Stand-in')").arg(weber));
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyDiary,
+         QStringLiteral("UPDATE EVENTS SET ContactID = %1 WHERE EVENT IN ('Both', 'Family')").arg(fischer));
+
+    const QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[1].contains("yours \"Contact Weber, Jo\", theirs \"Contact Fischer, Ida\""))
+        << told[1].toStdString();
+    EXPECT_EQ(rows(familyDiary, "SELECT EVENT, ContactID FROM EVENTS ORDER BY ID", {}),
+              (QList<QVariantMap>{{{"EVENT", "Both"}, {"CONTACTID", weber}},
+                                  {{"EVENT", "Family"}, {"CONTACTID", fischer}},
+                                  {{"EVENT", "Stand-in"}, {"CONTACTID", weber}}}));
+}
