@@ -100,8 +100,10 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
     return appendLine(line);
 }
 
-bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
-                       const QList<KeptValue>& values)
+namespace {
+
+// What a window held, as the note lists it: each value quoted exactly, a hidden one sealed.
+QString heldText(const QList<KeptValue>& values)
 {
     QStringList held;
     for (const KeptValue& v : values) {
@@ -114,10 +116,31 @@ bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key
         held << QStringLiteral("%1: %2").arg(v.label, sealed.isEmpty() ? QStringLiteral("(could not be sealed)")
                                                                        : kSealedOpen + sealed.toBase64() + u'}');
     }
+    return held.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
+                       const QList<KeptValue>& values)
+{
     return appendLine(QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What "
                                      "its window held: %5.")
                           .arg(key)
-                          .arg(table, QFileInfo(database).fileName(), why, held.join(QStringLiteral("; "))));
+                          .arg(table, QFileInfo(database).fileName(), why, heldText(values)));
+}
+
+bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held)
+{
+    QString line = QStringLiteral("The record %1 of %2 in %3 was saved alone when the program was ended: the other "
+                                  "entries of its series were left as they were.")
+                       .arg(key)
+                       .arg(table, QFileInfo(database).fileName());
+    if (!held.isEmpty())
+        line += QStringLiteral(" Its date and repeat rule, which would change them and ask you first, were left as "
+                               "stored. What its window held of them: %1.")
+                    .arg(heldText(held));
+    return appendLine(line);
 }
 
 QString cutTo(const QString& text, int characters)
