@@ -539,14 +539,18 @@ void frmQuillo::listReadFailed(const dao::Error& error)
         RedisplayCategory();
 }
 
+bool frmQuillo::tellBookProblem()
+{
+    if (m_bookFileProblem.isEmpty() || m_bookFileProblemCode != m_globals.SectionCode)
+        return false;
+    dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    return true;
+}
+
 void frmQuillo::openRecordForm(bool blank)
 {
-    if (m_displaying)
+    if (m_displaying || tellBookProblem())
         return;
-    if (!m_bookFileProblem.isEmpty() && m_bookFileProblemCode == m_globals.SectionCode) {
-        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
-        return;
-    }
     QScopedValueRollback<bool> busy(m_displaying, true);
     m_subjects->grid().commitPendingEdit();
     const bool messagesWere = m_timerMessages->isActive();
@@ -620,6 +624,9 @@ void frmQuillo::txtSearch_Enter()
 void frmQuillo::panNew_Click()
 {
     m_subjects->grid().commitPendingEdit();
+    // A book that cannot take a record says so before anything is asked.
+    if (tellBookProblem())
+        return;
     if (dialogs::message(QStringLiteral("Create a New Blank Record?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes)
         AddBlankRecord();
@@ -639,8 +646,9 @@ void frmQuillo::reloadSubjects()
     const data::SqlQuery& bookQuery = query != m_globals.BookQuery.end() ? query->second : view->query;
     dao::Status bound = m_subjects->rebind(bookQuery);
     if (!bound.ok() && common::fileLinked(bound.error())) {
-        dialogs::message(common::linkedFileText(m_globals.databasePath(view->file), bound.error()),
-                         dialogs::Icon::Exclamation);
+        m_bookFileProblem = common::linkedFileText(m_globals.databasePath(view->file), bound.error());
+        m_bookFileProblemCode = view->code;
+        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
         return;
     }
     if (!bound.ok() && (view->code == u"W" || view->code == u"J")) {

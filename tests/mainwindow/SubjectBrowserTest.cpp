@@ -356,13 +356,9 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
     EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
     for (const bool blank : {false, true}) {
         testsupport::ScriptedAnswers script;
-        if (blank) {
-            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
-            w->panNew_Click();
-        } else {
-            script.answer(dialogs::Answer::OK);
-            w->ShowEdit();
-        }
+        script.answer(dialogs::Answer::OK);
+        blank ? w->panNew_Click() : w->ShowEdit();
+        ASSERT_EQ(script.calls().size(), 1u) << "nothing asked before the reason";
         EXPECT_TRUE(script.lastMessage().contains(*aside));
     }
     EXPECT_TRUE(opened.isEmpty());
@@ -411,10 +407,10 @@ TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
         EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
         for (const bool blank : {false, true}) {
             testsupport::ScriptedAnswers script;
-            if (blank)
-                script.answer(dialogs::Answer::Yes); // "Create a New Blank Record?"
             script.answer(dialogs::Answer::OK);
             blank ? w->panNew_Click() : w->ShowEdit();
+            // No "Create a New Blank Record?" before the reason it cannot be.
+            ASSERT_EQ(script.calls().size(), 1u) << script.lastMessage().toStdString();
             EXPECT_TRUE(script.lastMessage().contains(*aside)) << script.lastMessage().toStdString();
         }
         ASSERT_TRUE(QFile::rename(*aside, path));
@@ -614,11 +610,11 @@ TEST_F(SubjectBrowserTest, ABookDamagedPastItsFirstRowsSaysSoWhenTheRestIsRead)
         << grid(*w).caption().toStdString();
     EXPECT_EQ(model.recordCount(), 0) << "no screens of blank rows";
 
-    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
     w->ShowEdit();
     w->panNew_Click();
     EXPECT_TRUE(opened.isEmpty()) << "no form on the damaged file";
-    ASSERT_EQ(script.calls().size(), 4u);
+    ASSERT_EQ(script.calls().size(), 3u) << "New asks nothing before saying why it cannot be";
     EXPECT_TRUE(script.lastMessage().contains("'MOVIES.MDB' is damaged")) << script.lastMessage().toStdString();
     const auto another = dao::Engine::instance().openDatabase(movies);
     ASSERT_FALSE(another.ok()) << "no one writes into it";
@@ -642,10 +638,7 @@ TEST_F(SubjectBrowserTest, ABookKeptThroughALinkSaysSoInItsListAndInNewAndEdit)
     auto w = load();
     w->show();
     testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK)
-        .answer(dialogs::Answer::OK)
-        .answer(dialogs::Answer::Yes)
-        .answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
     w->DisplayCategory("Movies");
     ASSERT_EQ(script.calls().size(), 1u);
     const QString told = script.lastMessage();
@@ -659,7 +652,7 @@ TEST_F(SubjectBrowserTest, ABookKeptThroughALinkSaysSoInItsListAndInNewAndEdit)
     EXPECT_EQ(script.lastMessage(), told);
     w->panNew_Click();
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(script.calls().size(), 4u);
+    ASSERT_EQ(script.calls().size(), 3u) << "New asks nothing before saying why it cannot be";
     EXPECT_EQ(script.lastMessage(), told);
     EXPECT_TRUE(QFileInfo(movies).isSymLink()) << "the link is the user's";
     EXPECT_EQ(testdb::rows(moved, "SELECT [TITLE] FROM [MOVIES]").size(), 1);
