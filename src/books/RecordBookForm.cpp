@@ -22,6 +22,7 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
@@ -785,7 +786,7 @@ void RecordBookForm::showHeaderPicture()
                                                  m_def.headerPictureKey, QStringLiteral("1"));
     if (common::truthValue(shown) != true)
         return;
-    m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
+    m_headerPicture = QPixmap::fromImage(platform::readPicture(platform::appHomeFile(m_def.headerPicture)));
     if (m_headerPicture.isNull())
         return;
     for (const TabDef& t : m_def.tabs) {

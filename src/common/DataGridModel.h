@@ -343,6 +343,9 @@ Q_SIGNALS:
     void rowsRead();
     // A value could not be stored; the cell keeps its old value.
     void writeFailed(const dao::Error& error, int row, int column);
+    // The rest of a list read first in part could not be read (a file found damaged): the list is read again, and
+    // this tells why when that fails too; sent from the event loop.
+    void readFailed(const dao::Error& error);
     // A typed text that the number or date cell does not take, with the message that says so; nothing is written.
     void entryRefused(const QString& message, int row, int column);
 

@@ -23,15 +23,20 @@ namespace common {
 namespace {
 
 constexpr char kHeader[] = "zeltoplan kept at stop 1";
-// A few records at one stop; anything much larger is no note of ours.
-constexpr qint64 kMostNoteBytes = 64 * 1024;
+// What the windows held at one stop, their long texts among it; anything much larger is no note of ours.
+constexpr qint64 kMostNoteBytes = qint64(16) * 1024 * 1024;
 constexpr int kMostLinesShown = 20;
 
-QStringList noteLines()
+// The note's lines; none when there is no note of ours. `foreign` gets why a file at its name is not read: the
+// note is trusted as the program's own words only when it is the user's own, owner-only, and of a note's size.
+QStringList noteLines(QString* foreign = nullptr)
 {
-    const platform::HomeFileRead read = platform::readAppHomeFile(keptAtStopPath(), kMostNoteBytes);
-    if (!read.ok())
+    const platform::HomeFileRead read = platform::readOwnHomeFile(keptAtStopPath(), kMostNoteBytes);
+    if (!read.ok()) {
+        if (foreign && read.state != platform::HomeFileState::Missing)
+            *foreign = read.whyNot();
         return {};
+    }
     QStringList lines = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty() || lines.takeFirst() != QLatin1String(kHeader))
         return {};
@@ -92,13 +97,13 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
     const QString line = QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
                              .arg(key)
                              .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
-    const QStringList lines = noteLines() << line;
-    return platform::writePrivateFile(keptAtStopPath(),
-                                      (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+    return appendLine(line);
 }
 
-bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
-                       const QList<KeptValue>& values)
+namespace {
+
+// What a window held, as the note lists it: each value quoted exactly, a hidden one sealed.
+QString heldText(const QList<KeptValue>& values)
 {
     QStringList held;
     for (const KeptValue& v : values) {
@@ -111,10 +116,31 @@ bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key
         held << QStringLiteral("%1: %2").arg(v.label, sealed.isEmpty() ? QStringLiteral("(could not be sealed)")
                                                                        : kSealedOpen + sealed.toBase64() + u'}');
     }
+    return held.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
+                       const QList<KeptValue>& values)
+{
     return appendLine(QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What "
                                      "its window held: %5.")
                           .arg(key)
-                          .arg(table, QFileInfo(database).fileName(), why, held.join(QStringLiteral("; "))));
+                          .arg(table, QFileInfo(database).fileName(), why, heldText(values)));
+}
+
+bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held)
+{
+    QString line = QStringLiteral("The record %1 of %2 in %3 was saved alone when the program was ended: the other "
+                                  "entries of its series were left as they were.")
+                       .arg(key)
+                       .arg(table, QFileInfo(database).fileName());
+    if (!held.isEmpty())
+        line += QStringLiteral(" Its date and repeat rule, which would change them and ask you first, were left as "
+                               "stored. What its window held of them: %1.")
+                    .arg(heldText(held));
+    return appendLine(line);
 }
 
 QString cutTo(const QString& text, int characters)
@@ -136,11 +162,23 @@ std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, con
     return info.size();
 }
 
+namespace {
+
+// A file at the note's name that is not the user's own note is left where it is.
+QStringList takeNote(QString* foreign)
+{
+    const QStringList lines = noteLines(foreign);
+    if (foreign->isEmpty())
+        QFile::remove(keptAtStopPath());
+    return lines;
+}
+
+} // namespace
+
 QStringList takeKeptAtStop()
 {
-    const QStringList lines = noteLines();
-    QFile::remove(keptAtStopPath());
-    return lines;
+    QString foreign;
+    return takeNote(&foreign);
 }
 
 dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title)
@@ -152,7 +190,15 @@ dialogs::Answer askToSave(const QString& question, dialogs::Style style, const Q
 
 void TellKeptAtStop()
 {
-    QStringList lines = noteLines();
+    QString foreign;
+    QStringList lines = noteLines(&foreign);
+    if (!foreign.isEmpty()) {
+        dialogs::message(QStringLiteral("The file %1 was not read as a note of this program's, as %2. It is left as "
+                                        "it is.")
+                             .arg(QDir::toNativeSeparators(keptAtStopPath()), foreign),
+                         dialogs::Icon::Information);
+        return;
+    }
     if (lines.isEmpty()) {
         QFile::remove(keptAtStopPath());
         return;

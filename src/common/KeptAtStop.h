@@ -38,6 +38,11 @@ struct KeptValue
 bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
                        const QList<KeptValue>& values);
 
+// Adds to the note that the record `key` of `table` in `database`, an entry of a repeating series, was saved alone:
+// the other entries of its series were left as they were, and what `held` names (its date or repeat rule as the window
+// held them, which would change the series) was left as stored. False when the note could not be written.
+bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held);
+
 // The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
 [[nodiscard]] QString cutTo(const QString& text, int characters);
 

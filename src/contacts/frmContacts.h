@@ -72,8 +72,9 @@ public:
     void AddNewRecord();
 
     // ---- The commands ----
-    // Rebuilds the name keys from the name boxes.
+    // Rebuilds the name keys from the name boxes, for the contact's kind the Private box shows or `isPrivate`.
     void UpdateRecord();
+    void UpdateRecord(bool isPrivate);
     // Asks about a private contact without surname, builds the keys and writes the row; false when the user
     // went back to the surname or the write was refused.
     bool SaveContact();

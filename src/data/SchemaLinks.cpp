@@ -47,6 +47,10 @@ constexpr DerivedField kDerived[] = {
     {Contacts, "Contacts", "LastModificationTime"},
     {Contacts, "Contacts", "ENTRYID"},
 };
+
+constexpr UserLink kUserLinks[] = {
+    {Contacts, "Contacts", "ENTRYID", "LastModificationTime"},
+};
 // clang-format on
 
 } // namespace
@@ -59,6 +63,11 @@ std::span<const FieldLink> fieldLinks()
 std::span<const DerivedField> derivedFields()
 {
     return kDerived;
+}
+
+std::span<const UserLink> userLinks()
+{
+    return kUserLinks;
 }
 
 } // namespace data

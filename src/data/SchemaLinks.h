@@ -34,4 +34,17 @@ struct DerivedField
 
 [[nodiscard]] std::span<const DerivedField> derivedFields();
 
+// A link the user makes by an import or an export (a contact and its address-book card), held in derived fields: no
+// change a merge compares, yet the copy of a record that holds it brings it to the other copy where that one has
+// none, with the stamp that goes with it; and two copies linked to the same card are one record.
+struct UserLink
+{
+    DatabaseFile file;
+    std::string_view table;
+    std::string_view field;
+    std::string_view stamp;
+};
+
+[[nodiscard]] std::span<const UserLink> userLinks();
+
 } // namespace data

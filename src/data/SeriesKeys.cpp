@@ -12,11 +12,14 @@ namespace data {
 
 namespace {
 
-// A series' rows are read by their key; rows with a rule and no key are few (none once a file has been used), and
-// their own index finds them without reading the table.
+// A series' rows are read by their key, and the series of a text by their text (a save asks whether another series
+// has the text it takes); rows with a rule and no key are few (none once a file has been used), and their own index
+// finds them without reading the table.
 constexpr EngineIndexSpec kSeriesIndexes[] = {
     {"engine_APPOINTMENTS_series", "APPOINTMENTS", R"("SeriesKey","DATE")", R"("SeriesKey" IS NOT NULL)"},
     {"engine_BILLS_series", "BILLS", R"("SeriesKey","DATE")", R"("SeriesKey" IS NOT NULL)"},
+    {"engine_APPOINTMENTS_series_text", "APPOINTMENTS", R"("APPOINTMENT","DATE")", R"("SeriesKey" IS NOT NULL)"},
+    {"engine_BILLS_series_text", "BILLS", R"("BILL","DATE")", R"("SeriesKey" IS NOT NULL)"},
     {"engine_APPOINTMENTS_unkeyed", "APPOINTMENTS", R"("ID")",
      R"("SeriesKey" IS NULL AND ("PeriodMonth"<>0 OR "PeriodDays"<>0 OR "WeekNum"<>'' OR "WeekDay"<>''))"},
     {"engine_BILLS_unkeyed", "BILLS", R"("ID")",
@@ -49,12 +52,19 @@ QString fold(QString text)
 dao::Status keyUnkeyedRows(dao::Database& db, const QString& table)
 {
     const QString field = seriesTextField(table);
-    QHash<QString, QString> texts; // folded text -> the text as a row has it
-    dao::Status read = db.forEachRow(QStringLiteral("SELECT [%1] FROM [%2] WHERE ").arg(field, table) +
+    struct Text
+    {
+        QString spelling; // as a row has it
+        QList<qint64> ids;
+    };
+    QHash<QString, Text> texts; // by the text folded
+    dao::Status read = db.forEachRow(QStringLiteral("SELECT [ID],[%1] FROM [%2] WHERE ").arg(field, table) +
                                          carriesRuleSql() + QStringLiteral(" AND [SeriesKey] IS NULL"),
                                      {}, [&texts](const dao::RowView& row) {
-                                         const QString text = row.isNull(0) ? QStringLiteral("") : row.text(0);
-                                         texts.insert(fold(text), text);
+                                         const QString text = row.isNull(1) ? QStringLiteral("") : row.text(1);
+                                         Text& t = texts[fold(text)];
+                                         t.spelling = text;
+                                         t.ids << row.integer(0);
                                      });
     if (!read || texts.isEmpty())
         return read;
@@ -65,30 +75,35 @@ dao::Status keyUnkeyedRows(dao::Database& db, const QString& table)
         if (dao::Status s = ensureSeriesSkipsTable(db); !s)
             return s;
     }
-    for (const QString& text : std::as_const(texts)) {
+    for (const Text& text : std::as_const(texts)) {
+        // By the index of the series' texts; an empty text is kept empty or as none, each found by itself.
+        const QStringList matches =
+            text.spelling.isEmpty()
+                ? QStringList{QStringLiteral("[%1]=''").arg(field), QStringLiteral("[%1] IS NULL").arg(field)}
+                : QStringList{QStringLiteral("[%1]=? COLLATE NOCASE").arg(field)};
+        QStringList selects;
+        for (const QString& match : matches)
+            selects << QStringLiteral("SELECT [SeriesKey] FROM [%1] WHERE %2 AND [SeriesKey] IS NOT NULL AND ")
+                               .arg(table, match) +
+                           carriesRuleSql();
         QStringList keys;
-        if (dao::Status s =
-                db.forEachRow(QStringLiteral("SELECT DISTINCT [SeriesKey] FROM [%1] WHERE IFNULL([%2],'')=? "
-                                             "COLLATE NOCASE AND [SeriesKey] IS NOT NULL AND ")
-                                      .arg(table, field) +
-                                  carriesRuleSql(),
-                              {text}, [&keys](const dao::RowView& row) { keys << row.text(0); });
+        if (dao::Status s = db.forEachRow(selects.join(QStringLiteral(" UNION ")),
+                                          text.spelling.isEmpty() ? QVariantList() : QVariantList{text.spelling},
+                                          [&keys](const dao::RowView& row) { keys << row.text(0); });
             !s)
             return s;
         const QString key = keys.size() == 1 ? keys.constFirst() : newSeriesKey();
-        if (dao::Status s =
-                db.execute(QStringLiteral("UPDATE [%1] SET [SeriesKey]=? WHERE IFNULL([%2],'')=? COLLATE NOCASE AND "
-                                          "[SeriesKey] IS NULL AND ")
-                                   .arg(table, field) +
-                               carriesRuleSql(),
-                           {key, text});
-            !s)
-            return s;
+        for (const qint64 id : text.ids) {
+            if (dao::Status s =
+                    db.execute(QStringLiteral("UPDATE [%1] SET [SeriesKey]=? WHERE [ID]=?").arg(table), {key, id});
+                !s)
+                return s;
+        }
         if (*skipsKept) {
             if (dao::Status s = db.execute(QStringLiteral("UPDATE [SeriesSkips] SET [SeriesKey]=? WHERE [TableName]=? "
                                                           "AND [SeriesText]=? COLLATE NOCASE AND ([SeriesKey] IS NULL "
                                                           "OR [SeriesKey]='')"),
-                                           {key, table, text});
+                                           {key, table, text.spelling});
                 !s)
                 return s;
         }

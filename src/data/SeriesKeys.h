@@ -8,8 +8,8 @@
 // SeriesKey of APPOINTMENTS and BILLS): made when a rule is first saved, carried by each occurrence written, and
 // never changed by an edit of the text. Two series may share a text; a row taken out of its series has no key.
 // The column is added at a file's first use of a series, as the table of left-out dates is, so the files every start
-// makes stay as they were; the repeating rows from before it take a key by their text (one series per text, as they
-// were read then), and the dates left out by text take the same key.
+// makes stay as they were (a rebuild keeps both, data/ProgramAdditions.h); the repeating rows from before it take a key
+// by their text (one series per text, as they were read then), and the dates left out by text take the same key.
 namespace data {
 
 inline constexpr char kSeriesKeyField[] = "SeriesKey";

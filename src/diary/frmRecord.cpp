@@ -8,6 +8,7 @@
 #include "common/KeptAtStop.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
+#include "data/FieldMerge.h"
 #include "data/Globals.h"
 #include "data/SeriesKeys.h"
 #include "platform/AppHome.h"
@@ -607,13 +608,12 @@ bool frmRecord::Form_Unload()
             return false;
         }
     }
-    // At a logout nobody answers how a repeating entry's series goes on: what the editor holds is kept in the note
-    // and the entry and its series stay as stored.
-    if (keep && platform::TerminateWatch::stopping() && (seriesToSave() || storedRowHasRule()) && keepUnsavedAtStop())
-        keep = false;
+    // At a logout nobody answers how a repeating entry's series goes on: the entry is saved alone.
+    const bool alone =
+        keep && platform::TerminateWatch::stopping() && hasSeries() && (seriesToSave() || storedRowHasRule());
     m_closing = true;
     m_refusedOnClose.clear();
-    const bool saved = !keep || save();
+    const bool saved = !keep || (alone ? saveAloneAtStop() : save());
     m_closing = false;
     if (!saved) {
         // The typed values stay in the window unless the user lets them go: never a half-saved row.
@@ -634,21 +634,52 @@ bool frmRecord::Form_Unload()
     return true;
 }
 
-bool frmRecord::keepUnsavedAtStop()
+bool frmRecord::saveAloneAtStop()
 {
-    QList<common::KeptValue> held;
-    for (const QString& field : m_binder.fields()) {
-        const QVariant shown = common::FieldBinder::controlValue(m_binder.controlOf(field));
-        if (shown.toString() != dtaData.storedValue(field).toString())
-            held.append({field, shown, false});
+    // The fields that place the entry in its series, compared as stored: a box showing the stored date is no change.
+    struct Shaping
+    {
+        const char* field;
+        const char* label;
+    };
+    static constexpr Shaping kShaping[] = {{"DATE", "Date"},
+                                           {"PERIODMONTH", "Every so many months"},
+                                           {"PERIODDAYS", "Every so many days"},
+                                           {"WeekNum", "Week of each month"},
+                                           {"WeekDay", "Day of that week"}};
+    m_binder.collect();
+    // Rows from before the series key take theirs first, by their text as stored: the entry saved alone with a new
+    // text stays in its series. Where that cannot be done, nothing is saved, and what the window held is noted.
+    if (auto db = dao::Engine::instance().openDatabase(dtaData.databaseName());
+        !db || !series::prepareKeys(*db, seriesKind())) {
+        QList<common::KeptValue> typed;
+        for (const QString& field : m_binder.fields())
+            if (!data::sameStoredValue(dtaData.value(field), dtaData.storedValue(field)))
+                typed.append({field, common::FieldBinder::controlValue(m_binder.controlOf(field)), false});
+        if (!common::noteUnsavedAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
+                                       QStringLiteral("its series could not be read"), typed))
+            return false;
+        dtaData.cancelUpdate();
+        m_binder.show();
+        return true;
     }
-    if (!common::noteUnsavedAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
-                                   QStringLiteral("it repeats, and saving it changes its later entries, which asks "
-                                                  "you first"),
-                                   held))
+    QList<common::KeptValue> held;
+    for (const Shaping& s : kShaping) {
+        const QString field = QLatin1String(s.field);
+        const QWidget* control = m_binder.controlOf(field);
+        if (!control || data::sameStoredValue(dtaData.value(field), dtaData.storedValue(field)))
+            continue;
+        held.append({QLatin1String(s.label), common::FieldBinder::controlValue(control), false});
+        m_binder.restore(control);
+    }
+    // The row alone: its series' other rows, its key and its rule stay as stored, and no occurrence is added.
+    if (const dao::Status written = dtaData.updateRecord(); !written) {
+        m_refusedOnClose = written.error().description;
         return false;
-    dtaData.cancelUpdate();
-    m_binder.show();
+    }
+    (void)common::noteSavedAloneAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
+                                       held);
+    m_shownState = boundState();
     return true;
 }
 

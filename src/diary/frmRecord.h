@@ -243,9 +243,9 @@ protected:
 public:
     // Closing: saves the shown row, then rewrites the pop-up feed; runs once. When the row cannot be saved the
     // user is asked whether to close anyway; false when the window stays open.
-    // Keeps what the editor holds of a repeating entry in the kept-at-stop note, at a logout; false when the note
-    // could not be written.
-    bool keepUnsavedAtStop();
+    // Saves a repeating entry alone at a logout, its series as stored: its date and repeat rule, which would change
+    // the series, are kept in the kept-at-stop note instead. False when the entry could not be saved.
+    bool saveAloneAtStop();
     bool Form_Unload();
     void done(int result) override;
 

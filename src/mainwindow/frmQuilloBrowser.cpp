@@ -282,7 +282,7 @@ void frmQuillo::displayBook(const SubjectView& view)
     const QString path = m_globals.databasePath(view.file);
     m_bookFileProblem.clear();
     m_bookFileProblemCode = view.code;
-    if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path)) {
+    if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         // The book's file is gone: the grid stays empty rather than reading another file. One the start set
         // aside as damaged is said to be there, in the list and in New and Edit.
         if (const QString aside = dao::Engine::newestSetAside(path); !aside.isEmpty()) {
@@ -312,7 +312,14 @@ void frmQuillo::displayBook(const SubjectView& view)
         m_dueFileProblemTold = m_dueFileProblemTold || path == m_globals.DataPath;
         m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
     }
-    if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
+    if (!bound.ok() && common::fileLinked(bound.error())) {
+        // Not followed: the list, New and Edit say so, with how to name the file itself.
+        m_bookFileProblem = common::linkedFileText(path, bound.error());
+        m_dueFileProblemTold = m_dueFileProblemTold || path == m_globals.DataPath;
+        m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + bound.error().description);
+        if (!m_redisplaying)
+            dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    } else if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
         // A vault or journal that the key in force does not open is told in words, never shown as an empty list.
         dialogs::message(QStringLiteral("The %1 file could not be opened:\n")
                                  .arg(view.code == u"W" ? QStringLiteral("password") : QStringLiteral("journal")) +
@@ -404,11 +411,15 @@ void frmQuillo::categoryClicked(int index)
         if (!granted)
             return;
     }
+    // The import reminder comes before the contacts are shown and take the keys: asked after their first reading (a
+    // second or two for a large book) it came up under the search being typed, and a Return meant for the search
+    // answered it unseen.
+    if (categoryTags().at(index) == u"Contacts")
+        (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
+                                          [this] { mnuExportImport_Click(true); });
     DisplayCategory(categoryTags().at(index));
     if (m_globals.SectionCode != u"P")
         return;
-    (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
-                                      [this] { mnuExportImport_Click(true); });
     // An empty list whose file is damaged or set aside has said so: the contacts are not missing for a conversion.
     if (m_subjects->grid().model().recordCount() == 0 && m_bookFileProblem.isEmpty())
         showMissingContactsNote();
@@ -510,14 +521,36 @@ bool frmQuillo::offerFileRepair(const QString& what, const QString& path, const 
     return ran;
 }
 
-void frmQuillo::openRecordForm(bool blank)
+void frmQuillo::listReadFailed(const dao::Error& error)
 {
-    if (m_displaying)
+    const SubjectView* view = m_subjects->view();
+    if (!view)
         return;
-    if (!m_bookFileProblem.isEmpty() && m_bookFileProblemCode == m_globals.SectionCode) {
-        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    const QString path = m_globals.databasePath(view->file);
+    if (!common::fileDamaged(path, error)) {
+        qWarning("frmQuillo: the rest of %s could not be read: %s", qPrintable(view->category),
+                 qPrintable(error.description));
         return;
     }
+    m_bookFileProblem = error.description;
+    m_bookFileProblemCode = view->code;
+    m_subjects->grid().setCaption(view->caption + QStringLiteral(" - ") + m_bookFileProblem);
+    if (offerFileRepair(view->category, path, error))
+        RedisplayCategory();
+}
+
+bool frmQuillo::tellBookProblem()
+{
+    if (m_bookFileProblem.isEmpty() || m_bookFileProblemCode != m_globals.SectionCode)
+        return false;
+    dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    return true;
+}
+
+void frmQuillo::openRecordForm(bool blank)
+{
+    if (m_displaying || tellBookProblem())
+        return;
     QScopedValueRollback<bool> busy(m_displaying, true);
     m_subjects->grid().commitPendingEdit();
     const bool messagesWere = m_timerMessages->isActive();
@@ -591,6 +624,9 @@ void frmQuillo::txtSearch_Enter()
 void frmQuillo::panNew_Click()
 {
     m_subjects->grid().commitPendingEdit();
+    // A book that cannot take a record says so before anything is asked.
+    if (tellBookProblem())
+        return;
     if (dialogs::message(QStringLiteral("Create a New Blank Record?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes)
         AddBlankRecord();
@@ -609,6 +645,12 @@ void frmQuillo::reloadSubjects()
     const auto query = m_globals.BookQuery.find(view->code);
     const data::SqlQuery& bookQuery = query != m_globals.BookQuery.end() ? query->second : view->query;
     dao::Status bound = m_subjects->rebind(bookQuery);
+    if (!bound.ok() && common::fileLinked(bound.error())) {
+        m_bookFileProblem = common::linkedFileText(m_globals.databasePath(view->file), bound.error());
+        m_bookFileProblemCode = view->code;
+        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+        return;
+    }
     if (!bound.ok() && (view->code == u"W" || view->code == u"J")) {
         // Re-keyed by another program to a key this one lacks: told in words, never an empty list, and the admin
         // password's prompt offered, whose accepted password is the key the list is read with again.

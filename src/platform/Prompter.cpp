@@ -157,6 +157,13 @@ ListAnswer list(const ListRequest& request)
     return prompter().list(resolved);
 }
 
+Answer unbiddenMessage(const QString& text, Style style, const QString& title)
+{
+    if (platform::TerminateWatch::stopping())
+        return safeAnswer(style.buttons());
+    return prompter().message({text, style, resolveTitle(title), true});
+}
+
 InputAnswer input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     if (platform::TerminateWatch::stopping())

@@ -106,6 +106,9 @@ struct MessageRequest
     QString text{}; // line breaks as "\n" or "\r\n"
     Style style{};
     QString title{}; // empty: the application's display name
+    // The question comes up by itself, not in answer to what the user just did: keys typed for another box as it
+    // comes up (a search being typed) are not taken for its answer.
+    bool unbidden = false;
 };
 
 // One line of a list question; a line with a box is ticked or left by the user.
@@ -223,6 +226,8 @@ QString resolveTitle(const QString& title);
 // The calls the programs make; each asks the installed prompter. message and input put the application's
 // display name in place of an empty title, as the classic boxes do.
 Answer message(const QString& text, Style style = Buttons::OK, const QString& title = {});
+// A question that comes up by itself (MessageRequest::unbidden).
+Answer unbiddenMessage(const QString& text, Style style = Buttons::OK, const QString& title = {});
 InputAnswer input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 ListAnswer list(const ListRequest& request);
 QString openFile(const FileRequest& request);

@@ -32,13 +32,16 @@ namespace startup {
 namespace {
 
 // Beside the list of stand-ins: "#run<TAB>key" naming this run on stand-ins, then a line of each stand-in's name and,
-// for one noted by a copy of the file as the run began (".standin-base.<name>" beside it), "name<TAB>@copy".
+// for one noted by a copy of the file as the run began (".standin-base.<name>" beside it), "name<TAB>@copy". Once a
+// run is done the note keeps "#home<TAB>key" alone: a run's key is this folder's key and the run's number
+// ("key.3"), so the next run knows the records the returns of earlier runs brought.
 // Earlier versions noted "file<TAB>table" for a table noted row by row, followed by "file<TAB>table<TAB>row<TAB>
 // digest" for each of its rows, or a table's highest counter alone, as "file<TAB>table<TAB>highest counter"; such a
 // note is still read.
 const QString kBaselineFile = QStringLiteral(".standin-baseline");
 const QString kCopyMark = QStringLiteral("@copy");
 const QString kRunMark = QStringLiteral("#run");
+const QString kHomeMark = QStringLiteral("#home");
 // In each family's file: what each return brought, in the transaction that brought it.
 const QString kBroughtTable = QStringLiteral("MSysStandInBrought");
 
@@ -58,6 +61,7 @@ QString baseCopyPath(const QString& programFolder, const QString& standInName)
 {
     return QDir(programFolder).filePath(QStringLiteral(".standin-base.") + standInName);
 }
+constexpr qint64 kMostBaselineBytes = qint64(64) * 1024 * 1024;
 
 struct TableNote
 {
@@ -75,6 +79,7 @@ struct FileNote
 struct Baseline
 {
     QString run;
+    QString lastRun;               // of a folder whose runs are done: the key of the last
     QMap<QString, FileNote> files; // by stand-in file name
 };
 
@@ -152,6 +157,15 @@ struct TableRows
         if (byRow.size() == rows.size() - 1)
             byRow.insert(row, int(rows.size()) - 1);
     }
+    // A row deleted since it was read.
+    void drop(int i)
+    {
+        if (i < 0 || i >= rows.size())
+            return;
+        rows.removeAt(i);
+        values.removeAt(i);
+        byRow.clear();
+    }
 
 private:
     mutable QHash<qint64, int> byRow;
@@ -210,18 +224,46 @@ std::optional<TableRows> readTable(dao::Database& db, data::DatabaseFile kind, c
     return rows;
 }
 
+// A run's key is the folder's key and the run's number; a key of before the number is the folder's, run 0.
+QString homeKeyOf(const QString& run)
+{
+    return run.contains(u'.') ? run.section(u'.', 0, -2) : run;
+}
+
+int runNumberOf(const QString& run)
+{
+    return run.contains(u'.') ? run.section(u'.', -1).toInt() : 0;
+}
+
+QString nextRun(const QString& last)
+{
+    if (last.isEmpty())
+        return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".1");
+    return homeKeyOf(last) + u'.' + QString::number(runNumberOf(last) + 1);
+}
+
 Baseline readBaseline(const QString& programFolder)
 {
     Baseline baseline;
-    QFile file;
-    if (!platform::openAppHomeFile(QDir(programFolder).filePath(kBaselineFile), file).ok())
+    // Written for the user alone, a line of a few dozen bytes a row: a file of anyone else's, or one larger than the
+    // rows of a household's largest books, is no note of ours.
+    const QString path = QDir(programFolder).filePath(kBaselineFile);
+    const platform::HomeFileRead read = platform::readOwnHomeFile(path, kMostBaselineBytes);
+    if (!read.ok()) {
+        if (read.state != platform::HomeFileState::Missing)
+            qWarning("%s was not read: %s", qUtf8Printable(path), qUtf8Printable(read.whyNot()));
         return baseline;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    }
+    for (const QByteArray& line : read.bytes.split('\n')) {
         const QStringList parts = QString::fromUtf8(line).split(u'\t');
         if (parts.front().trimmed().isEmpty())
             continue;
         if (parts.front() == kRunMark) {
             baseline.run = parts.value(1).trimmed();
+            continue;
+        }
+        if (parts.front() == kHomeMark) {
+            baseline.lastRun = parts.value(1).trimmed();
             continue;
         }
         FileNote& note = baseline.files[parts.front()];
@@ -318,9 +360,37 @@ data::MergeRules familyRules(data::DatabaseFile kind, const data::TableSpec& tab
     return {.derived = derivedOf(kind, table) | linkFieldsOf(kind, text(table.name))};
 }
 
-// Whether the row changed since `was`, both of the stand-in: a link to another row counts, a derived field not.
+// The link the user makes in the table's rows (a contact's card); nullptr for none.
+const data::UserLink* userLinkOf(data::DatabaseFile kind, const data::TableSpec& table)
+{
+    for (const data::UserLink& link : data::userLinks())
+        if (link.file == kind && same(text(table.name), link.table))
+            return &link;
+    return nullptr;
+}
+
+QString linkOf(const QVariantMap& row, const data::UserLink& link)
+{
+    return row.value(text(link.field)).toString().trimmed();
+}
+
+// The row linked to `key`; -1 for none.
+int rowLinkedTo(const TableRows& rows, const data::UserLink& link, const QString& key)
+{
+    const int f = rows.fieldIndex(text(link.field));
+    for (int i = 0; f >= 0 && !key.isEmpty() && i < rows.rows.size(); ++i)
+        if (rows.values[i].value(f).toString().trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Whether the row changed since `was`, both of the stand-in: a link to another row counts, and a card linked since,
+// but not a derived field.
 bool changedSince(const QVariantMap& was, const QVariantMap& now, data::DatabaseFile kind, const data::TableSpec& table)
 {
+    if (const data::UserLink* link = userLinkOf(kind, table);
+        link && linkOf(was, *link).isEmpty() && !linkOf(now, *link).isEmpty())
+        return true;
     return !data::planMerge(was, now, was, {.derived = derivedOf(kind, table)}).toTheirs.isEmpty();
 }
 
@@ -331,8 +401,8 @@ bool sameValues(const QVariantMap& a, const QVariantMap& b, const data::MergeRul
 }
 
 // Whether two rows are one record changed on one side or both: at least half of the values `a` holds (not empty,
-// not zero) are `b`'s too.
-bool sameRecord(const QVariantMap& a, const QVariantMap& b, const data::MergeRules& rules)
+// not zero) are `b`'s too; `strictly`, more than half.
+bool sameRecord(const QVariantMap& a, const QVariantMap& b, const data::MergeRules& rules, bool strictly = false)
 {
     int held = 0;
     int shared = 0;
@@ -349,8 +419,24 @@ bool sameRecord(const QVariantMap& a, const QVariantMap& b, const data::MergeRul
             }
         }
     }
-    return held > 0 && shared * 2 >= held;
+    return held > 0 && (strictly ? shared * 2 > held : shared * 2 >= held);
 }
+
+// The settings table, which holds one row: a stand-in's row is the family's one, never a second beside it.
+bool settingsTable(const data::TableSpec& table)
+{
+    return same(text(table.name), "Setup");
+}
+
+bool settingsRow(const data::TableSpec& table, const TableRows& family, const TableRows* standIn)
+{
+    return settingsTable(table) && family.rows.size() == 1 && standIn && standIn->rows.size() == 1;
+}
+
+// The family's row a return brought a row to; -1 when it is gone. Without a counter the engine gives a deleted row's
+// number to the next row added, so the row there must still be the record brought (`brought`, as it was then).
+int broughtIndex(data::DatabaseFile kind, const data::TableSpec& table, const TableRows& family, qint64 familyRow,
+                 const QVariantMap& brought);
 
 // What a return brought of a stand-in row into the family's file: the row it became there, and the stand-in's row
 // as it was then, which later changes are told against.
@@ -359,26 +445,32 @@ struct Brought
     qint64 familyRow = -1;
     QString what; // "brought"; "deleted" or "kept" for a row deleted on the stand-in
     std::optional<QVariantMap> base;
+    int run = 0; // the number of the run whose return brought it
 };
 using BroughtRows = QHash<qint64, Brought>; // by the stand-in's row
 
+// What the returns of this folder's runs brought of the table, the latest run's of each row.
 BroughtRows readBrought(dao::Database& family, const QString& run, const QString& standIn, const QString& table)
 {
     BroughtRows brought;
     const dao::Result<QStringList> held = family.fieldNames(kBroughtTable);
     if (!held || held->isEmpty())
         return brought;
-    (void)family.forEachRow(QStringLiteral("SELECT row, familyRow, what, base FROM %1 WHERE run=? AND file=? AND "
-                                           "tbl=?")
-                                .arg(kBroughtTable),
-                            {run, standIn, table.toLower()}, [&brought](const dao::RowView& row) {
-                                Brought b;
-                                b.familyRow = row.isNull(1) ? -1 : row.integer(1);
-                                b.what = row.text(2);
-                                if (!row.isNull(3))
-                                    b.base = data::decodeFields(row.value(3).toByteArray());
-                                brought.insert(row.integer(0), b);
-                            });
+    const QString home = homeKeyOf(run);
+    (void)family.forEachRow(
+        QStringLiteral("SELECT row, familyRow, what, base, run FROM %1 WHERE file=? AND tbl=? AND (run=? OR "
+                       "substr(run, 1, ?)=?)")
+            .arg(kBroughtTable),
+        {standIn, table.toLower(), home, home.size() + 1, home + u'.'}, [&](const dao::RowView& row) {
+            Brought b;
+            b.familyRow = row.isNull(1) ? -1 : row.integer(1);
+            b.what = row.text(2);
+            if (!row.isNull(3))
+                b.base = data::decodeFields(row.value(3).toByteArray());
+            b.run = runNumberOf(row.text(4));
+            if (const auto it = brought.constFind(row.integer(0)); it == brought.cend() || it->run < b.run)
+                brought.insert(row.integer(0), b);
+        });
     return brought;
 }
 
@@ -461,6 +553,31 @@ QString recordText(const data::TableSpec& table, const TableRows& rows, int row)
     return {};
 }
 
+// Whether a row without a counter is the record noted at its number, changed or not: the engine gives the number of
+// a deleted row to the next row added. A row named otherwise must share more than half of its values.
+bool sameRowRecord(const data::TableSpec& table, const QVariantMap& noted, const QVariantMap& now,
+                   const data::MergeRules& rules)
+{
+    if (sameValues(noted, now, rules))
+        return true;
+    const auto named = [&table](const QVariantMap& values) {
+        TableRows row;
+        row.fields = values.keys();
+        row.append(0, values.values());
+        return recordText(table, row, 0);
+    };
+    return sameRecord(noted, now, rules, named(noted).compare(named(now), Qt::CaseInsensitive) != 0);
+}
+
+int broughtIndex(data::DatabaseFile kind, const data::TableSpec& table, const TableRows& family, qint64 familyRow,
+                 const QVariantMap& brought)
+{
+    const int i = family.rowOf(familyRow);
+    if (i < 0 || !counterOf(table).isEmpty() || settingsTable(table))
+        return i;
+    return sameRowRecord(table, brought, family.map(i), familyRules(kind, table)) ? i : -1;
+}
+
 QString recordName(const data::TableSpec& table, const TableRows& rows, int row, const data::AppGlobals& globals)
 {
     QStringList words{recordWord(text(table.name))};
@@ -501,6 +618,9 @@ struct Moved
     std::optional<QVariantMap> base{}; // the row as the run began, or as the last return brought it
     qint64 broughtTo = -1;             // the family's row a return brought it to
     bool deleted = false;
+
+    // The engine's number of the row: `row` is negated for a deleted row whose number another row has taken.
+    [[nodiscard]] qint64 number() const { return row < 0 ? -row : row; }
 };
 
 // The stand-ins' files, their notes and the family's files, read once each.
@@ -527,7 +647,7 @@ public:
     {
         if (!m_baseline.run.isEmpty())
             return true;
-        m_baseline.run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_baseline.run = nextRun(m_baseline.lastRun);
         return writeBaseline(m_programFolder, m_baseline);
     }
 
@@ -581,8 +701,20 @@ public:
         if (auto it = m_brought.find(key); it != m_brought.end())
             return it->second;
         dao::Database* db = family(kind);
-        return m_brought[key] =
-                   db && !run().isEmpty() ? readBrought(*db, run(), standInName(kind), table) : BroughtRows{};
+        BroughtRows read = db && !run().isEmpty() ? readBrought(*db, run(), standInName(kind), table) : BroughtRows{};
+        // What an earlier run's return brought counts only where the stand-in held the row so when this run began:
+        // a file made anew since holds other records under the same numbers.
+        const int thisRun = runNumberOf(run());
+        const TableRows* copy = baseRows(kind, table);
+        const data::TableSpec* spec = data::findTable(data::fileSchema(kind), table.toStdString());
+        read.removeIf([&](const BroughtRows::iterator& it) {
+            if (it->run == thisRun)
+                return false;
+            const int b = copy && it.key() > 0 ? copy->rowOf(it.key()) : -1;
+            return b < 0 || !it->base || !spec ||
+                   !sameValues(*it->base, copy->map(b), {.derived = derivedOf(kind, *spec)});
+        });
+        return m_brought[key] = read;
     }
 
     // Every row added, changed or deleted since the note, in file, table and row order.
@@ -600,7 +732,10 @@ public:
     }
 
     // Whether the moved row belongs to another moved row (it comes or goes with that one).
-    bool belongsToMoved(const Moved& m, const QList<Moved>& all)
+    bool belongsToMoved(const Moved& m, const QList<Moved>& all) { return ownerAmong(m, all) != nullptr; }
+
+    // The moved row the row belongs to; nullptr for none.
+    const Moved* ownerAmong(const Moved& m, const QList<Moved>& all)
     {
         const QVariantMap values = valuesOf(m);
         for (const data::FieldLink* link : linksOf(m.kind, text(m.table->name))) {
@@ -614,10 +749,10 @@ public:
                     !same(text(other.table->name), link->targetTable))
                     continue;
                 if (valuesOf(other).value(text(link->targetField)).toString() == key.toString())
-                    return true;
+                    return &other;
             }
         }
-        return false;
+        return nullptr;
     }
 
     // The row's values: as the stand-in holds it, or for a deleted row as it was.
@@ -645,10 +780,10 @@ public:
         const TableRows* theirs = familyRows(m.kind, table);
         if (!theirs)
             return -1;
-        if (m.broughtTo >= 0)
-            return theirs->rowOf(m.broughtTo);
         const QVariantMap was = m.base ? *m.base : valuesOf(m);
         const data::MergeRules rules = familyRules(m.kind, *m.table);
+        if (m.broughtTo >= 0)
+            return broughtIndex(m.kind, *m.table, *theirs, m.broughtTo, was);
         if (const QString counter = counterOf(*m.table); !counter.isEmpty()) {
             const int c = theirs->fieldIndex(counter);
             const QVariant number = valuesOf(m).value(counter);
@@ -664,8 +799,12 @@ public:
         }
         // A table of one row (the settings): the family's row is the one.
         const TableRows* mine = rows(m.kind, table);
-        if (theirs->rows.size() == 1 && mine && mine->rows.size() == 1)
+        if (settingsRow(*m.table, *theirs, mine))
             return 0;
+        // Else the row of the same number, as the engine numbers the rows, when it holds the same record: a row
+        // changed on the family's side too is still that row.
+        if (const int i = theirs->rowOf(m.number()); i >= 0 && sameRowRecord(*m.table, was, theirs->map(i), rules))
+            return i;
         for (int i = 0; i < theirs->rows.size(); ++i) {
             if (m.base ? sameValues(*m.base, theirs->map(i), rules) : digestOf(theirs->values[i]) == m.noted)
                 return i;
@@ -687,6 +826,7 @@ private:
         if (!note.copied && legacy == note.tables.cend())
             return;
         const QString counter = counterOf(table);
+        QMap<qint64, Moved> gone;
         for (int i = 0; i < read->rows.size(); ++i) {
             const qint64 row = read->rows[i];
             const auto entry = done.constFind(row);
@@ -696,6 +836,16 @@ private:
             else if (const int b = base ? base->rowOf(row) : -1; b >= 0)
                 was = base->map(b);
             const qint64 to = entry == done.cend() ? -1 : entry->familyRow;
+            // Links compared too: both rows are the stand-in's.
+            if (was && counter.isEmpty() && !settingsTable(table) &&
+                !sameRowRecord(table, *was, read->map(i), {.derived = derivedOf(kind, table)})) {
+                // Without a counter the engine gives a deleted row's number to the next row added: the record
+                // noted there is gone, and this one is new. The deleted one is noted under the number negated.
+                if (entry == done.cend() || entry->what == QLatin1String("brought"))
+                    gone.insert(-row, {standIn, kind, &table, -1, -row, false, {}, was, to, true});
+                found.append({standIn, kind, &table, i, row, false});
+                continue;
+            }
             if (was) {
                 if (changedSince(*was, read->map(i), kind, table))
                     found.append({standIn, kind, &table, i, row, true, {}, was, to});
@@ -719,7 +869,6 @@ private:
                 found.append({standIn, kind, &table, i, row, true, *digest});
         }
         // Deleted since: rows of the copy, and rows a return brought, that the stand-in no longer holds.
-        QMap<qint64, Moved> gone;
         for (int b = 0; base && b < base->rows.size(); ++b)
             if (read->rowOf(base->rows[b]) < 0)
                 gone.insert(base->rows[b],
@@ -788,7 +937,7 @@ void noteStandInBaseline(const QString& programFolder, const QStringList& standI
     Baseline baseline = readBaseline(programFolder);
     bool changed = false;
     if (baseline.run.isEmpty()) {
-        baseline.run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        baseline.run = nextRun(baseline.lastRun);
         changed = true;
     }
     for (const QString& standIn : standIns) {
@@ -890,13 +1039,17 @@ public:
             TableRows* theirs = m_files.familyRows(m.kind, table);
             if (!mine || !theirs)
                 continue;
-            const QString counter = counterOf(*m.table);
             // A table of one row (the settings): the family's row is the one, never joined by a second.
-            const bool oneRow = counter.isEmpty() && theirs->rows.size() == 1 && mine->rows.size() == 1;
-            if (!m.changed && !oneRow)
+            const bool oneRow = settingsRow(*m.table, *theirs, mine);
+            const data::UserLink* card = userLinkOf(m.kind, *m.table);
+            // A record added on the stand-in and linked to the card a family's record is linked to is that record:
+            // both were made from the card. Without a state they agreed on, each field they differ in is asked.
+            const int sameCard =
+                !m.changed && !oneRow && card ? rowLinkedTo(*theirs, *card, linkOf(mine->map(m.index), *card)) : -1;
+            if (!m.changed && !oneRow && sameCard < 0)
                 continue;
             bool otherRecord = false;
-            int found = m_files.familyIndex(m, &otherRecord);
+            int found = sameCard >= 0 ? sameCard : m_files.familyIndex(m, &otherRecord);
             // Most values differ from the family's record under the same number: another record (each file numbers
             // its own), or the same one changed much on both sides. Only the user can tell: a guess would double the
             // record or write another over it.
@@ -914,21 +1067,41 @@ public:
             step.seen = digestOf(theirs->values[found]);
             const QVariantMap now = mine->map(m.index);
             const QVariantMap family = theirs->map(found);
-            std::optional<QVariantMap> base = m.base;
+            std::optional<QVariantMap> base = sameCard >= 0 ? std::nullopt : m.base;
             // An earlier version's note kept a digest alone: the family's row unchanged since is the base.
             if (!base && !m.noted.isEmpty() && step.seen == m.noted)
                 base = family;
             const data::MergeRules rules = familyRules(m.kind, *m.table);
             data::MergePlan plan = data::planMerge(base, now, family, rules);
+            // A card linked on the stand-in goes to the family's record where that has none, and no other record
+            // of the family's is linked to the card.
+            if (card && !linkOf(now, *card).isEmpty() && linkOf(family, *card).isEmpty() &&
+                (!base || linkOf(*base, *card).isEmpty()) && rowLinkedTo(*theirs, *card, linkOf(now, *card)) < 0) {
+                plan.toTheirs.insert(text(card->field), now.value(text(card->field)));
+                plan.toTheirs.insert(text(card->stamp), now.value(text(card->stamp)));
+            }
             // A link changed on the stand-in names a row of the stand-in: its number in the family's file is
-            // written.
-            for (const QString& link : linkFieldsOf(m.kind, table)) {
-                const int f = mine->fieldIndex(link);
-                if (f >= 0 && base && !data::sameStoredValue(now.value(mine->fields[f]), base->value(mine->fields[f])))
-                    plan.toTheirs.insert(mine->fields[f], now.value(mine->fields[f]));
+            // written. Where the family's record names another row than it did as well, the user chooses, shown the
+            // rows' names.
+            QHash<QString, std::pair<QString, QString>> linksShown;
+            for (const data::FieldLink* link : linksOf(m.kind, table)) {
+                const int f = mine->fieldIndex(text(link->field));
+                if (f < 0 || !base || data::sameStoredValue(now.value(mine->fields[f]), base->value(mine->fields[f])))
+                    continue;
+                const QString field = mine->fields[f];
+                const std::optional<QVariant> was = familyKeyOf(*link, base->value(field));
+                const std::optional<QVariant> wanted = familyKeyOf(*link, now.value(field));
+                const QVariant held = family.value(field);
+                if (was && !data::sameStoredValue(*was, held) && !(wanted && data::sameStoredValue(*wanted, held))) {
+                    plan.clashes << field;
+                    linksShown.insert(field,
+                                      {linkedName(*link, now.value(field), false), linkedName(*link, held, true)});
+                } else {
+                    plan.toTheirs.insert(field, now.value(field));
+                }
             }
             if (!plan.clashes.isEmpty()) {
-                switch (askClashes(m, plan.clashes, now, family)) {
+                switch (askClashes(m, plan.clashes, now, family, linksShown)) {
                 case common::ConflictChoice::KeepMine:
                     data::settleClashes(plan, now, family, true);
                     break;
@@ -964,6 +1137,8 @@ public:
         // Read again inside the transactions: the family's files as they are written.
         m_files.forgetFamilyRows();
         m_pending = steps;
+        for (const Step& step : steps)
+            m_steps << stepKey(step.moved);
         while (!m_pending.isEmpty()) {
             bool progress = false;
             for (qsizetype i = 0; i < m_pending.size();) {
@@ -1012,19 +1187,57 @@ private:
     // Where both sides changed a field: the user's typing on the stand-in against the family's, by the window's
     // labels.
     common::ConflictChoice askClashes(const Moved& m, const QStringList& clashes, const QVariantMap& now,
-                                      const QVariantMap& family)
+                                      const QVariantMap& family,
+                                      const QHash<QString, std::pair<QString, QString>>& linksShown)
     {
         const QString table = text(m.table->name);
         const TableRows* mine = m_files.rows(m.kind, table);
         const QString record = recordName(*m.table, *mine, m.index, m_globals);
         QList<common::FieldConflict> conflicts;
-        for (const QString& field : clashes)
+        for (const QString& field : clashes) {
+            const auto shown = linksShown.constFind(field);
             conflicts.append({.field = field,
                               .mine = now.value(field),
                               .theirs = family.value(field),
                               .label = QStringLiteral("%1, %2").arg(record, fieldLabel(m.kind, table, field)),
+                              .mineText = shown == linksShown.cend() ? QString() : shown->first,
+                              .theirsText = shown == linksShown.cend() ? QString() : shown->second,
                               .masked = field.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0});
+        }
         return common::askSaveConflict(conflicts, {});
+    }
+
+    // The key in the family's numbering of the row a link of the stand-in names; none where that row is not known
+    // in the family's files.
+    std::optional<QVariant> familyKeyOf(const data::FieldLink& link, const QVariant& value)
+    {
+        if (namesNothing(value) || !m_files.stoodIn(link.targetFile))
+            return value;
+        const data::TableSpec* table = data::findTable(data::fileSchema(link.targetFile), link.targetTable);
+        const TableRows* rows = m_files.rows(link.targetFile, text(link.targetTable));
+        const TableRows* theirs = m_files.familyRows(link.targetFile, text(link.targetTable));
+        for (int i = 0; table && rows && theirs && i < rows->rows.size(); ++i)
+            if (keyText(valueOf(*rows, i, text(link.targetField))) == keyText(value)) {
+                const int family = counterpart(link.targetFile, *table, i);
+                return family < 0 ? std::nullopt
+                                  : std::optional<QVariant>(valueOf(*theirs, family, text(link.targetField)));
+            }
+        return std::nullopt;
+    }
+
+    // The name of the row a link names, in the stand-in's or the family's files.
+    QString linkedName(const data::FieldLink& link, const QVariant& value, bool family)
+    {
+        if (namesNothing(value))
+            return QStringLiteral("(none)");
+        const data::TableSpec* table = data::findTable(data::fileSchema(link.targetFile), link.targetTable);
+        const TableRows* rows = family || !m_files.stoodIn(link.targetFile)
+                                    ? m_files.familyRows(link.targetFile, text(link.targetTable))
+                                    : m_files.rows(link.targetFile, text(link.targetTable));
+        for (int i = 0; table && rows && i < rows->rows.size(); ++i)
+            if (keyText(valueOf(*rows, i, text(link.targetField))) == keyText(value))
+                return recordName(*table, *rows, i, m_globals);
+        return value.toString();
     }
 
     QString failed(const QString& what, const dao::Status& status)
@@ -1074,8 +1287,17 @@ private:
             return -1;
         if (const auto b = m_files.brought(kind, text(table.name)).constFind(mine->rows[index]);
             b != m_files.brought(kind, text(table.name)).cend() && b->familyRow >= 0)
-            if (const int i = theirs->rowOf(b->familyRow); i >= 0)
+            if (const int i = broughtIndex(kind, table, *theirs, b->familyRow, b->base.value_or(mine->map(index)));
+                i >= 0)
                 return i;
+        // The row of the same number, when it holds the same record as the stand-in's did when the run began.
+        if (const int i = theirs->rowOf(mine->rows[index]); i >= 0) {
+            const TableRows* base = m_files.baseRows(kind, text(table.name));
+            const int b = base ? base->rowOf(mine->rows[index]) : -1;
+            if (sameRowRecord(table, b >= 0 ? base->map(b) : mine->map(index), theirs->map(i),
+                              familyRules(kind, table)))
+                return i;
+        }
         const QByteArray digest = digestOf(mine->values[index]);
         for (int i = 0; i < theirs->rows.size(); ++i)
             if (digestOf(theirs->values[i]) == digest)
@@ -1125,10 +1347,15 @@ private:
                 return asHeld(v);
             }
             if (link.owned) {
-                m_pending.append(
-                    Step{{m_files.standIn(link.targetFile), link.targetFile, table, index, rows->rows[index], false}});
+                const Moved owner{
+                    m_files.standIn(link.targetFile), link.targetFile, table, index, rows->rows[index], false};
+                m_steps << stepKey(owner);
+                m_pending.append(Step{owner});
                 return std::nullopt;
             }
+            // A row of its own still to come brings it along.
+            if (broughtAlong(link, value))
+                return std::nullopt;
         }
         // The row it named stays behind.
         m_mapped.insert(key, 0);
@@ -1142,8 +1369,10 @@ private:
         const QString table = text(m.table->name);
         dao::Database& into = *m_files.family(m.kind);
         TableRows* theirs = m_files.familyRows(m.kind, table);
+        // Only the record named: a row deleted with its owner in this return leaves its number to the next row
+        // added without a counter.
         const int familyIndex = theirs ? theirs->rowOf(step.familyRow) : -1;
-        if (step.action == Action::Delete && familyIndex >= 0) {
+        if (step.action == Action::Delete && familyIndex >= 0 && digestOf(theirs->values[familyIndex]) == step.seen) {
             for (const data::FieldLink& link : data::fieldLinks()) {
                 if (!link.owned || link.targetFile != m.kind || !same(table, link.targetTable))
                     continue;
@@ -1156,11 +1385,17 @@ private:
                                                  {key});
                     !done)
                     return QStringLiteral("%1: %2").arg(text(link.table), done.error().description);
+                // Gone from the rows as read too, so that no later step takes one for the family's.
+                if (TableRows* owned = m_files.familyRows(link.file, text(link.table)))
+                    for (int i = int(owned->rows.size()) - 1; i >= 0; --i)
+                        if (data::sameStoredValue(valueOf(*owned, i, text(link.field)), key))
+                            owned->drop(i);
             }
             if (const dao::Status done =
                     run(into, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(bracketed(table)), {step.familyRow});
                 !done)
                 return QStringLiteral("%1: %2").arg(table, done.error().description);
+            theirs->drop(theirs->rowOf(step.familyRow));
         }
         if (const dao::Status noted =
                 noteBrought(into, m, step.familyRow,
@@ -1275,8 +1510,14 @@ private:
             if (taken)
                 values[f] = highest + 1;
         }
-        // What the program derives is left for it to fill in the family's file.
-        const QSet<QString> derived = derivedOf(m.kind, *m.table);
+        // What the program derives is left for it to fill in the family's file; a card the user linked comes, where
+        // no record of the family's is linked to it.
+        QSet<QString> derived = derivedOf(m.kind, *m.table);
+        if (const data::UserLink* link = userLinkOf(m.kind, *m.table);
+            link && rowLinkedTo(*theirs, *link, linkOf(mine->map(m.index), *link)) < 0) {
+            derived.remove(text(link->field).toUpper());
+            derived.remove(text(link->stamp).toUpper());
+        }
         QStringList columns;
         QVariantList params;
         for (int f = 0; f < fields.size(); ++f)
@@ -1294,6 +1535,7 @@ private:
         const qint64 added = into.lastInsertRowId();
         if (const int c = mine->fieldIndex(counter); c >= 0)
             values[c] = added;
+        comeWhole(m);
         for (const auto& [f, link] : selfLinks) {
             values[f] = values[mine->fieldIndex(text(link->targetField))];
             if (const dao::Status done =
@@ -1312,6 +1554,68 @@ private:
         theirs->append(added, held);
         noteKeys(m, values, fields);
         return QString();
+    }
+
+    // Whether a row still to be brought belongs to the row `value` names, and so brings it.
+    bool broughtAlong(const data::FieldLink& link, const QVariant& value)
+    {
+        for (const Step& step : m_pending) {
+            const Moved& m = step.moved;
+            if (m.deleted)
+                continue;
+            for (const data::FieldLink* own : linksOf(m.kind, text(m.table->name)))
+                if (own->owned && own->targetFile == link.targetFile && own->targetTable == link.targetTable &&
+                    own->targetField == link.targetField &&
+                    data::sameStoredValue(
+                        valueOf(*m_files.rows(m.kind, text(m.table->name)), m.index, text(own->field)), value))
+                    return true;
+        }
+        return false;
+    }
+
+    // A record added whole, the family's files having lost it or never held it: the stand-in's rows that belong to
+    // it come with it, those not on their way already.
+    void comeWhole(const Moved& m)
+    {
+        const TableRows* mine = m_files.rows(m.kind, text(m.table->name));
+        for (const data::FieldLink& link : data::fieldLinks()) {
+            if (!link.owned || link.targetFile != m.kind || !same(text(m.table->name), link.targetTable))
+                continue;
+            const data::TableSpec* table = data::findTable(data::fileSchema(link.file), link.table);
+            const TableRows* rows = m_files.rows(link.file, text(link.table));
+            const QVariant key = valueOf(*mine, m.index, text(link.targetField));
+            if (!table || !rows || namesNothing(key))
+                continue;
+            // The rows by the key they name, read once for all the records a return adds.
+            const QString byLink =
+                QStringLiteral("%1/%2/%3").arg(int(link.file)).arg(text(link.table), text(link.field));
+            auto named = m_rowsNaming.find(byLink);
+            if (named == m_rowsNaming.end()) {
+                named = m_rowsNaming.insert(byLink, {});
+                for (int i = 0; i < rows->rows.size(); ++i)
+                    named->insert(keyText(valueOf(*rows, i, text(link.field))), i);
+            }
+            for (const int i : named->values(keyText(key))) {
+                const Moved child{m_files.standIn(link.file), link.file, table, i, rows->rows[i], false};
+                if (!m_steps.contains(stepKey(child))) {
+                    m_steps << stepKey(child);
+                    m_pending.append(Step{child});
+                }
+            }
+        }
+    }
+
+    // A key as rows that name it hold it: a number held as a whole or a decimal number, or as text.
+    static QString keyText(const QVariant& value)
+    {
+        bool number = false;
+        const double n = value.toString().trimmed().toDouble(&number);
+        return number ? QString::number(n, 'g', 17) : value.toString().trimmed();
+    }
+
+    static QString stepKey(const Moved& m)
+    {
+        return QStringLiteral("%1/%2/%3").arg(int(m.kind)).arg(text(m.table->name).toLower()).arg(m.row);
     }
 
     // The keys of the stand-in's row, as the family's row holds them, for the links that name it.
@@ -1336,6 +1640,8 @@ private:
     QList<data::DatabaseFile> m_kinds;
     QHash<QString, QVariant> m_mapped;
     QList<Step> m_pending;
+    QSet<QString> m_steps;                                 // every row the return writes or notes, as stepKey gives it
+    QHash<QString, QMultiHash<QString, int>> m_rowsNaming; // a stand-in table's rows by the key a link of theirs names
 };
 
 } // namespace
@@ -1361,7 +1667,11 @@ BringInOutcome bringInStandInRecords(const QString& programFolder, const QString
     for (const Moved& m : moved) {
         const StandInRecord* record = named.value(keyOf(m.standIn, text(m.table->name), m.row));
         if (m.deleted) {
-            // Each deleted record as the user ticked it; the rows that belong to it go with it.
+            // Each deleted record as the user ticked it; the rows that belong to it go with it, and are noted with
+            // it, so that none is asked about on its own later.
+            for (const Moved* owner = files.ownerAmong(m, moved); !record && owner;
+                 owner = files.ownerAmong(*owner, moved))
+                record = named.value(keyOf(owner->standIn, text(owner->table->name), owner->row));
             if (!record || !record->deleted)
                 continue;
             const int theirs = files.familyIndex(m);
@@ -1369,6 +1679,7 @@ BringInOutcome bringInStandInRecords(const QString& programFolder, const QString
                 continue;
             BringIn::Step step{m, record->remove ? BringIn::Action::Delete : BringIn::Action::Keep};
             step.familyRow = files.familyRows(m.kind, text(m.table->name))->rows[theirs];
+            step.seen = digestOf(files.familyRows(m.kind, text(m.table->name))->values[theirs]);
             steps.append(step);
         } else if (record || files.belongsToMoved(m, moved)) {
             steps.append({m});
@@ -1392,7 +1703,11 @@ void forgetStandInBaseline(const QString& programFolder)
     for (auto it = baseline.files.cbegin(); it != baseline.files.cend(); ++it)
         if (it->copied)
             QFile::remove(baseCopyPath(programFolder, it.key()));
-    QFile::remove(QDir(programFolder).filePath(kBaselineFile));
+    // The key stays: the family's files know by it what the returns brought, and a later run goes on from there.
+    const QString last = baseline.run.isEmpty() ? baseline.lastRun : baseline.run;
+    if (last.isEmpty() || !platform::writePrivateFile(QDir(programFolder).filePath(kBaselineFile),
+                                                      kHomeMark.toUtf8() + '\t' + last.toUtf8() + '\n'))
+        QFile::remove(QDir(programFolder).filePath(kBaselineFile));
 }
 
 } // namespace startup

@@ -1,13 +1,11 @@
 #include "startup/Startup.h"
 
-#include "common/BlankRowNotes.h"
 #include "common/KeptAtStop.h"
 #include "common/NameCase.h"
 #include "common/ProgramVersion.h"
-#include "common/RecordDetails.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
-#include "common/StartupPasses.h"
+#include "common/StartPassList.h"
 #include "data/Globals.h"
 #include "data/InitializeDatabases.h"
 #include "platform/AppHome.h"
@@ -128,10 +126,10 @@ Startup::LoadResult Startup::Load()
     // Brought in once the family's files are brought up to this version, so that no field of a record is left out.
     if (const QStringList back = std::exchange(m_standInsBack, {}); !back.isEmpty())
         tellStandInsBack(back);
-    // Before any window lists a book: a blank record that a killed run left is gone from every list.
-    (void)common::SweepBlankRows(m_programFolder);
-    // Detail rows left by earlier versions are linked to their record or go, before a book shows them.
-    common::LinkAllRecordDetails();
+    // The passes over the family's rows that come before any window lists a book.
+    for (const QString& told :
+         common::RunStartPasses(common::StartMoment::BeforeWindow, {m_programFolder, QDate::currentDate()}))
+        ask(told, dialogs::Icon::Information);
     // What a window held when the last run was ended (a logout) and that was kept only in part.
     common::TellKeptAtStop();
 
@@ -261,7 +259,9 @@ void Startup::LoadZelto()
     if (m_hooks.diaryPasses)
         m_hooks.diaryPasses();
     else
-        common::RunDiaryStartupPasses();
+        for (const QString& told :
+             common::RunStartPasses(common::StartMoment::WindowLoaded, {m_programFolder, QDate::currentDate()}))
+            dialogs::message(told, dialogs::Icon::Information);
     // After the start's own passes and before any window can save: where the stand-ins' records stand.
     if (m_onStandIns)
         noteStandInBaseline(m_programFolder, m_standIns);

@@ -35,7 +35,7 @@ protected:
                               {"Email", QStringLiteral("office@harlow.example")},
                               {"ABN", QStringLiteral("51 824 753 556")}};
         for (const auto& [name, value] : extra) {
-            const auto same = [&name](const auto& f) { return f.first == name; };
+            const auto same = [&key = name](const auto& f) { return f.first == key; };
             if (auto it = std::find_if(row.begin(), row.end(), same); it != row.end())
                 it->second = value;
             else

@@ -223,6 +223,37 @@ TEST_F(DataGridTest, ACellChangedByAnotherProgramAsksWhoseValueStays)
     EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 1").toString(), "High");
 }
 
+// A window that writes other cells of the row with a cell (an invoice line's account and rate): one it writes as the
+// grid shows it, which another program changed meanwhile, is neither asked about nor written over; one the user's
+// typing changed that the other program changed too is asked.
+TEST_F(DataGridTest, ACellTheUserDidNotChangeIsNeitherAskedNorWrittenOverWithTheCellTyped)
+{
+    for (const bool priorityFollows : {false, true}) {
+        SCOPED_TRACE(priorityFollows ? "the priority follows the typing" : "the priority as shown");
+        auto other = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(other->execute("update [TODO] set [ToDo] = 'paint fence', [Priority] = 'Low' where [ID] = 1"));
+        RecordsetModel model;
+        model.setColumns(columns());
+        ASSERT_TRUE(model.setSource(source()).ok());
+        model.setBeforeWrite([&](int row, int, QVariantMap& values) {
+            values.insert("Priority", priorityFollows ? QVariant("Urgent") : model.value(row, "Priority"));
+        });
+        ASSERT_TRUE(other->execute("update [TODO] set [Priority] = 'High' where [ID] = 1"));
+        testsupport::ScriptedAnswers script;
+        if (priorityFollows)
+            script.answer(dialogs::Answer::No);
+        EXPECT_TRUE(model.setData(model.index(0, 2), "paint gate"));
+        if (priorityFollows) {
+            ASSERT_EQ(script.calls().size(), 1u);
+            EXPECT_TRUE(script.calls()[0].text.contains("\"Urgent\"")) << script.calls()[0].text.toStdString();
+            EXPECT_FALSE(script.calls()[0].text.contains("paint")) << "the text only the user changed";
+        }
+        EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint gate");
+        EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 1").toString(), "High");
+        EXPECT_EQ(model.value(0, "Priority").toString(), "High");
+    }
+}
+
 TEST_F(DataGridTest, AddRowAppendsARowWithWhatTheHookAdds)
 {
     RecordsetModel model;

@@ -205,9 +205,8 @@ TEST_F(ContactMaintenanceTest, RepairRebuildsNamesAndClearsNoDateTexts)
         {true, true, "", "", "", "", "", " ", " "},
         {true, true, "", "", "", "Jo", "", " Jo", " "},
         {false, false, "harbour supplies", "", "Ann", "B", "Harbour Supplies", "Harbour Supplies", "Harbour Supplies"},
-        // In capitals a business keeps its first name after the company.
-        {true, false, "harbour supplies", "", "Ann", "", "HARBOUR SUPPLIES, Ann", "HARBOUR SUPPLIES, Ann",
-         "HARBOUR SUPPLIES"},
+        // In capitals a business keeps its first name, but is keyed by its company alone, as every way keys it.
+        {true, false, "harbour supplies", "", "Ann", "Bea", "HARBOUR SUPPLIES", "HARBOUR SUPPLIES", "HARBOUR SUPPLIES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.upper).arg(c.isPrivate).arg(c.last).toStdString());

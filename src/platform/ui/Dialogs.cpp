@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <array>
+#include <optional>
 #include <span>
 
 namespace dialogs {
@@ -325,9 +327,48 @@ ListAnswer WidgetPrompter::list(const ListRequest& request)
     return listAnswerOf(*dialog, request);
 }
 
+namespace {
+
+// Keys that reach a question that came up by itself before it could be read were typed for another box (a search the
+// user was typing as it came up): they do not answer it.
+class TypedAheadGuard final : public QObject
+{
+public:
+    // About the time it takes to see that a box has come up at all.
+    static constexpr qint64 kReadingMs = 600;
+
+    explicit TypedAheadGuard(QWidget& box) : m_box(box) { qApp->installEventFilter(this); }
+    ~TypedAheadGuard() override { qApp->removeEventFilter(this); }
+    TypedAheadGuard(const TypedAheadGuard&) = delete;
+    TypedAheadGuard& operator=(const TypedAheadGuard&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &m_box && type == QEvent::Show && !m_shown.isValid())
+            m_shown.start();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        if (m_shown.isValid() && m_shown.elapsed() >= kReadingMs)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && (widget == &m_box || m_box.isAncestorOf(widget));
+    }
+
+private:
+    QWidget& m_box;
+    QElapsedTimer m_shown;
+};
+
+} // namespace
+
 Answer WidgetPrompter::message(const MessageRequest& request)
 {
     const auto box = makeMessageBox(request, ownerWindow());
+    std::optional<TypedAheadGuard> guard;
+    if (request.unbidden)
+        guard.emplace(*box);
     box->exec();
     return answerOf(*box, request.style.buttons());
 }

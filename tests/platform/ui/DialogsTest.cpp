@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -386,6 +387,35 @@ TEST(WidgetPrompter, ReturnsTheButtonClickedOrTheSafeAnswerWhenClosed)
 
     whenModal([](QWidget* w) { w->close(); });
     EXPECT_EQ(prompter.message({QStringLiteral("Locked"), Buttons::RetryCancel, QStringLiteral("t")}), Answer::Cancel);
+}
+
+// A question that comes up by itself takes no key typed before it could be read: a Return meant for a search the user
+// was typing as it came up answers nothing, the user's own Return a moment later does. A question asked in answer to
+// what the user did takes the key at once.
+TEST(WidgetPrompter, AnUnbiddenQuestionTakesNoKeyTypedAsItComesUp)
+{
+    const auto pressReturn = [](QWidget* box) {
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    };
+    dialogs::WidgetPrompter prompter;
+    bool stillAsking = false;
+    whenModal([&](QWidget* box) {
+        pressReturn(box);
+        QApplication::processEvents();
+        stillAsking = box->isVisible();
+        QTimer::singleShot(900, box, [&pressReturn, box] { pressReturn(box); });
+    });
+    const dialogs::MessageRequest unbidden{QStringLiteral("Update now?"), Buttons::YesNoCancel, QStringLiteral("t"),
+                                           true};
+    EXPECT_EQ(prompter.message(unbidden), Answer::Yes);
+    EXPECT_TRUE(stillAsking) << "the Return typed as it came up did not answer it";
+
+    whenModal(pressReturn);
+    EXPECT_EQ(prompter.message({QStringLiteral("Delete?"), Buttons::YesNo, QStringLiteral("t")}), Answer::Yes);
 }
 
 TEST(WidgetPrompter, InputBoxGivesTypedTextOrCancelled)
