@@ -1,6 +1,7 @@
 #include "accounts/frmAdminEdit.h"
 
 #include "accounts/AccountsTables.h"
+#include "accounts/BillEntryRules.h"
 #include "common/DataGrid.h"
 #include "common/DeleteQuestion.h"
 #include "common/NavigatorBar.h"
@@ -158,6 +159,9 @@ void frmAdminEdit::loadTable(const QString& table)
                 common::GridColumn column;
                 column.heading = f.name();
                 column.field = f.name();
+                // A cheque number is kept as a number: one typed with leading zeros is refused, as Pay Bill does.
+                if (f.name().compare(QLatin1String("ChequeNumber"), Qt::CaseInsensitive) == 0)
+                    column.refuse = [](const QString& typed) { return chequeNumberRefusal(typed); };
                 columns.append(column);
             }
         }

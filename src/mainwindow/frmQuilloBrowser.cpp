@@ -390,8 +390,8 @@ void frmQuillo::protectedFilesPreparing(bool preparing)
 
 void frmQuillo::categoryClicked(int index)
 {
-    m_grids->commitPendingEdits();
-    m_subjects->grid().commitPendingEdit();
+    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit(common::DataGrid::RefusedEdit::Keep))
+        return;
     unmarkCategoryButtons();
     UpdateRowHeight();
     if ((index == 4 || index == 17) && m_protectedFilesPreparing) {

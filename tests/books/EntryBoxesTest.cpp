@@ -293,6 +293,39 @@ TEST_F(EntryBoxesTest, NumberAndMoneyBoxesOfTheBooksReadTheAccountsRule)
     }
 }
 
+// A number box keeps the number typed or refuses it in words, nothing of it stored: a whole-number field takes no
+// fraction. (The inventory's amounts show the money format once left, and store what they show.)
+TEST_F(EntryBoxesTest, ANumberBoxKeepsTheNumberTypedOrRefusesIt)
+{
+    testdb::insert(data::appGlobals().DataPath, "INVENTORY",
+                   {{"ITEM", "Fridge"}, {"COST", 5.0}, {"WARRANTYPERIOD", 6}});
+    books::frmInventory form;
+    const struct
+    {
+        const char* box;
+        const char* typed;
+        const char* said; // the start of the refusal; nullptr when stored
+        const char* sql;
+        double stored;
+    } cases[] = {
+        {"txtWarrantyPeriod", "1.5", "\"1.5\" would be kept in \"Warranty Period\" as 2: it holds whole numbers only.",
+         "SELECT [WARRANTYPERIOD] FROM [INVENTORY]", 6},
+        {"txtWarrantyPeriod", "24", nullptr, "SELECT [WARRANTYPERIOD] FROM [INVENTORY]", 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::ScriptedAnswers script;
+        if (c.said)
+            script.answer(dialogs::Answer::OK);
+        EXPECT_EQ(typeAndSave(form, c.box, QString::fromLatin1(c.typed)), !c.said);
+        if (c.said) {
+            EXPECT_TRUE(script.lastMessage().startsWith(QString::fromLatin1(c.said)))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_DOUBLE_EQ(stored(data::DatabaseFile::Main, QString::fromLatin1(c.sql)).toDouble(), c.stored);
+    }
+}
+
 // A weight the grid refuses leaves its editor open on the text typed, not the stored text joined to it; Escape
 // then gives the stored value back.
 TEST_F(EntryBoxesTest, ARefusedGridCellKeepsItsEditorOnTheTypedText)

@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -1334,6 +1335,53 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
     EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
     EXPECT_EQ(g.currentRow(), 0);
+}
+
+// A text a cell of the main window's lists refuses holds back whatever would reload the lists or end the window: a
+// command of the menus or the toolbar, the window's ✕. It stays in its cell, said each time, and nothing is stored.
+TEST_F(SubjectBrowserTest, ARefusedTextInAListHoldsBackTheCommandsAndTheClose)
+{
+    const qint64 milk = insert("SHOPPING", {{"ITEM", "Milk"}, {"NUMBER", 1}, {"AMOUNT", 1.0}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Shopping");
+    common::DataGrid& g = grid(*w);
+    const QModelIndex amount = g.model().index(g.model().rowOfId(milk), 5);
+    g.view().setCurrentIndex(amount);
+    g.view().edit(amount);
+    auto* editor = qobject_cast<QLineEdit*>(g.view().indexWidget(amount));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1.299,00");
+    ASSERT_TRUE(g.isEditing());
+    const QString periodStart = data::appGlobals().PeriodStart;
+    const struct
+    {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"a period of the View menu", [&] { w->runCommand(mainwindow::Command::PeriodNextYear); }},
+        {"Exit", [&] { w->runCommand(mainwindow::Command::Exit); }},
+        {"Quit", [&] { w->runCommand(mainwindow::Command::Quit); }},
+        {"the window's close", [&] { EXPECT_FALSE(w->close()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        way.leave();
+        QApplication::processEvents();
+        EXPECT_EQ(script.calls().size(), 1U);
+        EXPECT_TRUE(script.lastMessage().startsWith("\"1.299,00\"")) << script.lastMessage().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_TRUE(g.isEditing());
+        EXPECT_EQ(editor->text(), "1.299,00");
+        EXPECT_EQ(g.caption().left(13), "SHOPPING LIST");
+        EXPECT_EQ(data::appGlobals().PeriodStart, periodStart);
+        EXPECT_DOUBLE_EQ(column({"SELECT [AMOUNT] FROM [SHOPPING]", {}}, "AMOUNT").value(0).toDouble(), 1.0);
+    }
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(g.isEditing());
 }
 
 // Enter in the search box clears the shopping list's ticks only after the user agrees, told how many go.
