@@ -29,9 +29,13 @@ UnreadPictureNotice::~UnreadPictureNotice()
 
 QString UnreadPictureNotice::text() const
 {
-    if (m_lines.size() == 1)
-        return QStringLiteral("The picture %1 could not be read, so it is not shown.").arg(m_lines.first());
-    return QStringLiteral("These pictures could not be read, so they are not shown:\n\n%1").arg(m_lines.join(u'\n'));
+    if (m_unread.size() == 1)
+        return QStringLiteral("The picture %1 could not be read (%2), so it is not shown.")
+            .arg(m_unread.first().first, m_unread.first().second);
+    QStringList lines;
+    for (const auto& [path, why] : m_unread)
+        lines << QStringLiteral("%1 (%2)").arg(path, why);
+    return QStringLiteral("These pictures could not be read, so they are not shown:\n\n%1").arg(lines.join(u'\n'));
 }
 
 QMessageBox* UnreadPictureNotice::box() const
@@ -45,19 +49,38 @@ void UnreadPictureNotice::add(const QString& path, const QString& reason)
     if (m_told.contains(shown))
         return;
     m_told.insert(shown);
-    m_lines << QStringLiteral("%1: %2").arg(shown, reason);
+    m_unread.append({shown, reason});
     m_gather->start();
 }
 
 void UnreadPictureNotice::show()
 {
+    // Said over the window the user looks at: one read while the program starts waits for its window, a while.
+    QWidget* over = QApplication::activeWindow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!over && window->isVisible() && window != m_box && window->windowType() != Qt::ToolTip &&
+            window->windowType() != Qt::SplashScreen)
+            over = window;
+    }
+    if (!m_box && !over && ++m_waitedForWindow < 20) {
+        m_gather->start();
+        return;
+    }
     if (!m_box) {
-        m_box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), {}, QMessageBox::Ok);
+        m_box =
+            new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), {}, QMessageBox::Ok, over);
         m_box->setAttribute(Qt::WA_DeleteOnClose);
         // A program that lives in the tray goes on when this box is closed.
         m_box->setAttribute(Qt::WA_QuitOnClose, false);
         m_box->setWindowModality(Qt::NonModal);
         m_box->setTextFormat(Qt::PlainText);
+        // Gone with the window it was over before the user closed it: said again over the next.
+        connect(m_box, &QMessageBox::finished, this, [this] { m_answered = true; });
+        connect(m_box, &QObject::destroyed, this, [this] {
+            if (!m_answered)
+                m_gather->start();
+        });
+        m_answered = false;
         m_box->setInformativeText(
             QStringLiteral("Only a plain picture file is read: never a pipe, a device or a link, nor a file larger "
                            "than any picture. Put the picture back as a plain file, or choose another."));

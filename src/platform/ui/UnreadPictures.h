@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <utility>
 
 class QMessageBox;
 class QTimer;
@@ -33,7 +34,9 @@ private:
     void show();
 
     QSet<QString> m_told;
-    QStringList m_lines;
+    QList<std::pair<QString, QString>> m_unread; // each file with why
+    int m_waitedForWindow = 0;
+    bool m_answered = false; // the box shown was closed by the user
     QTimer* m_gather;
     QPointer<QMessageBox> m_box;
 };

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -73,6 +74,8 @@ TEST_F(UnreadPicturesTest, APlantedPictureIsToldAndAMissingOneIsNot)
 TEST_F(UnreadPicturesTest, TheBoxNamesEachUnreadPictureOnceAndHoldsNothingUp)
 {
     const platform::UnreadPictureNotice notice;
+    QWidget window;
+    window.show();
     const QString paper = homeFile("Paper.jpg");
     const QString message = homeFile("message.bmp");
     testsupport::plant(paper, testsupport::Planted::Fifo);
@@ -85,6 +88,7 @@ TEST_F(UnreadPicturesTest, TheBoxNamesEachUnreadPictureOnceAndHoldsNothingUp)
     EXPECT_EQ(notice.box(), nullptr) << "told once the event loop runs";
     QTRY_VERIFY_WITH_TIMEOUT(notice.box() != nullptr && notice.box()->isVisible(), 5000);
     QMessageBox* box = notice.box();
+    EXPECT_EQ(box->parentWidget(), &window) << "over the program's window, not behind it";
     EXPECT_FALSE(box->isModal());
     EXPECT_FALSE(box->testAttribute(Qt::WA_QuitOnClose));
     const QString text = box->text();
