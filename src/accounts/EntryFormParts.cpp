@@ -18,6 +18,7 @@
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "platform/AppHome.h"
+#include "platform/PictureFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -218,7 +219,7 @@ void findReference(common::DataControl& data, const QString& searchText)
 
 void WindowBackground::load(const QString& fileName)
 {
-    m_picture = QPixmap(QDir(platform::appHome()).filePath(fileName));
+    m_picture = QPixmap::fromImage(platform::readPicture(QDir(platform::appHome()).filePath(fileName)));
 }
 
 void WindowBackground::paint(QPainter& painter, const QRect& area) const
