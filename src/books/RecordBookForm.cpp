@@ -24,7 +24,6 @@
 #include "platform/Launcher.h"
 #include "platform/PictureFile.h"
 #include "platform/Prompter.h"
-#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemView>
@@ -337,11 +336,8 @@ void RecordBookForm::bindFields()
         if (m_writingCells)
             return;
         m_writingCells = true;
-        const bool stopping = platform::TerminateWatch::stopping();
         for (common::DataGrid* grid : findChildren<common::DataGrid*>()) {
-            if (!grid->commitPendingEdit(stopping ? common::DataGrid::RefusedEdit::Drop
-                                                  : common::DataGrid::RefusedEdit::Keep) &&
-                !stopping)
+            if (!grid->commitPendingEdit())
                 m_data.refuseWrite();
         }
         m_writingCells = false;

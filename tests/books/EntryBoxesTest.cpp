@@ -454,7 +454,7 @@ TEST_F(BookEntriesTest, DoubleClickOnAGridsNewRecordLineStartsANewRow)
                 QApplication::processEvents();
                 EXPECT_TRUE(grid->isEditing());
                 typeKeys("Brot");
-                grid->commitPendingEdit();
+                ASSERT_TRUE(grid->commitPendingEdit());
                 EXPECT_EQ(columnTexts(*grid, column), QStringList({"Brot", "Milch kaufen", "Reifen wechseln"}));
             }
         });
