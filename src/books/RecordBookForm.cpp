@@ -336,10 +336,8 @@ void RecordBookForm::bindFields()
         if (m_writingCells)
             return;
         m_writingCells = true;
-        for (common::DataGrid* grid : findChildren<common::DataGrid*>()) {
-            if (!grid->commitPendingEdit())
-                m_data.refuseWrite();
-        }
+        if (!writeTypedCells())
+            m_data.refuseWrite();
         m_writingCells = false;
     });
     connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });
@@ -527,8 +525,17 @@ bool RecordBookForm::findRecord(qint64 id)
     return m_data.moveToKey(id);
 }
 
+bool RecordBookForm::writeTypedCells()
+{
+    const auto grids = findChildren<common::DataGrid*>();
+    return std::ranges::all_of(grids, [](common::DataGrid* grid) { return grid->commitPendingEdit(); });
+}
+
 void RecordBookForm::AddNewRecord()
 {
+    // A text a cell refuses keeps the record, said once, before a new one is made.
+    if (!writeTypedCells())
+        return;
     QList<std::pair<QString, QVariant>> values;
     if (m_def.newRowBlankFields.isEmpty())
         values = {{QStringLiteral("COMMENTS"), m_def.hintText}, {QStringLiteral("TITLE"), QStringLiteral("")}};
@@ -1152,6 +1159,9 @@ bool RecordBookForm::writeOnLeave()
 {
     // A new record left as New made it is dropped; leaving writes what was typed, and a refused write asks
     // whether to close anyway (No keeps the window with the edits).
+    // A text a cell refuses keeps the window, said; the record is not untouched while a cell holds it.
+    if (!writeTypedCells())
+        return false;
     if (m_blankNew->discardNow()) {
         // The dropped record was never shown to the opener: its list stays where it was, not on the row the
         // navigator fell back to.
