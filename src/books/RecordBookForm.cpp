@@ -336,8 +336,9 @@ void RecordBookForm::bindFields()
         if (m_writingCells)
             return;
         m_writingCells = true;
+        // A cell's refused text is noted by its grid at a stop, where it never refuses.
         if (!writeTypedCells())
-            m_data.refuseWrite();
+            m_data.refuseWrite({});
         m_writingCells = false;
     });
     connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });

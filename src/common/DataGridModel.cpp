@@ -1066,7 +1066,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
 
     const qint64 rowId = adding ? database->lastInsertRowId() : id(row);
     if (!cut.isEmpty())
-        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {}, false);
+        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {});
     auto stored = readRow(rowId);
     if (!stored)
         return fail(stored.error());
