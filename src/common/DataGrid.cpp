@@ -1399,7 +1399,7 @@ int DataGrid::currentColumn() const
     return current.isValid() ? current.column() : -1;
 }
 
-bool DataGrid::commitPendingEdit(RefusedEdit refused)
+bool DataGrid::commitPendingEdit()
 {
     if (!isEditing())
         return true;
@@ -1411,11 +1411,16 @@ bool DataGrid::commitPendingEdit(RefusedEdit refused)
     m_writeFailed = false;
     Q_EMIT delegate->commitData(editor);
     const bool written = !m_writeFailed;
-    if (!written && refused == RefusedEdit::Drop)
+    // At a stop the refused text went into the stop's note (RecordsetModel::setData): the cell may close.
+    const bool stopping = platform::TerminateWatch::stopping();
+    if (!written && !stopping) {
+        returnToKept();
+        return false;
+    }
+    if (!written)
         forgetKept();
-    if (written || refused == RefusedEdit::Drop)
-        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return written;
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 bool DataGrid::setCurrentCell(int row, int column)

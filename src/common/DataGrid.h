@@ -117,10 +117,11 @@ public:
     bool setCurrentCell(int row, int column);
     [[nodiscard]] bool isEditing() const { return m_openEditors > 0; }
     // Writes the text of an open cell editor and closes it, as Enter would; nothing when no cell is edited.
-    // Commands that reload or rearrange the grid call this first, so what the user typed is kept. False when the
-    // write was refused (and reported); with RefusedEdit::Keep the editor then stays open with the text typed.
-    enum class RefusedEdit { Drop, Keep };
-    bool commitPendingEdit(RefusedEdit refused = RefusedEdit::Drop);
+    // Commands that reload, rearrange, save or print call this first and go on only when it gives true, so what the
+    // user typed is kept. False when the cell refuses its text: the message is shown, the editor stays open on the
+    // text with the focus, and the command must stop. A program being ended asks nobody: the stop's note keeps the
+    // text, the cell closes on what is stored and the command goes on (true).
+    [[nodiscard]] bool commitPendingEdit();
 
 Q_SIGNALS:
     void headingClicked(int column);

@@ -98,7 +98,7 @@ private:
         if (!m_grid.isEditing())
             return true;
         if (platform::TerminateWatch::stopping()) {
-            (void)m_grid.commitPendingEdit(DataGrid::RefusedEdit::Drop);
+            (void)m_grid.commitPendingEdit(); // the stop's note keeps a refused text
             return true;
         }
         if (m_grid.leaveEditor())
@@ -163,10 +163,7 @@ bool DataGrid::leaveEditor()
     // A move made while the text is being written (a new row's own) is the write's, not the user's.
     if (!isEditing() || m_committing)
         return true;
-    if (commitPendingEdit(RefusedEdit::Keep))
-        return true;
-    returnToKept();
-    return false;
+    return commitPendingEdit();
 }
 
 void DataGrid::eatLeavingPress()

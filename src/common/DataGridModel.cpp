@@ -997,6 +997,14 @@ QVariantMap RecordsetModel::valuesToWrite(int row, int column, const QVariant& v
 dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)
 {
     const auto fail = [&](const dao::Error& error) {
+        // A program being ended asks nobody: what could not be written goes into the stop's note, as a refused
+        // text does.
+        if (platform::TerminateWatch::stopping() && column >= 0 && column < m_columns.size() && row >= 0 &&
+            row < rowCount()) {
+            const GridColumn& spec = m_columns.at(column);
+            (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(row), error.description,
+                                    {{spec.heading.isEmpty() ? spec.field : spec.heading, newValue}});
+        }
         Q_EMIT writeFailed(error, row, column);
         return dao::Status(error);
     };
@@ -1058,7 +1066,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
 
     const qint64 rowId = adding ? database->lastInsertRowId() : id(row);
     if (!cut.isEmpty())
-        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {}, false);
+        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {});
     auto stored = readRow(rowId);
     if (!stored)
         return fail(stored.error());

@@ -318,6 +318,7 @@ void FieldBinder::collect()
         return;
     const Binding* refused = nullptr;
     QString refusedWhy;
+    QList<KeptValue> typed;
     m_entryRefusals.clear();
     for (Binding& b : m_bindings) {
         if (!b.control)
@@ -328,8 +329,9 @@ void FieldBinder::collect()
         // keep as another (12.5 in a whole-number field).
         const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
         std::optional<QString> why;
+        const auto captionOf = [&b] { return b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption; };
         if (kind) {
-            const QString caption = b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption;
+            const QString caption = captionOf();
             if (!entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat))
                 why = entryRefusal(*kind, caption, now.toString(), dateFormat());
             else if (*kind == EntryKind::Number)
@@ -337,9 +339,15 @@ void FieldBinder::collect()
         }
         if (why) {
             m_data.setValue(b.field, m_data.storedValue(b.field));
+            const auto* line = qobject_cast<const QLineEdit*>(b.control.data());
+            const KeptValue kept{captionOf(), now, line && line->echoMode() != QLineEdit::Normal};
             if (m_data.writesWhatItCan()) {
                 m_entryRefusals << *why;
-            } else if (!refused) {
+                m_data.keepTypedAtStop(kept);
+                continue;
+            }
+            typed << kept;
+            if (!refused) {
                 refused = &b;
                 refusedWhy = *why;
             }
@@ -348,9 +356,11 @@ void FieldBinder::collect()
         m_data.setValue(b.field, now == b.shown ? m_data.storedValue(b.field) : stored(b, now));
     }
     // A form that collects twice before one write tells the user once.
-    if (refused && !m_data.entryRefused()) {
-        m_data.refuseWrite();
-        refuseEntry(*refused->control, refusedWhy);
+    if (refused) {
+        const bool told = m_data.entryRefused();
+        m_data.refuseWrite(typed);
+        if (!told)
+            refuseEntry(*refused->control, refusedWhy);
     }
 }
 

@@ -376,6 +376,5 @@ mainwindow::RowMarkContext DueGrids::markContext() const
 
 bool DueGrids::commitPendingEdits() const
 {
-    return std::ranges::all_of(
-        m_grids, [](common::DataGrid* grid) { return grid->commitPendingEdit(common::DataGrid::RefusedEdit::Keep); });
+    return std::ranges::all_of(m_grids, [](common::DataGrid* grid) { return grid->commitPendingEdit(); });
 }

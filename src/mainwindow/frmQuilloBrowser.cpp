@@ -130,6 +130,9 @@ void frmQuillo::DisplayCategory(const QString& category)
     // The private books need the admin password's grant, except when shown again after a tool window.
     if ((category == u"Passwords" || category == u"Journal") && !m_globals.AdminAccessGranted && !m_redisplaying)
         return;
+    // The lists are read again: a text a cell refuses holds the switch back, said, and stays in its cell.
+    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit())
+        return;
     {
         QScopedValueRollback<bool> busy(m_displaying, true);
         displayCategory(category);
@@ -197,7 +200,9 @@ void frmQuillo::displayCategory(const QString& category)
         setMenuEnabled(entry, false);
     if (QAction* outlook = menuAction(QStringLiteral("mnuTasksToOutlook")))
         outlook->setVisible(false);
-    m_subjects->unbind();
+    // Nothing can be typed since the switch began: the cells were written before it.
+    if (!m_subjects->unbind())
+        return;
 
     if (category != u"Expenses" && category != u"Income")
         m_globals.LastCategory = category;
@@ -390,7 +395,7 @@ void frmQuillo::protectedFilesPreparing(bool preparing)
 
 void frmQuillo::categoryClicked(int index)
 {
-    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit(common::DataGrid::RefusedEdit::Keep))
+    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit())
         return;
     unmarkCategoryButtons();
     UpdateRowHeight();
@@ -448,7 +453,7 @@ void frmQuillo::showMissingContactsNote()
 void frmQuillo::mnuMessages_Click(mainwindow::MessageList list)
 {
     m_globals.BookQuery[QStringLiteral("M")] = mainwindow::messagesQuery(list, m_globals.UserName);
-    if (m_globals.SectionCode == u"M")
+    if (m_globals.SectionCode == u"M" && m_subjects->grid().commitPendingEdit())
         (void)m_subjects->rebind(m_globals.BookQuery[QStringLiteral("M")]);
 }
 
@@ -551,8 +556,9 @@ void frmQuillo::openRecordForm(bool blank)
 {
     if (m_displaying || tellBookProblem())
         return;
+    if (!m_subjects->grid().commitPendingEdit())
+        return;
     QScopedValueRollback<bool> busy(m_displaying, true);
-    m_subjects->grid().commitPendingEdit();
     const bool messagesWere = m_timerMessages->isActive();
     const bool clockWas = m_timer2->isActive();
     m_timerMessages->stop();
@@ -600,7 +606,8 @@ bool frmQuillo::recordStillThere(const SubjectView& view, qint64 id) const
 
 void frmQuillo::panEditS_Click()
 {
-    m_subjects->grid().commitPendingEdit();
+    if (!m_subjects->grid().commitPendingEdit())
+        return;
     if (m_panEditS->text() == u"Edit") {
         ShowEdit();
         return;
@@ -623,7 +630,8 @@ void frmQuillo::txtSearch_Enter()
 
 void frmQuillo::panNew_Click()
 {
-    m_subjects->grid().commitPendingEdit();
+    if (!m_subjects->grid().commitPendingEdit())
+        return;
     // A book that cannot take a record says so before anything is asked.
     if (tellBookProblem())
         return;
@@ -641,6 +649,9 @@ void frmQuillo::reloadSubjects()
 {
     const SubjectView* view = m_subjects->view();
     if (!view || view->code != m_globals.SectionCode)
+        return;
+    // A text a cell refuses holds the reading back, said, and stays in its cell.
+    if (!m_subjects->grid().commitPendingEdit())
         return;
     const auto query = m_globals.BookQuery.find(view->code);
     const data::SqlQuery& bookQuery = query != m_globals.BookQuery.end() ? query->second : view->query;

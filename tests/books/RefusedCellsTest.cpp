@@ -2,6 +2,10 @@
 #include "accounts/frmInvoiceStd.h"
 #include "books/EveryFormHome.h"
 #include "books/RecordBookForm.h"
+#include "books/frmHealth.h"
+#include "books/frmRecipes.h"
+#include "books/frmSport.h"
+#include "books/frmVehicle.h"
 #include "common/DataGrid.h"
 #include "common/FormRegistry.h"
 #include "common/KeptAtStop.h"
@@ -19,6 +23,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -31,7 +36,14 @@
 // logout asks nobody, stores nothing and keeps the text in the note the next start tells.
 namespace {
 
-enum class Leave { ClickAnotherCell, CloseTheWindow, Logout };
+enum class Leave { ClickAnotherCell, CloseTheWindow, Logout, Commands };
+
+// A command of a window that writes a cell being typed into before it saves, prints, sorts or reads again.
+struct Command
+{
+    const char* name;
+    std::function<void()> run;
+};
 
 class RefusedCellsTest : public EveryFormHomeTest
 {
@@ -67,7 +79,8 @@ protected:
     }
 
     // Types the refused text into the grid's first refusing cell and leaves it; `tried` lists the grid and the text.
-    static void tryGrid(common::DataGrid& grid, const QString& where, Leave leave, QStringList& tried)
+    static void tryGrid(common::DataGrid& grid, const QString& where, Leave leave, QStringList& tried,
+                        const QList<Command>& commands = {})
     {
         SCOPED_TRACE(where.toStdString());
         common::RecordsetModel& model = grid.model();
@@ -105,6 +118,35 @@ protected:
         };
         const QList<QVariantMap> storedBefore = storedInField();
         tried << where + u'=' + text;
+        // The text is still in its cell, with the focus, and nothing stored.
+        const auto expectKept = [&] {
+            EXPECT_TRUE(grid.window()->isVisible());
+            ASSERT_TRUE(grid.isEditing()) << "the typed text was dropped";
+            EXPECT_EQ(view.indexWidget(cell), editor);
+            EXPECT_EQ(view.currentIndex(), cell);
+            EXPECT_EQ(editor->text(), text);
+            EXPECT_EQ(QApplication::focusWidget(), editor);
+            EXPECT_EQ(model.index(row, column).data(Qt::EditRole), before) << "nothing stored";
+            EXPECT_EQ(storedInField(), storedBefore);
+        };
+        if (leave == Leave::Commands) {
+            for (const Command& command : commands) {
+                SCOPED_TRACE(command.name);
+                testsupport::ScriptedAnswers script;
+                script.answer(dialogs::Answer::OK);
+                command.run();
+                QApplication::processEvents();
+                EXPECT_EQ(script.calls().size(), 1U) << "told once, and nothing else asked";
+                EXPECT_TRUE(script.lastMessage().startsWith(u'"' + text + u'"')) << script.lastMessage().toStdString();
+                expectKept();
+                if (!grid.isEditing())
+                    return;
+            }
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_FALSE(grid.isEditing());
+            return;
+        }
         {
             testsupport::ScriptedAnswers script;
             if (leave != Leave::Logout)
@@ -123,17 +165,56 @@ protected:
             EXPECT_EQ(script.calls().size(), 1U) << "told once";
             EXPECT_TRUE(script.lastMessage().startsWith(u'"' + text + u'"')) << script.lastMessage().toStdString();
         }
-        EXPECT_TRUE(grid.window()->isVisible());
-        ASSERT_TRUE(grid.isEditing()) << "the typed text was dropped";
-        EXPECT_EQ(view.indexWidget(cell), editor);
-        EXPECT_EQ(view.currentIndex(), cell);
-        EXPECT_EQ(editor->text(), text);
-        EXPECT_EQ(QApplication::focusWidget(), editor);
-        EXPECT_EQ(model.index(row, column).data(Qt::EditRole), before) << "nothing stored";
-        EXPECT_EQ(storedInField(), storedBefore);
+        expectKept();
         QTest::keyClick(editor, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_FALSE(grid.isEditing());
+    }
+
+    // The window's commands that write the grid's cell being typed into first, each called as its button, menu or key
+    // calls it (the press that would leave the cell is not what is tried here).
+    static QList<Command> commandsOf(QDialog& form, const common::DataGrid& grid)
+    {
+        QList<Command> commands;
+        const QString name = grid.objectName();
+        if (auto* book = qobject_cast<books::RecordBookForm*>(&form)) {
+            commands << Command{"Save", [book] { (void)book->Save(); }}
+                     << Command{"New", [book] { book->AddNewRecord(); }};
+        }
+        if (auto* health = qobject_cast<books::frmHealth*>(&form)) {
+            if (name == u"grdWeight")
+                commands << Command{"the weight page", [health] { (void)health->ShowWeightRecords(); }}
+                         << Command{"the weight variations", [health] { (void)health->CalculateWeightVariations(); }};
+            else
+                commands << Command{"print the visits", [health] { health->printVisits(); }};
+        }
+        if (auto* sport = qobject_cast<books::frmSport*>(&form))
+            commands << Command{"print the scores", [sport] { (void)sport->PrintGolfScores(); }};
+        if (auto* recipes = qobject_cast<books::frmRecipes*>(&form)) {
+            commands << Command{"print", [recipes] { recipes->PrintRecipe(); }}
+                     << Command{"export", [recipes] { recipes->SendRecipeToWord(); }}
+                     << Command{"offer an ingredient", [recipes] { recipes->offerIngredient(0); }};
+        }
+        if (qobject_cast<books::frmVehicle*>(&form)) {
+            for (const char* button : {"cmdPrint", "cmdPrintBlank"}) {
+                if (auto* b = form.findChild<QPushButton*>(QLatin1String(button)))
+                    commands << Command{button, [b] { b->click(); }};
+            }
+        }
+        if (auto* editor = qobject_cast<accounts::frmAdminEdit*>(&form)) {
+            commands << Command{"a sort by a heading", [editor] { editor->grdEdit_HeadClick(1); }}
+                     << Command{"Refresh", [editor] { editor->cmdRefresh_Click(); }}
+                     << Command{"empty the table", [editor] { editor->cmdDefault_Click(); }};
+        }
+        if (auto* invoice = qobject_cast<accounts::frmInvoiceStd*>(&form)) {
+            commands << Command{"print", [invoice] { invoice->cmdPrint_Click(); }}
+                     << Command{"email", [invoice] { invoice->EmailInvoice(); }}
+                     << Command{"the invoices", [invoice] { invoice->cmdInvoices_Click(); }}
+                     << Command{"New", [invoice] { invoice->cmdNew_Click(); }};
+        }
+        // The window's own OK or Close, as its button ends it.
+        commands << Command{"the window's end", [&form] { form.done(QDialog::Accepted); }};
+        return commands;
     }
 
     static void showActive(QWidget& window)
@@ -165,7 +246,8 @@ protected:
                 for (int tab = 1; tab <= 6 && !grid->isVisible(); ++tab)
                     book->ShowInfo(tab);
             }
-            tryGrid(*grid, where + u'.' + grid->objectName(), leave, tried);
+            tryGrid(*grid, where + u'.' + grid->objectName(), leave, tried,
+                    leave == Leave::Commands ? commandsOf(form, *grid) : QList<Command>{});
         }
     }
 
@@ -235,6 +317,11 @@ protected:
 TEST_F(RefusedCellsTest, ATextACellRefusesStaysWhenAnotherCellIsClickedInEveryGrid)
 {
     (void)tryEveryGrid(Leave::ClickAnotherCell);
+}
+
+TEST_F(RefusedCellsTest, ATextACellRefusesHoldsBackEveryCommandThatWritesItInEveryWindow)
+{
+    (void)tryEveryGrid(Leave::Commands);
 }
 
 TEST_F(RefusedCellsTest, ATextACellRefusesKeepsTheWindowOpenWhenItIsClosedInEveryGrid)

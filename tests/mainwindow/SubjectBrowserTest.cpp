@@ -1337,8 +1337,9 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     EXPECT_EQ(g.currentRow(), 0);
 }
 
-// A text a cell of the main window's lists refuses holds back whatever would reload the lists or end the window: a
-// command of the menus or the toolbar, the window's ✕. It stays in its cell, said each time, and nothing is stored.
+// A text a cell of the main window's lists refuses holds back whatever would reload, sort or switch the lists or end
+// the window: a command of the menus or the toolbar, a category, New and Clear, a heading, the window's ✕. It stays in
+// its cell, said each time, and nothing is stored.
 TEST_F(SubjectBrowserTest, ARefusedTextInAListHoldsBackTheCommandsAndTheClose)
 {
     const qint64 milk = insert("SHOPPING", {{"ITEM", "Milk"}, {"NUMBER", 1}, {"AMOUNT", 1.0}});
@@ -1364,6 +1365,11 @@ TEST_F(SubjectBrowserTest, ARefusedTextInAListHoldsBackTheCommandsAndTheClose)
         {"Exit", [&] { w->runCommand(mainwindow::Command::Exit); }},
         {"Quit", [&] { w->runCommand(mainwindow::Command::Quit); }},
         {"the window's close", [&] { EXPECT_FALSE(w->close()); }},
+        {"another category", [&] { w->DisplayCategory("Appointments"); }},
+        {"New", [&] { w->panNew_Click(); }},
+        {"Clear", [&] { w->panEditS_Click(); }},
+        {"a sort by a heading", [&] { Q_EMIT g.headingClicked(1); }},
+        {"the lists read again after a record window", [&] { w->GetData(); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
