@@ -430,6 +430,86 @@ bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std
     return true;
 }
 
+std::optional<StoredContact> PimStore::locateContact(const QString& entryId, const QString& file)
+{
+    const QString wanted = entryId.left(kLinkedIdLength).toUpper();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const auto same = [&wanted](const QString& id) { return id.left(kLinkedIdLength).toUpper() == wanted; };
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    if (!file.isEmpty() && isSetUp() && resolvesInside(QFileInfo(file).absolutePath(), canonicalRoot)) {
+        std::optional<StoredContact> found;
+        QByteArray bytes;
+        (void)readContactFile(file, bytes, [&](StoredContact&& contact) {
+            if (!found && same(contact.entryId))
+                found = std::move(contact);
+        });
+        if (found)
+            return found;
+    }
+    // Moved or renamed by another program (or written by an older version under its UID): wherever it is now.
+    if (std::optional<StoredContact> named = findContact(entryId); named && same(named->entryId))
+        return named;
+    if (!m_listed)
+        (void)listContacts();
+    for (const StoredContact& contact : std::as_const(m_contacts)) {
+        if (same(contact.entryId))
+            return contact;
+    }
+    return std::nullopt;
+}
+
+std::optional<RewrittenContact> PimStore::rewriteContact(const QString& file, const QString& entryId,
+                                                         const std::function<QList<CardEdit>(const VCard&)>& edit,
+                                                         const QDateTime& now)
+{
+    m_lastError.clear();
+    const QString shown = QDir::toNativeSeparators(file);
+    if (m_root.isEmpty() || !resolvesInside(QFileInfo(file).absolutePath(), QFileInfo(m_root).canonicalFilePath())) {
+        m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return std::nullopt;
+    }
+    struct stat info;
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_lastError = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> bytes = readItem(file);
+    if (!bytes) {
+        m_lastError = QStringLiteral("The card %1 cannot be read.").arg(shown);
+        return std::nullopt;
+    }
+    QList<CardSpans> spans;
+    QList<VCard> cards = readVCards(*bytes, spans);
+    const QString wanted = entryId.left(kLinkedIdLength).toUpper();
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (cards[i].isGroup() || entryIdOf(cards[i].uid(), file, i).left(kLinkedIdLength).toUpper() != wanted)
+            continue;
+        QList<CardEdit> edits = edit(cards[i]);
+        if (edits.isEmpty())
+            return RewrittenContact{file, std::move(cards[i]), contactModified(StoredContact{file, entryId, cards[i]}),
+                                    false};
+        // The card's time of change: REV in place, or added.
+        const QDateTime utc = now.toUTC();
+        const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
+        const Property rev = Property::fromText(QStringLiteral("REV"), revText(whole));
+        qsizetype revAt = -1;
+        for (qsizetype p = 0; p < cards[i].properties.size() && revAt < 0; ++p) {
+            if (cards[i].properties[p].name == u"REV")
+                revAt = p;
+        }
+        edits << (revAt >= 0 ? CardEdit{CardEdit::Replace, revAt, rev} : CardEdit{CardEdit::Append, -1, rev});
+        const QByteArray written = spliceCard(*bytes, spans.at(i), edits);
+        applyEdits(cards[i], edits);
+        if (replaceFile(file, written).isEmpty())
+            return std::nullopt;
+        m_listed = false;
+        return RewrittenContact{file, std::move(cards[i]), whole, true};
+    }
+    m_lastError = QStringLiteral("The file %1 no longer holds the card.").arg(shown);
+    return std::nullopt;
+}
+
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)
 {
     const QDateTime utc = now.toUTC();
@@ -583,6 +663,12 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     const QString path = QDir(folder).filePath(fileNameOf(uid) + suffix);
     if (m_batch)
         return writeWaiting(path, bytes);
+    return replaceFile(path, bytes);
+}
+
+QString PimStore::replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
     // A new private file, then renamed over the old one (a rename replaces a link itself): the item changes in one
     // step and is never readable by others on the way.
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelto-XXXXXX.tmp")));

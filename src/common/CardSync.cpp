@@ -1,0 +1,255 @@
+#include "common/CardSync.h"
+
+#include <QDir>
+#include <QHash>
+
+namespace common {
+
+namespace {
+
+QVariantMap asMap(const contacts::CardTerms& terms)
+{
+    QVariantMap out;
+    for (const QString& key : contacts::termKeys())
+        out.insert(key, terms.value(key));
+    return out;
+}
+
+// The base value of a field, as the old base had it ("" where it had none).
+QVariant was(const CardSync& sync, const QString& key)
+{
+    return sync.base ? sync.base->value(key, QString()) : QVariant(QString());
+}
+
+} // namespace
+
+QVariantMap termsAsBase(const contacts::CardTerms& terms)
+{
+    return asMap(terms);
+}
+
+CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
+                      const contacts::ContactFieldText& row, const QString& dateDisplay)
+{
+    CardSync sync;
+    sync.stored = std::move(stored);
+    sync.reading = contacts::readCard(sync.stored.card);
+    sync.base = base;
+    sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
+    sync.plan = data::planMerge(base, asMap(sync.book), asMap(sync.reading.terms));
+    return sync;
+}
+
+QString termLabel(const QString& key)
+{
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> out;
+        const std::pair<const char*, const char*> named[] = {
+            {"LASTNAME", "Surname"},
+            {"FIRSTNAME", "First Name"},
+            {"MIDDLENAME", "Middle Name"},
+            {"TITLE", "Title"},
+            {"SUFFIX", "Suffix"},
+            {"FULLNAME", "Full Name"},
+            {"COMPANYNAME", "Company"},
+            {"DEPARTMENT", "Department"},
+            {"CONTACT", "Contact"},
+            {"MANAGERNAME", "Manager"},
+            {"ASSISTANTNAME", "Assistant"},
+            {"GOVERNMENTIDNUMBER", "Government ID"},
+            {"EMAIL1ADDRESS", "Email 1"},
+            {"EMAIL2ADDRESS", "Email 2"},
+            {"EMAIL3ADDRESS", "Email 3"},
+            {"PRIMARYTELEPHONENUMBER", "Primary"},
+            {"HOMETELEPHONENUMBER", "Home"},
+            {"HOME2TELEPHONENUMBER", "Home 2"},
+            {"HOMEFAXNUMBER", "Home Fax"},
+            {"MOBILETELEPHONENUMBER", "Mobile"},
+            {"BUSINESSTELEPHONENUMBER", "Business"},
+            {"BUSINESS2TELEPHONENUMBER", "Business 2"},
+            {"ASSISTANTTELEPHONENUMBER", "Assistant's phone"},
+            {"CARTELEPHONENUMBER", "Car"},
+            {"RADIOTELEPHONENUMBER", "Radio"},
+            {"CALLBACKTELEPHONENUMBER", "Call Back"},
+            {"OTHERTELEPHONENUMBER", "Other"},
+            {"OTHERFAXNUMBER", "Other Fax"},
+            {"TELEXNUMBER", "Telex"},
+            {"PAGERNUMBER", "Pager"},
+            {"JOBTITLE", "Job Title"},
+            {"OFFICELOCATION", "Office"},
+            {"PROFESSION", "Profession"},
+            {"WEBPAGE", "Web Page"},
+            {"HOBBY", "Hobby"},
+            {"FTPSITE", "FTP Site"},
+            {"PERSONALHOMEPAGE", "Home Page"},
+            {"ISDNNUMBER", "ISDN"},
+            {"CATEGORIES", "Category"},
+            {"BODY", "Notes"},
+            {"BIRTHDAY", "Birthday"},
+            {"ANNIVERSARY", "Anniversary"},
+            {"GENDER", "Gender"},
+            {"KIND", "Private"},
+            {"PHOTO", "Picture"},
+            {"NICKNAME", "Nickname"},
+            {"SPOUSE", "Spouse"},
+            {"CHILDREN", "Children"},
+            {"LANGUAGE", "Language"},
+        };
+        for (const auto& [name, label] : named)
+            out.insert(QString::fromLatin1(name), QString::fromLatin1(label));
+        const std::pair<const char*, const char*> addresses[] = {{"HOMEADDRESS", "Home"},
+                                                                 {"BUSINESSADDRESS", "Business"},
+                                                                 {"MAILINGADDRESS", "Postal"},
+                                                                 {"OTHERADDRESS", "Other"}};
+        for (const auto& [prefix, frame] : addresses) {
+            const QString p = QString::fromLatin1(prefix);
+            const QString f = QString::fromLatin1(frame);
+            out.insert(p, f + QStringLiteral(" Address"));
+            out.insert(p + QStringLiteral("STREET"), f + QStringLiteral(" Street"));
+            out.insert(p + QStringLiteral("CITY"), f + QStringLiteral(" City"));
+            out.insert(p + QStringLiteral("STATE"), f + QStringLiteral(" State"));
+            out.insert(p + QStringLiteral("COUNTRY"), f + QStringLiteral(" Country"));
+            out.insert(p + QStringLiteral("POSTALCODE"), f + QStringLiteral(" Postcode"));
+            out.insert(p + QStringLiteral("POSTOFFICEBOX"), f + QStringLiteral(" PO Box"));
+        }
+        return out;
+    }();
+    return labels.value(key, key);
+}
+
+QList<FieldConflict> cardClashes(const CardSync& sync)
+{
+    QList<FieldConflict> out;
+    for (const QString& key : sync.plan.clashes) {
+        FieldConflict c;
+        c.field = key;
+        c.mine = sync.book.value(key);
+        c.theirs = sync.reading.terms.value(key);
+        c.label = termLabel(key);
+        c.mineText = c.mine.toString();
+        c.theirsText = c.theirs.toString();
+        out << c;
+    }
+    return out;
+}
+
+void settleCardClashes(CardSync& sync, ConflictChoice choice)
+{
+    if (choice == ConflictChoice::Leave)
+        return;
+    data::settleClashes(sync.plan, asMap(sync.book), asMap(sync.reading.terms), choice == ConflictChoice::KeepMine);
+}
+
+std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, const CardSync& sync,
+                                            const contacts::ContactFieldText& row, QString* error, const QDateTime& now)
+{
+    const QStringList keys = sync.plan.toTheirs.keys();
+    CardWritten out;
+    out.file = sync.stored.file;
+    out.entryId = sync.stored.entryId;
+    out.cardChangesLeft = !sync.plan.toOurs.isEmpty();
+    out.base = sync.plan.agreed;
+    // What the card changed is not in the book yet: the base keeps it as it was, for the import to find.
+    for (auto it = sync.plan.toOurs.cbegin(); it != sync.plan.toOurs.cend(); ++it)
+        out.base.insert(it.key(), was(sync, it.key()));
+    for (const QString& key : sync.plan.clashes)
+        out.base.insert(key, was(sync, key));
+    if (keys.isEmpty()) {
+        out.modified = platform::pim::contactModified(sync.stored);
+        return out;
+    }
+    const auto written = store.rewriteContact(
+        sync.stored.file, sync.stored.entryId,
+        [&](const platform::pim::VCard& card) {
+            return contacts::termEdits(card, contacts::readCard(card), sync.book, keys, row);
+        },
+        now);
+    if (!written) {
+        if (error)
+            *error = store.lastError();
+        return std::nullopt;
+    }
+    out.file = written->file;
+    out.modified = written->modified;
+    out.written = written->changed;
+    // The card as written gives the agreed values of what was written (a date as the card writes it).
+    const contacts::CardTerms terms = contacts::readCard(written->card).terms;
+    for (const QString& key : keys)
+        out.base.insert(key, terms.value(key));
+    return out;
+}
+
+std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QString& entryId,
+                                       const QString& storedTime, const QString& file,
+                                       const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row,
+                                       const QString& dateDisplay, const QString& shortDateFormat, QString* error,
+                                       bool* left, const QDateTime& now)
+{
+    if (left)
+        *left = false;
+    const auto fail = [error](const QString& reason) -> std::optional<CarriedLink> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!store.isSetUp())
+        return fail(QStringLiteral("The contacts store is not set up."));
+    const QDir root(store.root());
+    std::optional<platform::pim::StoredContact> found =
+        entryId.isEmpty() ? std::nullopt
+                          : store.locateContact(entryId, file.isEmpty() ? QString() : root.filePath(file));
+    if (!found) {
+        // No card has the UID any more (deleted by another program): a new one, whose link replaces the old.
+        platform::pim::VCard card;
+        contacts::contactToCard(card, row, dateDisplay, contacts::CardFields::All);
+        const QString written = store.writeContact(card, store.folderPath(platform::pim::DefaultFolder::Contacts), now);
+        if (written.isEmpty())
+            return fail(store.lastError());
+        const QDateTime modified =
+            platform::pim::contactModified(platform::pim::StoredContact{written, card.uid(), card});
+        return CarriedLink{card.uid(), platform::pim::modificationText(modified, shortDateFormat),
+                           root.relativeFilePath(written), termsAsBase(contacts::readCard(card).terms)};
+    }
+    std::optional<QVariantMap> agreed = base;
+    const QString cardTime = platform::pim::modificationText(platform::pim::contactModified(*found), shortDateFormat);
+    // A link made before the book kept bases: a card unchanged since (its time is still the link's, or the link
+    // kept none) is the state both agreed on.
+    if (!agreed && (storedTime.isEmpty() || storedTime == cardTime))
+        agreed = termsAsBase(contacts::readCard(found->card).terms);
+    CardSync sync = planCardSync(*found, agreed, row, dateDisplay);
+    if (!sync.plan.clashes.isEmpty()) {
+        const ConflictChoice choice = askSaveConflict(cardClashes(sync));
+        if (choice == ConflictChoice::Leave) {
+            if (left)
+                *left = true;
+            return std::nullopt;
+        }
+        settleCardClashes(sync, choice);
+    }
+    const std::optional<CardWritten> written = writeBookChanges(store, sync, row, error, now);
+    if (!written)
+        return std::nullopt;
+    // While the card holds changes the book has not taken, the old link time keeps it listed for the import.
+    const QString modified = written->cardChangesLeft && !storedTime.isEmpty()
+                                 ? storedTime
+                                 : platform::pim::modificationText(written->modified, shortDateFormat);
+    return CarriedLink{found->card.uid().isEmpty() ? entryId : found->card.uid(), modified,
+                       root.relativeFilePath(written->file), written->base};
+}
+
+QVariantMap baseAfterImport(const CardSync& sync, const QStringList& taken)
+{
+    QVariantMap base = sync.plan.agreed;
+    // The book's own changes wait for the export or a save: the card's values stay the agreed ones.
+    for (auto it = sync.plan.toTheirs.cbegin(); it != sync.plan.toTheirs.cend(); ++it)
+        base.insert(it.key(), sync.reading.terms.value(it.key()));
+    for (auto it = sync.plan.toOurs.cbegin(); it != sync.plan.toOurs.cend(); ++it) {
+        if (!taken.contains(it.key()))
+            base.insert(it.key(), was(sync, it.key()));
+    }
+    for (const QString& key : sync.plan.clashes)
+        base.insert(key, was(sync, key));
+    return base;
+}
+
+} // namespace common
