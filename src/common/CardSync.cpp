@@ -40,6 +40,17 @@ CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<Q
     return sync;
 }
 
+CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
+                       const contacts::ContactFieldText& row, const QString& dateDisplay)
+{
+    CardSync sync;
+    sync.reading.terms = card;
+    sync.base = base;
+    sync.book = contacts::bookTerms(card, base, row, dateDisplay);
+    sync.plan = data::planMerge(base, asMap(sync.book), asMap(card));
+    return sync;
+}
+
 QString termLabel(const QString& key)
 {
     static const QHash<QString, QString> labels = [] {

@@ -30,6 +30,10 @@ struct CardSync
 [[nodiscard]] CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
                                     const contacts::ContactFieldText& row, const QString& dateDisplay);
 
+// The same from the card's terms alone (the import, which lists the cards before it reads the book).
+[[nodiscard]] CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
+                                     const contacts::ContactFieldText& row, const QString& dateDisplay);
+
 // The fields changed on both sides, for the yours/theirs question: the contacts window's label of each, the book's
 // value as "mine", the card's as "theirs".
 [[nodiscard]] QList<FieldConflict> cardClashes(const CardSync& sync);

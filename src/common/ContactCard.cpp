@@ -932,9 +932,8 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
         addressTaken[kind] = addressTaken[kind] || !own.value(QString::fromLatin1(kKinds[kind].poBox)).isEmpty() ||
                              !own.value(QString::fromLatin1(kKinds[kind].postalCode)).isEmpty();
     }
+    bool labelled[4] = {};
     for (qsizetype at = 0; at < card.properties.size(); ++at) {
-        if (ownLines.contains(at))
-            continue;
         const Property& p = card.properties.at(at);
         const bool email = p.name == u"EMAIL";
         if (!email && p.name != u"TEL" && p.name != u"ADR" && p.name != u"URL" && p.name != u"IMPP")
@@ -950,6 +949,34 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
         });
         if (ownKind)
             continue; // a line of this program's own kinds that another took the place of: no room for it
+        if (p.name == u"ADR") {
+            // The first address of each kind gives the whole address as one text, the field no line of its own
+            // carries, whoever wrote the line.
+            const int kind = has("work") ? 0 : has("home") ? 1 : has("postal") ? 2 : 3;
+            const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
+            if (!labelled[kind]) {
+                labelled[kind] = true;
+                const QStringList parts = p.components();
+                QStringList lines;
+                for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
+                    if (!line.trimmed().isEmpty())
+                        lines << line.trimmed();
+                }
+                QStringList town;
+                for (const QString& word : {parts.value(3), parts.value(4), parts.value(5)}) {
+                    if (!word.trimmed().isEmpty())
+                        town << word.trimmed();
+                }
+                if (!town.isEmpty())
+                    lines << town.join(u' ');
+                if (!parts.value(6).trimmed().isEmpty())
+                    lines << parts.value(6).trimmed();
+                if (!taken(prefix))
+                    loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
+            }
+        }
+        if (ownLines.contains(at))
+            continue;
         if (email) {
             for (const QString& field : kMails) {
                 if (!taken(field)) {
@@ -986,23 +1013,6 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
             addressTaken[kind] = true;
             const QStringList parts = p.components();
             const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
-            // The address as one text, for the field of the whole address: derived, no line of its own.
-            QStringList lines;
-            for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
-                if (!line.trimmed().isEmpty())
-                    lines << line.trimmed();
-            }
-            QStringList town;
-            for (const QString& word : {parts.value(3), parts.value(4), parts.value(5)}) {
-                if (!word.trimmed().isEmpty())
-                    town << word.trimmed();
-            }
-            if (!town.isEmpty())
-                lines << town.join(u' ');
-            if (!parts.value(6).trimmed().isEmpty())
-                lines << parts.value(6).trimmed();
-            if (!taken(prefix))
-                loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
             const std::pair<QString, int> fields[] = {{QString::fromLatin1(kKinds[kind].poBox), 0},
                                                       {prefix + QStringLiteral("STREET"), 2},
                                                       {prefix + QStringLiteral("CITY"), 3},
@@ -1110,7 +1120,7 @@ CardReading readCard(const VCard& card)
         const QString& name = card.properties.at(at).name;
         if ((name == u"EMAIL" || name == u"TEL" || name == u"ADR" || name == u"URL" || name == u"IMPP") &&
             !placed.contains(at))
-            r.unplaced << at;
+            r.unplaced << name;
     }
     for (const QString& key : termKeys()) {
         if (!t.contains(key))

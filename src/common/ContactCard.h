@@ -81,8 +81,9 @@ struct CardReading
     CardTerms terms;                // every term, "" for one the card does not give
     QHash<QString, TermPlace> places;
     // Lines of kinds the book keeps (mail addresses, numbers, addresses, web and chat addresses) that it has no
-    // field left for: a sixth mail address, a third mobile. They stay in the card, never dropped.
-    QList<qsizetype> unplaced;
+    // field left for, a sixth mail address, a third mobile: their property names, in the card's order. They stay in
+    // the card, never dropped.
+    QStringList unplaced;
 };
 [[nodiscard]] CardReading readCard(const platform::pim::VCard& card);
 

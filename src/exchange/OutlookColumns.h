@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
 #include "platform/pim/PimStore.h"
 
@@ -47,6 +48,11 @@ inline constexpr int kFileAsColumn = 41;
 // person the card names.
 inline constexpr int kKindCell = 108;
 inline constexpr int kContactPersonCell = 109;
+// And what the import needs of the card itself: its terms (termsCellText), its file relative to the folder, and
+// what it holds beyond what the book keeps (words, one a line).
+inline constexpr int kTermsCell = 110;
+inline constexpr int kCardFileCell = 111;
+inline constexpr int kLeftOutCell = 112;
 // Cells an export row carries beyond its ID column: the contact's Private ("True" or "False"), its contact person
 // and its category.
 inline constexpr int kPrivateCell = 109;
@@ -67,6 +73,7 @@ struct RuleSettings
 {
     QString shortDateFormat; // "dd/mm/yyyy" or "mm/dd/yyyy"
     bool upperCase = false;  // ContactsUpperCase
+    QString dateDisplay{};   // how the book's date boxes read (DateDisplay)
 };
 
 // The name case: capitals when set, else ProperCaseName in the contacts book.
@@ -97,6 +104,8 @@ class CardValues
 {
 public:
     explicit CardValues(const platform::pim::VCard& card);
+    // The same from the card as already read (contacts::readCard).
+    CardValues(const platform::pim::VCard& card, const contacts::CardReading& reading);
     [[nodiscard]] QString value(const QString& property) const;
     // The same for a name given in capitals.
     [[nodiscard]] QString upperValue(const QString& upperProperty) const;
@@ -126,6 +135,13 @@ private:
     QString m_suffix;
     QString m_fullName;
 };
+
+// A card's terms as one cell, and back.
+[[nodiscard]] QString termsCellText(const contacts::CardTerms& terms);
+[[nodiscard]] contacts::CardTerms termsOfCell(const QString& text);
+// What a card holds beyond what the book keeps, in words: lines it has no field for (a sixth mail address, a third
+// mobile, a second home address), values longer than their field.
+[[nodiscard]] QStringList leftOutOfCard(const contacts::CardReading& reading);
 
 // The 108 cells of a stored contact, and the two beyond them (kKindCell, kContactPersonCell).
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);

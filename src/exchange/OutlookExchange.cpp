@@ -1,7 +1,9 @@
 #include "exchange/OutlookExchange.h"
 
+#include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "data/CardLinks.h"
 #include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
@@ -9,8 +11,10 @@
 #include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -76,6 +80,7 @@ enum NamedField : qint16 {
     kSortKey,
     kPrivate,
     kNewImport,
+    kNotes,
     kFieldCount
 };
 
@@ -89,7 +94,7 @@ const std::array<QString, kFieldCount>& fieldNames()
         constexpr std::array<const char*, kFieldCount - kColumnCount> kNamed{
             "FirstName",  "MiddleName", "LastName", "CompanyName", "Birthday", "DOBOTHERNAME",
             "DOBSURNAME", "Categories", "Category", "FileAs",      "SORTNAME", "Fullname",
-            "Contact",    "SORTKEY",    "Private",  "NEWIMPORT"};
+            "Contact",    "SORTKEY",    "Private",  "NEWIMPORT",   "NOTES"};
         for (std::size_t i = 0; i < kNamed.size(); ++i)
             out[kColumnCount + i] = QString::fromLatin1(kNamed[i]);
         return out;
@@ -323,8 +328,10 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
         case 2:
         case 4:
         case 8:
-        case 9:  // the notes and the full name column never reach the book
         case 44: // FULLNAME comes from FILE AS, below
+            continue;
+        case 9: // the card's notes are the notes box's
+            set(kNotes, cell);
             continue;
         case 10:
         case 20:
@@ -335,10 +342,13 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
             if (cell != cellAt(c, 58))
                 set(i, cell);
             continue;
-        case 23:
+        case 23: {
+            // The list is the contact's Categories; its first one the category the book files it under.
             set(kCategories, cell);
-            set(kCategory, cell);
+            static const QRegularExpression separators(QStringLiteral("[,;]"));
+            set(kCategory, cell.section(separators, 0, 0).trimmed());
             continue;
+        }
         case 41:
             set(kFileAs, cell);
             set(kSortName, cell);
@@ -485,6 +495,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = store.contactFiles();
+    const QDir root(store.root());
     const auto readPart = [&](qsizetype part) {
         Files out;
         QByteArray bytes; // every file's bytes in turn
@@ -499,7 +510,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         out.cards << std::move(card);
                         return;
                     }
-                    const CardValues values(contact.card);
+                    const contacts::CardReading reading = contacts::readCard(contact.card);
+                    const CardValues values(contact.card, reading);
                     if (!values.hasName()) {
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
@@ -508,8 +520,13 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
                                                                          settings.shortDateFormat);
                     card.kind = versions.contains(versionKey(card.key, time)) ? Card::Known : Card::Listed;
-                    if (card.kind == Card::Listed)
+                    if (card.kind == Card::Listed) {
                         card.cells = contactCells(contact, values, settings, time);
+                        // What the import compares and links besides: the card's terms, its file, what it holds
+                        // beyond the book.
+                        card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
+                                   << leftOutOfCard(reading).join(u'\n');
+                    }
                     out.cards << std::move(card);
                 },
                 &faulty);
@@ -628,6 +645,94 @@ dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids)
     return contacts.commitTrans();
 }
 
+namespace {
+
+// The book's fields that a card's term fills, numbered as mapFields numbers them.
+const QHash<QString, QList<qint16>>& fieldsOfTerms()
+{
+    static const QHash<QString, QList<qint16>> fields = [] {
+        QHash<QString, QList<qint16>> out;
+        for (const Column& column : columns())
+            out[QString::fromLatin1(column.field).toUpper()] << static_cast<qint16>(column.index);
+        // The names: every name and the keys made of them, as a name typed here re-keys the contact.
+        const QList<qint16> names{kFirstName, kMiddleName, kLastName, kCompanyName,  kFileAs,    kSortName,
+                                  kSortKey,   kFullName,   kPrivate,  kDobOtherName, kDobSurname};
+        for (const char* name : {"FIRSTNAME", "MIDDLENAME", "LASTNAME", "COMPANYNAME"})
+            out[QString::fromLatin1(name)] = names;
+        out[QStringLiteral("SORTNAME")] = {kFileAs, kSortName, kSortKey, kFullName};
+        out[QStringLiteral("BIRTHDAY")] = {kBirthday, kDobOtherName, kDobSurname};
+        out[QStringLiteral("CATEGORIES")] = {kCategories, kCategory, kPrivate};
+        out[QStringLiteral("KIND")] = {kPrivate};
+        out[QStringLiteral("CONTACT")] = {kContact};
+        out[QStringLiteral("BODY")] = {kNotes};
+        out.remove(QStringLiteral("FULLNAME")); // FN never reaches the book
+        return out;
+    }();
+    return fields;
+}
+
+struct MergedRow
+{
+    QStringList taken; // the card's changes brought in
+    QVariantMap base;
+};
+
+// One linked contact against its card: the contact's row read, the card's changes since `base` picked out of the
+// row's mapped fields (`fields`, left with those alone, its import mark and link time); a field changed on both
+// sides asks. None (inside) when the user left the question for later.
+dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
+                                               const QVariantMap& base, const RuleSettings& settings, RowFields& fields)
+{
+    QHash<QString, QString> row;
+    if (const dao::Status read = data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=?"), {id},
+                                                  [&row](const dao::Recordset& rs) {
+                                                      for (int i = 0; i < rs.fieldCount(); ++i)
+                                                          row.insert(rs.fieldName(i).toUpper(),
+                                                                     cellText(rs.get(rs.fieldName(i))));
+                                                  });
+        !read)
+        return read.error();
+    common::CardSync sync = common::planTermsSync(
+        card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay);
+    if (!sync.plan.clashes.isEmpty()) {
+        const common::ConflictChoice choice = common::askSaveConflict(common::cardClashes(sync));
+        if (choice == common::ConflictChoice::Leave)
+            return std::optional<MergedRow>();
+        common::settleCardClashes(sync, choice);
+    }
+    MergedRow out;
+    out.taken = sync.plan.toOurs.keys();
+    out.base = common::baseAfterImport(sync, out.taken);
+    QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
+    for (const QString& key : std::as_const(out.taken)) {
+        for (const qint16 f : fieldsOfTerms().value(key))
+            wanted.insert(f);
+    }
+    RowFields kept;
+    for (qsizetype i = 0; i < fields.ids.size(); ++i) {
+        if (wanted.remove(fields.ids.at(i))) {
+            kept.ids.append(fields.ids.at(i));
+            kept.values << fields.values.at(i);
+        }
+    }
+    // A field the card emptied, which the mapping leaves out (a blank number), is emptied here too; the notes only
+    // the exchange showed go with the card's new notes.
+    for (const qint16 f : std::as_const(wanted)) {
+        if (f == kSortKey || f == kDobOtherName || f == kDobSurname || f == kBirthday || f == kPrivate)
+            continue;
+        kept.ids.append(f);
+        kept.values << common::db::textParam(QString());
+    }
+    if (out.taken.contains(QStringLiteral("BODY"))) {
+        kept.ids.append(9);
+        kept.values << common::db::textParam(QString());
+    }
+    fields = std::move(kept);
+    return std::optional(std::move(out));
+}
+
+} // namespace
+
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
                              const Progress& progress)
 {
@@ -657,6 +762,16 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
+    // What each linked contact last agreed on with its card; the table made before the transaction, for its links.
+    auto links = data::readCardLinks(contacts);
+    if (!links) {
+        result.error = links.error().description;
+        return result;
+    }
+    if (status = data::ensureCardLinks(contacts); !status) {
+        result.error = status.error().description;
+        return result;
+    }
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
@@ -678,7 +793,6 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         constexpr qsizetype kRowsAShare = 2048;
         constexpr qsizetype kRowsAPart = 64;
         std::vector<RowFields> mapped;
-        RowFields marked; // an unchanged contact's: its import mark alone
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
@@ -697,27 +811,62 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 if (row.checked) {
                     const QString key = entryKey(row.cells.value(kEntryIdColumn));
                     const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+                    RowFields& written = mapped[static_cast<std::size_t>(i - begin)];
+                    const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
+                    const QString file = row.cells.value(kCardFileCell);
                     bool write = true;
                     std::optional<qint64> id;
+                    std::optional<QVariantMap> base;
                     if (found != stored.constEnd()) {
                         id = found->id;
-                        const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
-                        const auto now = platform::pim::readModificationText(row.cells.value(kModifiedColumn),
-                                                                             settings.shortDateFormat);
-                        write = then && now && then->secsTo(*now) >= 1;
+                        const auto link = links->constFind(*id);
+                        const std::optional<QVariantMap> agreed = link == links->cend() ? std::nullopt : link->base;
+                        if (agreed) {
+                            // Only what the card changed since the two last agreed comes in; a field the book
+                            // changed too asks.
+                            auto merged = mergeRow(contacts, *id, card, *agreed, settings, written);
+                            if (!merged) {
+                                status = merged.status();
+                                break;
+                            }
+                            if (!merged->has_value()) { // left for later: the row stays ticked
+                                step(percentOf(i + 1, rows.size()));
+                                continue;
+                            }
+                            write = !merged->value().taken.isEmpty();
+                            base = merged->value().base;
+                        } else {
+                            // A link from before the book kept what both agreed on: the card, when it changed
+                            // later, comes in whole, as it always did.
+                            const auto then =
+                                platform::pim::readModificationText(found->time, settings.shortDateFormat);
+                            const auto now = platform::pim::readModificationText(row.cells.value(kModifiedColumn),
+                                                                                 settings.shortDateFormat);
+                            write = then && now && then->secsTo(*now) >= 1;
+                            if (write || (then && now && *then == *now))
+                                base = common::termsAsBase(card);
+                            if (!write) {
+                                written.ids = {kNewImport};
+                                written.values = {1};
+                            }
+                        }
+                    } else {
+                        base = common::termsAsBase(card);
                     }
-                    if (!write) {
-                        marked.ids = {kNewImport};
-                        marked.values = {1};
-                    }
-                    status =
-                        writeRow(contacts, texts, write ? mapped[static_cast<std::size_t>(i - begin)] : marked, id);
+                    status = writeRow(contacts, texts, written, id);
+                    if (!status)
+                        break;
+                    const qint64 contactId = id ? *id : contacts.lastInsertRowId();
+                    if (base)
+                        status = data::storeCardLink(contacts, contactId, data::CardLink{file, base});
                     if (!status)
                         break;
                     if (write) {
                         ++result.written;
                         if (!id && !key.isEmpty())
-                            stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
+                            stored.insert(key, Stored{contactId, row.cells.value(kModifiedColumn)});
+                        for (const QString& words : row.cells.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts))
+                            result.leftOut.add(row.cells.value(kFileAsColumn), RecordLeftOut{{words}, {}});
                     }
                     result.handled << i;
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LeftOut.h"
 #include "exchange/OutlookColumns.h"
 #include "platform/dao/Dao.h"
 #include "platform/pim/PimStore.h"
@@ -65,6 +66,7 @@ dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids);
 struct ContactImport
 {
     qsizetype written = 0;
+    LeftOutList leftOut;      // what the cards brought hold beyond what the book keeps
     QList<qsizetype> handled; // indexes of the rows done, to be unchecked
     QString error;            // the failure that ended the run; rows done before it stay
 };

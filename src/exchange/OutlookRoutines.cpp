@@ -41,7 +41,7 @@ struct OutlookState
 ol::RuleSettings ruleSettings()
 {
     const data::AppGlobals& g = data::appGlobals();
-    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase};
+    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase, g.DateDisplay};
 }
 
 ol::Progress progressOf(const frmImportEvents& w)
