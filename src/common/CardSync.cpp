@@ -218,8 +218,9 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
             return fail(store.lastError());
         const QDateTime modified =
             platform::pim::contactModified(platform::pim::StoredContact{written, card.uid(), card});
-        return CarriedLink{card.uid(), platform::pim::modificationText(modified, shortDateFormat),
-                           root.relativeFilePath(written), termsAsBase(contacts::readCard(card).terms)};
+        return CarriedLink{
+            card.uid(), platform::pim::modificationText(modified, shortDateFormat), root.relativeFilePath(written),
+            contacts::withBookKeys(termsAsBase(contacts::readCard(card).terms), row(QStringLiteral("SORTNAME")))};
     }
     std::optional<QVariantMap> agreed = base;
     const QString cardTime = platform::pim::modificationText(platform::pim::contactModified(*found), shortDateFormat);
@@ -245,7 +246,8 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
                                  ? storedTime
                                  : platform::pim::modificationText(written->modified, shortDateFormat);
     return CarriedLink{found->card.uid().isEmpty() ? entryId : found->card.uid(), modified,
-                       root.relativeFilePath(written->file), written->base};
+                       root.relativeFilePath(written->file),
+                       contacts::withBookKeys(written->base, row(QStringLiteral("SORTNAME")))};
 }
 
 QVariantMap baseAfterImport(const CardSync& sync, const QStringList& taken)

@@ -727,6 +727,11 @@ int fieldWidth(const QString& upper)
     return widths.value(upper);
 }
 
+const QString kBookSortName = QStringLiteral("BOOK SORTNAME");
+
+// The terms the derived names (FN, the file-as) are made of.
+const char* const kNameTerms[] = {"LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE", "SUFFIX", "COMPANYNAME"};
+
 bool isNameKey(const QString& key)
 {
     return key == u"FIRSTNAME" || key == u"MIDDLENAME" || key == u"LASTNAME" || key == u"COMPANYNAME";
@@ -1177,11 +1182,29 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
         }
         t.insert(QStringLiteral("FULLNAME"), formatted);
     }
+    // The names the card carries made of the others (FN, the file-as) change only with them: while the book's
+    // names are the agreed ones, so are these, whatever form the book keeps them in.
+    if (base) {
+        const bool namesAgreed = std::all_of(std::begin(kNameTerms), std::end(kNameTerms), [&](const char* key) {
+            return t.value(QString::fromLatin1(key)) == baseTerm(base, QString::fromLatin1(key)).value_or(QString());
+        });
+        if (namesAgreed && businessContact(field).value_or(false) ==
+                               (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
+            if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("FULLNAME")))
+                t.insert(QStringLiteral("FULLNAME"), *agreed);
+        }
+        // The file-as is the book's own key: it goes into the card when the book's changed since the two agreed.
+        const std::optional<QString> bookKey = baseTerm(base, kBookSortName);
+        if (bookKey ? *bookKey == f("SORTNAME") : namesAgreed) {
+            if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("SORTNAME")))
+                t.insert(QStringLiteral("SORTNAME"), *agreed);
+        }
+    }
     const auto texts = [&](const auto& mappings) {
         for (const TextMapping& m : mappings) {
             const QString key = QString::fromLatin1(m.field).toUpper();
             if (t.contains(key))
-                continue;
+                continue; // the file-as, settled above
             const QString book =
                 key == u"BODY" ? contactNotes(f("NOTES"), f("Body")) : field(QString::fromLatin1(m.field));
             text(key, book, book);
@@ -1237,6 +1260,12 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
     else
         t.insert(QStringLiteral("PHOTO"), card.value(QStringLiteral("PHOTO")));
     return t;
+}
+
+QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName)
+{
+    base.insert(kBookSortName, bookSortName);
+    return base;
 }
 
 QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& reading, const CardTerms& values,

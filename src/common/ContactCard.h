@@ -94,6 +94,10 @@ struct CardReading
 [[nodiscard]] CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& base,
                                   const ContactFieldText& field, const QString& dateDisplay);
 
+// Beside the terms, a base keeps the book's own file-as (SORTNAME) as it was when the two agreed: the card's
+// X-FILE-AS follows the book's key when that changes, and a card without one gets none for a key only derived.
+[[nodiscard]] QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName);
+
 // The changes that put the `keys` of `values` into the card, each into the line that carries it: the card's own line
 // for that value (EMAIL;TYPE=home stays EMAIL;TYPE=home, its parameters kept), else a new line of this program's
 // kinds; an emptied value takes its line out (or its part). Every other line stays as it is.

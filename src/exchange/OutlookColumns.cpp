@@ -523,6 +523,20 @@ std::array<QString, kColumnCount> CardValues::storedValues() const
     return out;
 }
 
+QString namesakeKey(QString name)
+{
+    name.replace(u'\'', u'`');
+    QString key = std::move(name).trimmed();
+    // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
+    if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return std::move(key).toCaseFolded();
+    for (QChar& c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return key;
+}
+
 QString termsCellText(const contacts::CardTerms& terms)
 {
     // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text.
@@ -571,9 +585,9 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
         else
             add(QStringLiteral("web and chat addresses beyond the book's fields"));
     }
-    for (auto it = reading.terms.cbegin(); it != reading.terms.cend(); ++it) {
-        const Column* column = it.key() == u"FULLNAME" ? nullptr : columnOfField(it.key());
-        if (column && column->width > 0 && it.value().size() > column->width)
+    for (const QString& key : contacts::termKeys()) {
+        const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
+        if (column && column->width > 0 && reading.terms.value(key).size() > column->width)
             add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
     }
     return words;

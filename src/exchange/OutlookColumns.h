@@ -58,6 +58,12 @@ inline constexpr int kLeftOutCell = 112;
 inline constexpr int kPrivateCell = 109;
 inline constexpr int kExportContactCell = 110;
 inline constexpr int kCategoryCell = 111;
+// The card's UID of a linked contact changed here (empty for a new card), its Categories list and its picture.
+inline constexpr int kExportLinkCell = 112;
+inline constexpr int kCategoriesCell = 113;
+inline constexpr int kPictureCell = 114;
+// A name as two cards or a card and a contact are compared for namesakes: letter case and quotes aside.
+[[nodiscard]] QString namesakeKey(QString name);
 inline constexpr int kModifiedColumn = 71;
 inline constexpr int kIdColumn = 108;
 inline constexpr int kEntryIdCompared = 100; // entry ids match on their first 100 characters

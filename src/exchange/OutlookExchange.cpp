@@ -543,18 +543,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         linked.insert(link.first);
     // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
     // that person twice. The book's names are read while the cores read the cards: at the first cards taken.
-    const auto nameKey = [](QString name) {
-        name.replace(u'\'', u'`');
-        QString key = std::move(name).trimmed();
-        // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
-        if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
-            return std::move(key).toCaseFolded();
-        for (QChar& c : key) {
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
-        }
-        return key;
-    };
+    const auto nameKey = [](QString name) { return namesakeKey(std::move(name)); };
     std::optional<QSet<QString>> held;
     dao::Status names;
     const auto readHeld = [&] {
@@ -638,6 +627,8 @@ dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids)
     for (qsizetype i = 0; i < ids.size() && status; ++i)
         status = contacts.execute(
             QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {ids.at(i)});
+    if (status)
+        status = data::dropCardLinks(contacts, ids);
     if (!status) {
         (void)contacts.rollback();
         return status;
@@ -675,7 +666,18 @@ struct MergedRow
 {
     QStringList taken; // the card's changes brought in
     QVariantMap base;
+    QString sortName; // the contact's key once written
 };
+
+// The key a row's written fields give the contact; empty when they set none.
+QString sortNameOf(const RowFields& row)
+{
+    for (qsizetype i = 0; i < row.ids.size(); ++i) {
+        if (row.ids.at(i) == kSortName)
+            return row.values.at(i).toString();
+    }
+    return {};
+}
 
 // One linked contact against its card: the contact's row read, the card's changes since `base` picked out of the
 // row's mapped fields (`fields`, left with those alone, its import mark and link time); a field changed on both
@@ -728,6 +730,9 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
         kept.values << common::db::textParam(QString());
     }
     fields = std::move(kept);
+    out.sortName = sortNameOf(fields);
+    if (!fields.ids.contains(kSortName))
+        out.sortName = row.value(QStringLiteral("SORTNAME"));
     return std::optional(std::move(out));
 }
 
@@ -817,6 +822,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     bool write = true;
                     std::optional<qint64> id;
                     std::optional<QVariantMap> base;
+                    QString sortName;
                     if (found != stored.constEnd()) {
                         id = found->id;
                         const auto link = links->constFind(*id);
@@ -835,6 +841,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                             }
                             write = !merged->value().taken.isEmpty();
                             base = merged->value().base;
+                            sortName = merged->value().sortName;
                         } else {
                             // A link from before the book kept what both agreed on: the card, when it changed
                             // later, comes in whole, as it always did.
@@ -845,6 +852,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                             write = then && now && then->secsTo(*now) >= 1;
                             if (write || (then && now && *then == *now))
                                 base = common::termsAsBase(card);
+                            sortName = sortNameOf(written);
                             if (!write) {
                                 written.ids = {kNewImport};
                                 written.values = {1};
@@ -852,7 +860,10 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         }
                     } else {
                         base = common::termsAsBase(card);
+                        sortName = sortNameOf(written);
                     }
+                    if (base)
+                        base = contacts::withBookKeys(*base, sortName);
                     status = writeRow(contacts, texts, written, id);
                     if (!status)
                         break;
@@ -879,6 +890,55 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     return result;
 }
 
+namespace {
+
+// The cells of a contact for the export's list: its columns, its ID, and what the card carries besides.
+QStringList exportCells(const dao::Recordset& rs)
+{
+    QStringList cells;
+    cells.reserve(kColumnCount + 5);
+    for (const Column& column : columns())
+        cells << cellText(rs.get(column.field));
+    if (cells[8] == u"01/01/1900") // the book's mark of no birthday
+        cells[8].clear();
+    // The notes the card carries: the notes box, and those only the exchange showed where they hold more.
+    cells[9] = contacts::contactNotes(cellText(rs.get("NOTES")), cells[9]);
+    cells << cellText(rs.get("ID"));
+    // Not shown: what the card carries besides the columns.
+    cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+          << cellText(rs.get("Contact")) << cellText(rs.get("Category")) << QString() << cellText(rs.get("Categories"))
+          << cellText(rs.get("FILENAME"));
+    return cells;
+}
+
+// What a card cannot carry of a contact: the book's fields no card line holds, when they hold something.
+void noteNotCarried(const dao::Recordset& rs, qsizetype pictureSets, LeftOutList& out)
+{
+    RecordLeftOut left;
+    const auto any = [&rs](std::initializer_list<const char*> fields) {
+        return std::any_of(fields.begin(), fields.end(), [&rs](const char* f) {
+            const QVariant v = rs.get(f);
+            return v.typeId() == QMetaType::Bool ? v.toBool() : !cellText(v).trimmed().isEmpty();
+        });
+    };
+    if (any({"DOB2", "DOB3", "DOB4", "DOB5", "DOB6", "DOB7", "DOB8"}))
+        left.fields << QStringLiteral("the birthdays of the family");
+    if (any({"ANNIVERSARYDATE1", "ANNIVERSARYDATE2", "ANNIVERSARYDATE3", "ANNIVERSARYDATE4", "ANNIVERSARYDATE5",
+             "ANNIVERSARYDATE6"}))
+        left.fields << QStringLiteral("the anniversaries of the dates page");
+    if (any({"Email4Address"}))
+        left.fields << QStringLiteral("the fourth mail address");
+    if (any({"SALUTATION"}))
+        left.fields << QStringLiteral("the salutation");
+    if (any({"Emergency", "ChristmasCard"}))
+        left.fields << QStringLiteral("the emergency and Christmas card marks");
+    if (pictureSets > 0)
+        left.fields << QStringLiteral("the picture sets");
+    out.add(cellText(rs.get("SORTNAME")), left);
+}
+
+} // namespace
+
 dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 {
     QList<QStringList> rows;
@@ -886,22 +946,110 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
         data::forEachRow(contacts,
                          QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") +
                              data::contactNameOrder(data::prepareContactOrder(contacts)),
-                         {}, [&rows](const dao::Recordset& rs) {
-                             QStringList cells;
-                             cells.reserve(kColumnCount + 1);
-                             for (const Column& column : columns())
-                                 cells << cellText(rs.get(column.field));
-                             if (cells[8] == u"01/01/1900") // the book's mark of no birthday
-                                 cells[8].clear();
-                             cells << cellText(rs.get("ID"));
-                             // Not shown: what the card carries besides the columns.
-                             cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                                   << cellText(rs.get("Contact")) << cellText(rs.get("Category"));
-                             rows << cells;
-                         });
+                         {}, [&rows](const dao::Recordset& rs) { rows << exportCells(rs); });
     if (!status)
         return status.error();
     return rows;
+}
+
+dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& contacts, const QString& dateDisplay)
+{
+    ExportPreview preview;
+    QHash<qint64, qsizetype> pictureSets;
+    if (const dao::Status read = data::forEachRow(
+            contacts, QStringLiteral("SELECT [ID],COUNT(*) AS [N] FROM [ContactData] GROUP BY [ID]"), {},
+            [&pictureSets](const dao::Recordset& rs) {
+                pictureSets.insert(rs.get("ID").toLongLong(), rs.get("N").toLongLong());
+            });
+        !read)
+        pictureSets.clear(); // a book without the table has no sets
+    const bool keyed = data::prepareContactOrder(contacts);
+    dao::Status status = data::forEachRow(
+        contacts,
+        QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") + data::contactNameOrder(keyed), {},
+        [&](const dao::Recordset& rs) {
+            preview.rows << exportCells(rs);
+            noteNotCarried(rs, pictureSets.value(rs.get("ID").toLongLong()), preview.notCarried);
+        });
+    if (!status)
+        return status.error();
+    // A linked contact changed here since it last agreed with its card (saved with No to the card's question): its
+    // change goes into the card, not a second card.
+    auto links = data::readCardLinks(contacts);
+    if (!links)
+        return links.error();
+    QSet<QString> linkedKeys;
+    QSet<QString> linkedFiles;
+    for (const data::CardLink& link : std::as_const(*links))
+        linkedFiles.insert(link.file);
+    status = data::forEachRow(
+        contacts,
+        QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')<>''") + data::contactNameOrder(keyed), {},
+        [&](const dao::Recordset& rs) {
+            linkedKeys.insert(entryKey(cellText(rs.get("ENTRYID"))));
+            const auto link = links->constFind(rs.get("ID").toLongLong());
+            if (link == links->cend() || !link->base)
+                return;
+            contacts::CardTerms agreed;
+            for (auto it = link->base->cbegin(); it != link->base->cend(); ++it)
+                agreed.insert(it.key(), it.value().toString());
+            const contacts::CardTerms book = contacts::bookTerms(
+                agreed, link->base, [&rs](const QString& field) { return cellText(rs.get(field)); }, dateDisplay);
+            const bool changed = std::any_of(contacts::termKeys().cbegin(), contacts::termKeys().cend(),
+                                             [&](const QString& key) { return book.value(key) != agreed.value(key); });
+            if (!changed)
+                return;
+            QStringList cells = exportCells(rs);
+            cells[kExportLinkCell] = cellText(rs.get("ENTRYID"));
+            preview.changedHere << preview.rows.size();
+            preview.rows << cells;
+        });
+    if (!status)
+        return status.error();
+    // A contact whose person has a card in the folder already, one no contact links (another household's, after a
+    // move): named, not written a second time. Only the files no link names are read.
+    if (store.isSetUp() && !preview.rows.isEmpty()) {
+        const QDir root(store.root());
+        QHash<QString, std::pair<QString, QString>> cardsByName; // name key -> file, UID
+        QByteArray bytes;
+        const RuleSettings settings{QStringLiteral("dd/mm/yyyy"), false, dateDisplay};
+        for (const QString& file : store.contactFiles()) {
+            if (linkedFiles.contains(root.relativeFilePath(file)))
+                continue;
+            (void)PimStore::readContactFile(file, bytes, [&](platform::pim::StoredContact&& contact) {
+                if (linkedKeys.contains(entryKey(contact.entryId)))
+                    return;
+                const QStringList cells = contactCells(contact, settings);
+                const QString key = namesakeKey(cells.value(kFileAsColumn));
+                if (!key.isEmpty() && !cardsByName.contains(key))
+                    cardsByName.insert(key, {root.relativeFilePath(file), contact.entryId});
+            });
+        }
+        for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+            if (preview.changedHere.contains(i))
+                continue;
+            const auto card = cardsByName.constFind(namesakeKey(preview.rows.at(i).value(kFileAsColumn)));
+            if (card != cardsByName.cend())
+                preview.namesakes << ExportNamesake{i, card->first, card->second};
+        }
+    }
+    return preview;
+}
+
+dao::Status linkNamesakes(dao::Database& contacts, const QList<std::pair<qint64, ExportNamesake>>& pairs)
+{
+    dao::Status status = contacts.beginTrans();
+    for (qsizetype i = 0; i < pairs.size() && status; ++i) {
+        const auto& [id, card] = pairs.at(i);
+        // Linked without a time and as never agreed: the next import lists the card, and every field the two
+        // hold differently asks.
+        status = contacts.execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]='' WHERE [ID]=?"),
+            {card.entryId.left(kEntryIdCompared), id});
+        if (status)
+            status = data::storeCardLink(contacts, id, data::CardLink{card.file, QVariantMap()});
+    }
+    return common::db::commitKeeping(contacts, status);
 }
 
 ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QList<ListRow>& rows,
@@ -915,6 +1063,11 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     (void)settleStoppedExport(store, contacts);
+    const QDir root(store.root());
+    if (const dao::Status made = data::ensureCardLinks(contacts); !made) {
+        result.error = made.error().description;
+        return result;
+    }
     dao::Status status = contacts.beginTrans();
     if (!status) {
         result.error = status.error().description;
@@ -937,7 +1090,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         cards.resize(end - begin);
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
             const QStringList& c = rows.at(i).cells;
-            if (!rows.at(i).checked)
+            if (!rows.at(i).checked || !c.value(kExportLinkCell).isEmpty())
                 continue;
             contacts::contactToCard(
                 cards[i - begin],
@@ -950,6 +1103,12 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                         return c.value(kExportContactCell);
                     if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
                         return c.value(kCategoryCell);
+                    if (field.compare(u"Categories", Qt::CaseInsensitive) == 0)
+                        return c.value(kCategoriesCell);
+                    if (field.compare(u"FILENAME", Qt::CaseInsensitive) == 0)
+                        return c.value(kPictureCell);
+                    if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
+                        return c.value(9); // the notes as the list shows them, Body with them where it held more
                     const Column* column = columnOfField(field);
                     return column && column->exported ? c.value(column->index) : QString();
                 },
@@ -961,7 +1120,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     const auto writeCards = [&](QList<platform::pim::VCard>&& cards) {
         for (qsizetype k = 0; k < cards.size() && !stopped; ++k, ++i) {
             const ListRow& row = rows.at(i);
-            if (!row.checked)
+            if (!row.checked || !row.cells.value(kExportLinkCell).isEmpty())
                 continue;
             const QStringList& c = row.cells;
             const auto created = store.createContact(cards[k], now);
@@ -981,6 +1140,18 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 status = common::db::error(3021, QStringLiteral("exchange"),
                                            QStringLiteral("The contact %1 is no longer in the contact book.")
                                                .arg(c.value(41).isEmpty() ? c.value(kIdColumn) : c.value(41)));
+            if (!status) {
+                store.removeItem(created->file);
+                result.error = status.error().description;
+                stopped = true;
+                break;
+            }
+            // The card's file and the state both now agree on, with the link.
+            status = data::storeCardLink(
+                contacts, c.value(kIdColumn).toLongLong(),
+                data::CardLink{root.relativeFilePath(created->file),
+                               contacts::withBookKeys(common::termsAsBase(contacts::readCard(cards[k]).terms),
+                                                      c.value(kFileAsColumn))});
             if (!status) {
                 store.removeItem(created->file);
                 result.error = status.error().description;
@@ -1021,6 +1192,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 continue;
             (void)contacts.execute(
                 QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {id});
+            (void)data::dropCardLinks(contacts, {id});
             --result.linked;
         }
         result.error = store.lastError();

@@ -76,8 +76,33 @@ struct ContactImport
 [[nodiscard]] ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows,
                                            const RuleSettings& settings, const Progress& progress = {});
 
-// The export preview: every contact without a link (ENTRYID empty or Null) in SORTNAME order, 109 cells each.
+// The export preview: every contact without a link (ENTRYID empty or Null) in SORTNAME order, 109 cells shown each
+// and those beyond (kPrivateCell to kPictureCell).
 [[nodiscard]] dao::Result<QList<QStringList>> exportRows(dao::Database& contacts);
+
+// A contact to export whose person has a card in the folder already that no contact links: the row, and the card.
+struct ExportNamesake
+{
+    qsizetype row;
+    QString file; // relative to the folder
+    QString entryId;
+};
+struct ExportPreview
+{
+    QList<QStringList> rows;
+    // The rows of linked contacts changed here since they last agreed with their cards (kExportLinkCell holds the
+    // card's UID): the export writes their changes into those cards.
+    QList<qsizetype> changedHere;
+    QList<ExportNamesake> namesakes; // listed, to be left unticked and named, and offered to link
+    LeftOutList notCarried;          // what the cards cannot carry of the contacts listed
+};
+// The export's list: exportRows, then the linked contacts changed here; the namesakes among them and what no card
+// carries of them.
+[[nodiscard]] dao::Result<ExportPreview> previewExport(const platform::pim::PimStore& store, dao::Database& contacts,
+                                                       const QString& dateDisplay);
+// Links each contact to the card of its namesake instead of writing another: linked as never agreed, so the next
+// import asks about every field the two hold differently. All or none.
+dao::Status linkNamesakes(dao::Database& contacts, const QList<std::pair<qint64, ExportNamesake>>& pairs);
 
 struct ContactExport
 {
