@@ -4,6 +4,7 @@
 #include "common/ContactEvents.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
 
 #include <QCryptographicHash>
@@ -346,10 +347,10 @@ std::optional<Property> photoProperty(const QString& stored)
     const QString path = pictureFile(stored);
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > platform::pim::kMaxItemBytes / 2)
+    const platform::HomeFileRead read = platform::readAppHomeFile(path, platform::pim::kMaxItemBytes / 2);
+    if (!read.ok())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     const QString suffix = QFileInfo(path).suffix().toUpper();
     const QString type = suffix == u"JPG" ? QStringLiteral("JPEG") : suffix;
     return Property{
@@ -759,7 +760,10 @@ bool holds(const QString& key, const QString& book, const QString& value)
     if (book.trimmed().isEmpty() && value.trimmed().isEmpty())
         return true;
     const Qt::CaseSensitivity cs = casedKey(key) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    return book.compare(value, cs) == 0 || book.compare(asImported(key, value), cs) == 0;
+    if (book.compare(value, cs) == 0 || book.compare(asImported(key, value), cs) == 0)
+        return true;
+    // A card ends its lines as vCard does, the book as the box it was typed into: the same text either way.
+    return book.contains(u'\r') && QString(book).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) == value;
 }
 
 std::optional<QString> baseTerm(const std::optional<QVariantMap>& base, const QString& key)
@@ -1254,12 +1258,37 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
              bookDateTerm(f("Anniversary"), dateDisplay, card.value(QStringLiteral("ANNIVERSARY"))));
     // A picture the book has is the card's photo; a contact without one leaves the card's as it is.
     const QString picture = pictureFile(f("FILENAME"));
-    QFile file(picture);
-    if (!picture.isEmpty() && file.open(QIODevice::ReadOnly))
-        t.insert(QStringLiteral("PHOTO"), photoDigest(file.readAll()));
+    const platform::HomeFileRead read = picture.isEmpty()
+                                            ? platform::HomeFileRead{}
+                                            : platform::readAppHomeFile(picture, platform::pim::kMaxItemBytes / 2);
+    if (read.ok())
+        t.insert(QStringLiteral("PHOTO"), photoDigest(read.bytes));
     else
         t.insert(QStringLiteral("PHOTO"), card.value(QStringLiteral("PHOTO")));
     return t;
+}
+
+std::optional<CardPhoto> cardPhoto(const VCard& card)
+{
+    const Property* photo = card.first(QStringLiteral("PHOTO"));
+    if (!photo)
+        return std::nullopt;
+    const QString value = photo->value.trimmed();
+    QByteArray bytes;
+    if (value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        bytes = QByteArray::fromBase64(value.sliced(value.indexOf(u',') + 1).toLatin1());
+    else if (!value.contains(u':')) // an address of a picture elsewhere is not fetched
+        bytes = QByteArray::fromBase64(value.toLatin1());
+    if (bytes.isEmpty())
+        return std::nullopt;
+    // The kind by the bytes themselves: cards name it in many ways, or not at all.
+    const QString suffix = bytes.startsWith("\x89PNG")    ? QStringLiteral("png")
+                           : bytes.startsWith("GIF8")     ? QStringLiteral("gif")
+                           : bytes.startsWith("\xff\xd8") ? QStringLiteral("jpg")
+                                                          : QString();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    return CardPhoto{bytes, suffix, photoDigest(bytes)};
 }
 
 QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName)

@@ -94,6 +94,16 @@ struct CardReading
 [[nodiscard]] CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& base,
                                   const ContactFieldText& field, const QString& dateDisplay);
 
+// A card's photo as a picture file would hold it: its bytes, the file ending of its kind ("jpg", "png", "gif") and
+// its digest (the PHOTO term). None for a card without one, or one that only names a picture elsewhere.
+struct CardPhoto
+{
+    QByteArray bytes;
+    QString suffix;
+    QString digest;
+};
+[[nodiscard]] std::optional<CardPhoto> cardPhoto(const platform::pim::VCard& card);
+
 // Beside the terms, a base keeps the book's own file-as (SORTNAME) as it was when the two agreed: the card's
 // X-FILE-AS follows the book's key when that changes, and a card without one gets none for a key only derived.
 [[nodiscard]] QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName);

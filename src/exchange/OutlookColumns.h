@@ -80,6 +80,7 @@ struct RuleSettings
     QString shortDateFormat; // "dd/mm/yyyy" or "mm/dd/yyyy"
     bool upperCase = false;  // ContactsUpperCase
     QString dateDisplay{};   // how the book's date boxes read (DateDisplay)
+    QString folder{};        // the address-book folder: the import reads a card's photo from its file there
 };
 
 // The name case: capitals when set, else ProperCaseName in the contacts book.

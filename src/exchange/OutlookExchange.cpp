@@ -8,6 +8,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/OrderedWork.h"
+#include "platform/AppHome.h"
 #include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -662,6 +664,28 @@ const QHash<QString, QList<qint16>>& fieldsOfTerms()
     return fields;
 }
 
+// A card's photo as the contact's picture: a file of the app home named by its digest (the same picture is one
+// file), whose name the contact keeps. None when the card has none the book can show.
+std::optional<QString> importPhoto(const RuleSettings& settings, const QString& file, const QString& entryId)
+{
+    if (settings.folder.isEmpty())
+        return std::nullopt;
+    PimStore store(settings.folder);
+    const auto found = store.locateContact(entryId, file.isEmpty() ? QString() : QDir(settings.folder).filePath(file));
+    const auto photo = found ? contacts::cardPhoto(found->card) : std::nullopt;
+    if (!photo)
+        return std::nullopt;
+    const QString name = QStringLiteral("CardPictures/%1.%2").arg(photo->digest, photo->suffix);
+    const QString path = platform::appHomeFile(name);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(photo->bytes) != photo->bytes.size() || !out.commit())
+            return std::nullopt;
+    }
+    return name;
+}
+
 struct MergedRow
 {
     QStringList taken; // the card's changes brought in
@@ -823,6 +847,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     std::optional<qint64> id;
                     std::optional<QVariantMap> base;
                     QString sortName;
+                    bool photoChanged = false;
                     if (found != stored.constEnd()) {
                         id = found->id;
                         const auto link = links->constFind(*id);
@@ -840,6 +865,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                                 continue;
                             }
                             write = !merged->value().taken.isEmpty();
+                            photoChanged = merged->value().taken.contains(QStringLiteral("PHOTO"));
                             base = merged->value().base;
                             sortName = merged->value().sortName;
                         } else {
@@ -870,6 +896,18 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     const qint64 contactId = id ? *id : contacts.lastInsertRowId();
                     if (base)
                         status = data::storeCardLink(contacts, contactId, data::CardLink{file, base});
+                    // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
+                    const bool photoTaken = !id ? !card.value(QStringLiteral("PHOTO")).isEmpty()
+                                                : base &&
+                                                      base->value(QStringLiteral("PHOTO")).toString() ==
+                                                          card.value(QStringLiteral("PHOTO")) &&
+                                                      !card.value(QStringLiteral("PHOTO")).isEmpty() && write &&
+                                                      photoChanged;
+                    if (status && photoTaken) {
+                        if (const auto picture = importPhoto(settings, file, row.cells.value(kEntryIdColumn)))
+                            status = contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [FILENAME]=? WHERE [ID]=?"),
+                                                      {*picture, contactId});
+                    }
                     if (!status)
                         break;
                     if (write) {

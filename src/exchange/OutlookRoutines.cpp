@@ -42,7 +42,8 @@ struct OutlookState
 ol::RuleSettings ruleSettings()
 {
     const data::AppGlobals& g = data::appGlobals();
-    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase, g.DateDisplay};
+    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase, g.DateDisplay,
+                            common::OutlookStore(g.IniPath).root()};
 }
 
 ol::Progress progressOf(const frmImportEvents& w)
