@@ -151,8 +151,38 @@ void settleCardClashes(CardSync& sync, ConflictChoice choice)
     data::settleClashes(sync.plan, asMap(sync.book), asMap(sync.reading.terms), choice == ConflictChoice::KeepMine);
 }
 
+namespace {
+
+const QString kPending = QStringLiteral("PENDING WRITE");
+
+} // namespace
+
+QVariantMap withPending(QVariantMap base, const QVariantMap& pending)
+{
+    base.insert(kPending, pending);
+    return base;
+}
+
+std::optional<QVariantMap> settledBase(const std::optional<QVariantMap>& base, const contacts::CardTerms& card)
+{
+    if (!base || !base->contains(kPending))
+        return base;
+    const QVariantMap pending = base->value(kPending).toMap();
+    QVariantMap before = *base;
+    before.remove(kPending);
+    // The write was done when the card holds every term the pending base changed as it has it.
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        if (!contacts::termKeys().contains(it.key()) || it.value() == before.value(it.key()))
+            continue;
+        if (card.value(it.key()) != it.value().toString())
+            return before;
+    }
+    return pending;
+}
+
 std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, const CardSync& sync,
-                                            const contacts::ContactFieldText& row, QString* error, const QDateTime& now)
+                                            const contacts::ContactFieldText& row, QString* error, const QDateTime& now,
+                                            const BeforeCardWrite& beforeWrite)
 {
     const QStringList keys = sync.plan.toTheirs.keys();
     CardWritten out;
@@ -168,6 +198,12 @@ std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, cons
     if (keys.isEmpty()) {
         out.modified = platform::pim::contactModified(sync.stored);
         return out;
+    }
+    if (beforeWrite) {
+        QVariantMap pending = out.base;
+        for (const QString& key : keys)
+            pending.insert(key, sync.book.value(key));
+        beforeWrite(contacts::withBookKeys(pending, row(QStringLiteral("SORTNAME"))));
     }
     const auto written = store.rewriteContact(
         sync.stored.file, sync.stored.entryId,
@@ -194,7 +230,7 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
                                        const QString& storedTime, const QString& file,
                                        const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row,
                                        const QString& dateDisplay, const QString& shortDateFormat, QString* error,
-                                       bool* left, const QDateTime& now)
+                                       bool* left, const QDateTime& now, const BeforeCardWrite& beforeWrite)
 {
     if (left)
         *left = false;
@@ -222,7 +258,7 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
             card.uid(), platform::pim::modificationText(modified, shortDateFormat), root.relativeFilePath(written),
             contacts::withBookKeys(termsAsBase(contacts::readCard(card).terms), row(QStringLiteral("SORTNAME")))};
     }
-    std::optional<QVariantMap> agreed = base;
+    std::optional<QVariantMap> agreed = settledBase(base, contacts::readCard(found->card).terms);
     const QString cardTime = platform::pim::modificationText(platform::pim::contactModified(*found), shortDateFormat);
     // A link made before the book kept bases: a card unchanged since (its time is still the link's, or the link
     // kept none) is the state both agreed on.
@@ -238,13 +274,18 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
         }
         settleCardClashes(sync, choice);
     }
-    const std::optional<CardWritten> written = writeBookChanges(store, sync, row, error, now);
+    const std::optional<CardWritten> written =
+        writeBookChanges(store, sync, row, error, now,
+                         beforeWrite ? BeforeCardWrite([&](const QVariantMap& pending) {
+                             beforeWrite(withPending(agreed.value_or(QVariantMap()), pending));
+                         })
+                                     : BeforeCardWrite());
     if (!written)
         return std::nullopt;
-    // While the card holds changes the book has not taken, the old link time keeps it listed for the import.
-    const QString modified = written->cardChangesLeft && !storedTime.isEmpty()
-                                 ? storedTime
-                                 : platform::pim::modificationText(written->modified, shortDateFormat);
+    // While the card holds changes the book has not taken, the link keeps no time, so that the import lists the card
+    // whatever second its last write fell in.
+    const QString modified =
+        written->cardChangesLeft ? QString() : platform::pim::modificationText(written->modified, shortDateFormat);
     return CarriedLink{found->card.uid().isEmpty() ? entryId : found->card.uid(), modified,
                        root.relativeFilePath(written->file),
                        contacts::withBookKeys(written->base, row(QStringLiteral("SORTNAME")))};

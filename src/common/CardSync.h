@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // A contact and its card of the address-book folder brought together field by field against the state both last
@@ -44,7 +45,7 @@ struct CardSync
 void settleCardClashes(CardSync& sync, ConflictChoice choice);
 
 // What writing the book's changes into the card did: the card's file, UID and time of change, the new base, and
-// whether changes of the card's remain for an import to bring (then the contact keeps its old link time, so that the
+// whether changes of the card's remain for an import to bring (then the contact keeps no link time, so that the
 // import lists the card).
 struct CardWritten
 {
@@ -57,12 +58,23 @@ struct CardWritten
 };
 // Writes plan.toTheirs into the card in its own file, in place (PimStore::rewriteContact). The base keeps what the
 // card changed as the base had it, so that the import still finds those changes. No value on failure (`error`).
+// `beforeWrite`, when given, is handed the base the write is to leave before the card is written, to be kept with
+// the contact's link: a stop between the card's write and the link's note then finds the card as that base says.
+using BeforeCardWrite = std::function<void(const QVariantMap& pending)>;
 [[nodiscard]] std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, const CardSync& sync,
                                                           const contacts::ContactFieldText& row, QString* error,
-                                                          const QDateTime& now = QDateTime::currentDateTimeUtc());
+                                                          const QDateTime& now = QDateTime::currentDateTimeUtc(),
+                                                          const BeforeCardWrite& beforeWrite = {});
 
-// The link a contact keeps after its changes went into its card: the card's UID, the link time (the old one while
-// the card holds changes the import is still to bring), the card's file relative to the folder and the base.
+// A base kept with the one a card's write was to leave (BeforeCardWrite): that one where the card holds what it was
+// to write (the write was done, its note not), else the base as it was. Every base read is passed through here.
+[[nodiscard]] std::optional<QVariantMap> settledBase(const std::optional<QVariantMap>& base,
+                                                     const contacts::CardTerms& card);
+// The base with the one a write is about to leave beside it.
+[[nodiscard]] QVariantMap withPending(QVariantMap base, const QVariantMap& pending);
+
+// The link a contact keeps after its changes went into its card: the card's UID, the link time (none while the card
+// holds changes the import is still to bring), the card's file relative to the folder and the base.
 struct CarriedLink
 {
     QString entryId;
@@ -80,7 +92,7 @@ struct CarriedLink
 carryToCard(platform::pim::PimStore& store, const QString& entryId, const QString& storedTime, const QString& file,
             const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row, const QString& dateDisplay,
             const QString& shortDateFormat, QString* error, bool* left = nullptr,
-            const QDateTime& now = QDateTime::currentDateTimeUtc());
+            const QDateTime& now = QDateTime::currentDateTimeUtc(), const BeforeCardWrite& beforeWrite = {});
 
 // The terms as a base: every term, "" for one not held.
 [[nodiscard]] QVariantMap termsAsBase(const contacts::CardTerms& terms);

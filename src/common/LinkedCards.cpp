@@ -73,7 +73,11 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
         const auto carried = common::carryToCard(
             store, row.value(QStringLiteral("ENTRYID")), row.value(QStringLiteral("LASTMODIFICATIONTIME")), link.file,
             link.base, [&row](const QString& field) { return row.value(field.toUpper()); }, g.DateDisplay,
-            g.ShortDateFormat, &error, &left);
+            g.ShortDateFormat, &error, &left, QDateTime::currentDateTimeUtc(),
+            [&](const QVariantMap& pending) {
+                // Kept before the card is written: a stop between the two finds the card as this says.
+                (void)data::storeCardLink(*db, id, data::CardLink{link.file, pending});
+            });
         if (left)
             continue;
         if (!carried) {

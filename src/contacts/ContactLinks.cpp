@@ -149,7 +149,12 @@ void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
             store, textOf(form.control(QStringLiteral("lblOutlookIDNum"))),
             row.value(QStringLiteral("LASTMODIFICATIONTIME")), link ? link->file : QString(),
             link ? link->base : std::nullopt, [&row](const QString& field) { return row.value(field.toUpper()); },
-            g.DateDisplay, g.ShortDateFormat, &error, &left);
+            g.DateDisplay, g.ShortDateFormat, &error, &left, QDateTime::currentDateTimeUtc(),
+            [&](const QVariantMap& pending) {
+                // Kept before the card is written: a stop between the two finds the card as this says.
+                if (auto db = common::db::open(form.navigator().databaseName()))
+                    (void)data::storeCardLink(*db, id, data::CardLink{link ? link->file : QString(), pending});
+            });
         if (carried) {
             common::FieldBinder::setControlValue(form.control(QStringLiteral("lblOutlookIDNum")), carried->entryId);
             common::FieldBinder::setControlValue(form.control(QStringLiteral("lblModTime")), carried->modified);

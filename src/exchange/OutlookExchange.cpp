@@ -851,7 +851,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (found != stored.constEnd()) {
                         id = found->id;
                         const auto link = links->constFind(*id);
-                        const std::optional<QVariantMap> agreed = link == links->cend() ? std::nullopt : link->base;
+                        const std::optional<QVariantMap> agreed =
+                            link == links->cend() ? std::nullopt : common::settledBase(link->base, card);
                         if (agreed) {
                             // Only what the card changed since the two last agreed comes in; a field the book
                             // changed too asks.
@@ -1028,11 +1029,12 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
             const auto link = links->constFind(rs.get("ID").toLongLong());
             if (link == links->cend() || !link->base)
                 return;
+            const std::optional<QVariantMap> base = common::settledBase(link->base, {});
             contacts::CardTerms agreed;
-            for (auto it = link->base->cbegin(); it != link->base->cend(); ++it)
+            for (auto it = base->cbegin(); it != base->cend(); ++it)
                 agreed.insert(it.key(), it.value().toString());
             const contacts::CardTerms book = contacts::bookTerms(
-                agreed, link->base, [&rs](const QString& field) { return cellText(rs.get(field)); }, dateDisplay);
+                agreed, base, [&rs](const QString& field) { return cellText(rs.get(field)); }, dateDisplay);
             const bool changed = std::any_of(contacts::termKeys().cbegin(), contacts::termKeys().cend(),
                                              [&](const QString& key) { return book.value(key) != agreed.value(key); });
             if (!changed)
