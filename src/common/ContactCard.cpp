@@ -1053,7 +1053,7 @@ const QStringList& termKeys()
     return keys;
 }
 
-CardReading readCard(const VCard& card)
+CardReading readCard(const VCard& card, CardDetail detail)
 {
     CardReading r;
     r.fields.reserve(32);
@@ -1077,6 +1077,8 @@ CardReading readCard(const VCard& card)
         r.places.insert(QStringLiteral("ANNIVERSARY"), TermPlace{anniversary40At, -1});
     }
     r.loose = looseOf(card, r.fields, ownLines);
+    if (detail == CardDetail::Values)
+        return r;
 
     CardTerms& t = r.terms;
     t = r.fields;

@@ -85,7 +85,10 @@ struct CardReading
     // the card, never dropped.
     QStringList unplaced;
 };
-[[nodiscard]] CardReading readCard(const platform::pim::VCard& card);
+// How much of a card is read: its values alone (fields and loose, for a reader of thousands of cards that lists
+// few), or its terms and where each stands too.
+enum class CardDetail { Values, Places };
+[[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
 
 // The terms the contact's row gives its card (`field`, as contactToCard reads it). A value the book holds as it
 // stores the card's (cut to its field, in its letter case, with its apostrophes) is the card's, or the agreed one

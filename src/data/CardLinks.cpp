@@ -102,6 +102,12 @@ dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link)
                       {id, link.file.left(255), link.base ? QVariant(baseText(*link.base)) : QVariant()});
 }
 
+dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base)
+{
+    return db.execute(QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES (?,?,?)"),
+                      {id, file.left(255), base.isEmpty() ? QVariant() : QVariant(base)});
+}
+
 dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids)
 {
     const dao::Result<bool> present = hasTable(db);

@@ -29,6 +29,8 @@ struct CardLink
 // Keeps the contact's link, in place of the one it had. Run inside the transaction that writes the contact's row,
 // so both are kept or neither.
 [[nodiscard]] dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link);
+// The same for a run that made the table first (ensureCardLinks) and the base's text on its own threads (baseText).
+[[nodiscard]] dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base);
 // Forgets the links of these contacts (unlinked or deleted).
 [[nodiscard]] dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids);
 // Makes the table where the file has none yet; a run that stores thousands of links calls it once before.

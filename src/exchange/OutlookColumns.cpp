@@ -319,7 +319,7 @@ const StoredNames& keys()
 
 } // namespace
 
-CardValues::CardValues(const VCard& card) : CardValues(card, contacts::readCard(card)) {}
+CardValues::CardValues(const VCard& card) : CardValues(card, contacts::readCard(card, contacts::CardDetail::Values)) {}
 
 CardValues::CardValues(const VCard& card, const contacts::CardReading& reading)
     : m_fields(reading.fields), m_loose(looseValues(reading))

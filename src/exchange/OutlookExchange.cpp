@@ -266,6 +266,7 @@ struct RowFields
 {
     QVarLengthArray<qint16, kFieldCount> ids;
     QVariantList values;
+    QString base; // a new contact's agreed state with its card, as the link keeps it
 };
 
 // The full name in the book's own form: a person's surname in the name case and the first names as written
@@ -512,8 +513,9 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         out.cards << std::move(card);
                         return;
                     }
-                    const contacts::CardReading reading = contacts::readCard(contact.card);
-                    const CardValues values(contact.card, reading);
+                    // The card's values; its terms only for a card listed.
+                    const CardValues values(contact.card,
+                                            contacts::readCard(contact.card, contacts::CardDetail::Values));
                     if (!values.hasName()) {
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
@@ -526,6 +528,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         card.cells = contactCells(contact, values, settings, time);
                         // What the import compares and links besides: the card's terms, its file, what it holds
                         // beyond the book.
+                        const contacts::CardReading reading = contacts::readCard(contact.card);
                         card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
                     }
@@ -830,9 +833,12 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 const qsizetype from = begin + part * kRowsAPart;
                 for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
                     const QStringList& c = rows.at(i).cells;
-                    if (rows.at(i).checked)
-                        mapFields(c, settings, *fields, typedFullName(c, settings.upperCase),
-                                  mapped[static_cast<std::size_t>(i - begin)]);
+                    if (rows.at(i).checked) {
+                        RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
+                        mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
+                        row.base = data::baseText(contacts::withBookKeys(
+                            common::termsAsBase(termsOfCell(c.value(kTermsCell))), sortNameOf(row)));
+                    }
                 }
             });
             for (qsizetype i = begin; i < end && status; ++i) {
@@ -841,7 +847,9 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     const QString key = entryKey(row.cells.value(kEntryIdColumn));
                     const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
                     RowFields& written = mapped[static_cast<std::size_t>(i - begin)];
-                    const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
+                    const bool linked = found != stored.constEnd();
+                    const contacts::CardTerms card =
+                        linked ? termsOfCell(row.cells.value(kTermsCell)) : contacts::CardTerms();
                     const QString file = row.cells.value(kCardFileCell);
                     bool write = true;
                     std::optional<qint64> id;
@@ -885,9 +893,6 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                                 written.values = {1};
                             }
                         }
-                    } else {
-                        base = common::termsAsBase(card);
-                        sortName = sortNameOf(written);
                     }
                     if (base)
                         base = contacts::withBookKeys(*base, sortName);
@@ -895,10 +900,12 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (!status)
                         break;
                     const qint64 contactId = id ? *id : contacts.lastInsertRowId();
-                    if (base)
-                        status = data::storeCardLink(contacts, contactId, data::CardLink{file, base});
+                    if (!id) // a new contact: its agreed state was made with its fields
+                        status = data::storeCardLinkText(contacts, contactId, file, written.base);
+                    else if (base)
+                        status = data::storeCardLinkText(contacts, contactId, file, data::baseText(*base));
                     // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
-                    const bool photoTaken = !id ? !card.value(QStringLiteral("PHOTO")).isEmpty()
+                    const bool photoTaken = !id ? row.cells.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"))
                                                 : base &&
                                                       base->value(QStringLiteral("PHOTO")).toString() ==
                                                           card.value(QStringLiteral("PHOTO")) &&
@@ -1123,11 +1130,19 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     constexpr qsizetype kPartsAhead = 4;
     std::atomic_bool stopped{false};
     const QString display = dateDisplay; // the caller's may change while the window shows progress
-    const auto makeCards = [&](qsizetype part) {
+    // Each card with the state it and its contact agree on once written, as the link keeps it.
+    struct MadeCards
+    {
         QList<platform::pim::VCard> cards;
+        QStringList bases;
+    };
+    const auto makeCards = [&](qsizetype part) {
+        MadeCards made;
+        QList<platform::pim::VCard>& cards = made.cards;
         const qsizetype begin = part * kRowsAtOnce;
         const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
         cards.resize(end - begin);
+        made.bases.resize(end - begin);
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
             const QStringList& c = rows.at(i).cells;
             if (!rows.at(i).checked || !c.value(kExportLinkCell).isEmpty())
@@ -1153,11 +1168,14 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                     return column && column->exported ? c.value(column->index) : QString();
                 },
                 display, contacts::CardFields::All);
+            made.bases[i - begin] = data::baseText(contacts::withBookKeys(
+                common::termsAsBase(contacts::readCard(cards[i - begin]).terms), c.value(kFileAsColumn)));
         }
-        return cards;
+        return made;
     };
     qsizetype i = 0; // the row of the next card made
-    const auto writeCards = [&](QList<platform::pim::VCard>&& cards) {
+    const auto writeCards = [&](MadeCards&& made) {
+        QList<platform::pim::VCard>& cards = made.cards;
         for (qsizetype k = 0; k < cards.size() && !stopped; ++k, ++i) {
             const ListRow& row = rows.at(i);
             if (!row.checked || !row.cells.value(kExportLinkCell).isEmpty())
@@ -1187,11 +1205,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 break;
             }
             // The card's file and the state both now agree on, with the link.
-            status = data::storeCardLink(
-                contacts, c.value(kIdColumn).toLongLong(),
-                data::CardLink{root.relativeFilePath(created->file),
-                               contacts::withBookKeys(common::termsAsBase(contacts::readCard(cards[k]).terms),
-                                                      c.value(kFileAsColumn))});
+            status = data::storeCardLinkText(contacts, c.value(kIdColumn).toLongLong(),
+                                             root.relativeFilePath(created->file), made.bases[k]);
             if (!status) {
                 store.removeItem(created->file);
                 result.error = status.error().description;
@@ -1207,8 +1222,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
     // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
     store.beginBatch();
-    orderedWork<QList<platform::pim::VCard>>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
-                                             QThread::idealThreadCount(), kPartsAhead);
+    orderedWork<MadeCards>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
+                           QThread::idealThreadCount(), kPartsAhead);
     if (stop && stop(ExportStage::LinksStored))
         return result;
     if (!store.prepareBatch()) {
