@@ -770,10 +770,8 @@ std::optional<QString> baseTerm(const std::optional<QVariantMap>& base, const QS
 {
     if (!base)
         return std::nullopt;
-    const auto found = base->constFind(key);
-    if (found == base->cend())
-        return std::nullopt;
-    return found->toString();
+    // A base keeps the terms a card held: one it lacks was "".
+    return base->value(key).toString();
 }
 
 // The term of a text the book holds: the agreed value while the book holds that, else the card's while the book
@@ -1200,8 +1198,7 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
                 t.insert(QStringLiteral("FULLNAME"), *agreed);
         }
         // The file-as is the book's own key: it goes into the card when the book's changed since the two agreed.
-        const std::optional<QString> bookKey = baseTerm(base, kBookSortName);
-        if (bookKey ? *bookKey == f("SORTNAME") : namesAgreed) {
+        if (base->contains(kBookSortName) ? base->value(kBookSortName).toString() == f("SORTNAME") : namesAgreed) {
             if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("SORTNAME")))
                 t.insert(QStringLiteral("SORTNAME"), *agreed);
         }
