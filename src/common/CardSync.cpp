@@ -25,15 +25,7 @@ QVariant was(const CardSync& sync, const QString& key)
 
 QVariantMap termsAsBase(const contacts::CardTerms& terms)
 {
-    // The terms a card holds; one it does not is "" (data::planMerge reads a missing field so), and a base of
-    // twenty thousand contacts stays small.
-    QVariantMap out;
-    for (const QString& key : contacts::termKeys()) {
-        const QString value = terms.value(key);
-        if (!value.isEmpty())
-            out.insert(key, value);
-    }
-    return out;
+    return asMap(terms);
 }
 
 CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,

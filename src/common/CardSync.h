@@ -94,7 +94,7 @@ carryToCard(platform::pim::PimStore& store, const QString& entryId, const QStrin
             const QString& shortDateFormat, QString* error, bool* left = nullptr,
             const QDateTime& now = QDateTime::currentDateTimeUtc(), const BeforeCardWrite& beforeWrite = {});
 
-// The terms as a base: the terms the card holds (a missing one is "").
+// The terms as a base: every term, "" for one the card does not hold.
 [[nodiscard]] QVariantMap termsAsBase(const contacts::CardTerms& terms);
 
 // The base after an import brought the card's changes of `taken` into the book (and left the book's own changes for
