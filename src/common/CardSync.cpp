@@ -266,7 +266,7 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
         agreed = termsAsBase(contacts::readCard(found->card).terms);
     CardSync sync = planCardSync(*found, agreed, row, dateDisplay);
     if (!sync.plan.clashes.isEmpty()) {
-        const ConflictChoice choice = askSaveConflict(cardClashes(sync));
+        const ConflictChoice choice = askSaveConflict(cardClashes(sync), {}); // both values stay where they are
         if (choice == ConflictChoice::Leave) {
             if (left)
                 *left = true;

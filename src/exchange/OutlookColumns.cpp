@@ -618,8 +618,8 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
     const std::array<int, kColumnCount>& derivedNames = columnDerivedNames();
     const std::array<QString, kColumnCount> stored = values.storedValues();
     QStringList cells;
-    // The columns, then whether the card names a company and its contact person.
-    cells.reserve(kColumnCount + 2);
+    // The columns, then whether the card names a company, its contact person and its own full name.
+    cells.reserve(kColumnCount + 6);
     const VCard& card = contact.card;
     for (const Column& column : kColumns) {
         const auto i = static_cast<std::size_t>(column.index);
@@ -665,6 +665,19 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
         }
     }
     cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
+    // The full name the card's book keeps in its own form, while it still names the card's person; the cell is
+    // there, empty, without one, so the cells after it keep their numbers.
+    QString own;
+    if (const QString carried = card.text(QString::fromLatin1(contacts::kOwnFullName)); !carried.isEmpty())
+        own = contacts::ownFullName({cells.value(4),
+                                     cells.value(2),
+                                     cells.value(0),
+                                     cells.value(1),
+                                     !businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                                     {},
+                                     {},
+                                     carried});
+    cells << own;
     return cells;
 }
 

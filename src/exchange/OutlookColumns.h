@@ -48,11 +48,13 @@ inline constexpr int kFileAsColumn = 41;
 // person the card names.
 inline constexpr int kKindCell = 108;
 inline constexpr int kContactPersonCell = 109;
+// And, only where the card carries one, the full name its book keeps in its own form (contacts::ownFullName).
+inline constexpr int kOwnFullNameCell = 110;
 // And what the import needs of the card itself: its terms (termsCellText), its file relative to the folder, and
 // what it holds beyond what the book keeps (words, one a line).
-inline constexpr int kTermsCell = 110;
-inline constexpr int kCardFileCell = 111;
-inline constexpr int kLeftOutCell = 112;
+inline constexpr int kTermsCell = 111;
+inline constexpr int kCardFileCell = 112;
+inline constexpr int kLeftOutCell = 113;
 // Cells an export row carries beyond its ID column: the contact's Private ("True" or "False"), its contact person
 // and its category.
 inline constexpr int kPrivateCell = 109;

@@ -367,7 +367,9 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
     QString fullName = c.value(kFileAsColumn);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    if (typedFull)
+    if (const QString own = c.value(kOwnFullNameCell); !own.isEmpty())
+        set(kFullName, own); // the full name the card's book keeps, as it keeps it
+    else if (typedFull)
         set(kFullName, *typedFull);
     else
         set(kFullName, bookFullName(fullName, !business, settings.upperCase));
@@ -724,7 +726,7 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
     common::CardSync sync = common::planTermsSync(
         card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay);
     if (!sync.plan.clashes.isEmpty()) {
-        const common::ConflictChoice choice = common::askSaveConflict(common::cardClashes(sync));
+        const common::ConflictChoice choice = common::askSaveConflict(common::cardClashes(sync), {});
         if (choice == common::ConflictChoice::Leave)
             return std::optional<MergedRow>();
         common::settleCardClashes(sync, choice);
@@ -949,6 +951,9 @@ QStringList exportCells(const dao::Recordset& rs)
         cells[8].clear();
     // The notes the card carries: the notes box, and those only the exchange showed where they hold more.
     cells[9] = contacts::contactNotes(cellText(rs.get("NOTES")), cells[9]);
+    // The card files under the contact's key, which a book that never wrote FileAs keeps in SORTNAME alone.
+    if (cells[kFileAsColumn].trimmed().isEmpty())
+        cells[kFileAsColumn] = cellText(rs.get("SORTNAME"));
     cells << cellText(rs.get("ID"));
     // Not shown: what the card carries besides the columns.
     cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
