@@ -163,6 +163,13 @@ QVariantMap withPending(QVariantMap base, const QVariantMap& pending)
     return base;
 }
 
+QString replacedFileOf(const std::optional<QVariantMap>& base)
+{
+    if (!base)
+        return {};
+    return base->value(kPending).toMap().value(QString::fromLatin1(kReplacedFile)).toString();
+}
+
 std::optional<QVariantMap> settledBase(const std::optional<QVariantMap>& base, const contacts::CardTerms& card)
 {
     if (!base || !base->contains(kPending))
@@ -177,7 +184,9 @@ std::optional<QVariantMap> settledBase(const std::optional<QVariantMap>& base, c
         if (card.value(it.key()) != it.value().toString())
             return before;
     }
-    return pending;
+    QVariantMap after = pending;
+    after.remove(QString::fromLatin1(kReplacedFile));
+    return after;
 }
 
 std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, const CardSync& sync,
@@ -219,10 +228,18 @@ std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, cons
     out.file = written->file;
     out.modified = written->modified;
     out.written = written->changed;
-    // The card as written gives the agreed values of what was written (a date as the card writes it).
+    out.replaced = written->replaced;
+    // The card as written gives the agreed values of what was written (a date as the card writes it), and of what
+    // the write changed besides (an address's whole text made of its lines): the program's own doing, no change of
+    // the card's.
     const contacts::CardTerms terms = contacts::readCard(written->card).terms;
     for (const QString& key : keys)
         out.base.insert(key, terms.value(key));
+    for (auto it = terms.cbegin(); it != terms.cend(); ++it) {
+        if (it.value() != sync.reading.terms.value(it.key()) && !sync.plan.toOurs.contains(it.key()) &&
+            !sync.plan.clashes.contains(it.key()))
+            out.base.insert(it.key(), it.value());
+    }
     return out;
 }
 

@@ -55,6 +55,7 @@ struct CardWritten
     QVariantMap base;
     bool cardChangesLeft = false;
     bool written = false; // false: the card held every change already, its file was left alone
+    QString replaced;     // the digest of the card's file as it was before the write (platform::pim::fileDigest)
 };
 // Writes plan.toTheirs into the card in its own file, in place (PimStore::rewriteContact). The base keeps what the
 // card changed as the base had it, so that the import still finds those changes. No value on failure (`error`).
@@ -72,6 +73,11 @@ using BeforeCardWrite = std::function<void(const QVariantMap& pending)>;
                                                      const contacts::CardTerms& card);
 // The base with the one a write is about to leave beside it.
 [[nodiscard]] QVariantMap withPending(QVariantMap base, const QVariantMap& pending);
+// In a pending base of a card written in a batch: the digest of the file the waiting card is to replace. A card
+// another program wrote since does not match it, and keeps that program's change.
+inline constexpr char kReplacedFile[] = "REPLACED FILE";
+// That digest of a kept base; empty for a write of a new card, which replaces no file.
+[[nodiscard]] QString replacedFileOf(const std::optional<QVariantMap>& base);
 
 // The link a contact keeps after its changes went into its card: the card's UID, the link time (none while the card
 // holds changes the import is still to bring), the card's file relative to the folder and the base.

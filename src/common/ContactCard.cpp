@@ -1221,6 +1221,11 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
                 continue; // the file-as, settled above
             const QString book =
                 key == u"BODY" ? contactNotes(f("NOTES"), f("Body")) : field(QString::fromLatin1(m.field));
+            // An address's whole text the book does not hold has no say: the card's, made of its lines, stands.
+            if (std::string_view(m.property) == "LABEL" && book.trimmed().isEmpty()) {
+                t.insert(key, card.value(key));
+                continue;
+            }
             text(key, book, book);
         }
     };

@@ -76,7 +76,7 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
             g.ShortDateFormat, &error, &left, QDateTime::currentDateTimeUtc(),
             [&](const QVariantMap& pending) {
                 // Kept before the card is written: a stop between the two finds the card as this says.
-                (void)data::storeCardLink(*db, id, data::CardLink{link.file, pending});
+                (void)data::storePendingCardLink(*db, id, data::CardLink{link.file, pending});
             });
         if (left)
             continue;

@@ -153,7 +153,7 @@ void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
             [&](const QVariantMap& pending) {
                 // Kept before the card is written: a stop between the two finds the card as this says.
                 if (auto db = common::db::open(form.navigator().databaseName()))
-                    (void)data::storeCardLink(*db, id, data::CardLink{link ? link->file : QString(), pending});
+                    (void)data::storePendingCardLink(*db, id, data::CardLink{link ? link->file : QString(), pending});
             });
         if (carried) {
             common::FieldBinder::setControlValue(form.control(QStringLiteral("lblOutlookIDNum")), carried->entryId);

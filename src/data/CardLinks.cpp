@@ -102,6 +102,15 @@ dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link)
                       {id, link.file.left(255), link.base ? QVariant(baseText(*link.base)) : QVariant()});
 }
 
+dao::Status storePendingCardLink(dao::Database& db, qint64 id, const CardLink& link)
+{
+    if (dao::Status s =
+            db.execute(QStringLiteral("UPDATE [CONTACTS] SET [LastModificationTime]='' WHERE [ID]=?"), {id});
+        !s)
+        return s;
+    return storeCardLink(db, id, link);
+}
+
 dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base)
 {
     return db.execute(QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES (?,?,?)"),

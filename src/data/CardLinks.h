@@ -29,6 +29,10 @@ struct CardLink
 // Keeps the contact's link, in place of the one it had. Run inside the transaction that writes the contact's row,
 // so both are kept or neither.
 [[nodiscard]] dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link);
+// Keeps the link a card's write is about to leave (a base with the pending write, common::withPending), before the
+// card is written, and takes the contact's link time away: a stop between the card's write and the link's note then
+// leaves the card listed by the next import, whatever second its write fell in.
+[[nodiscard]] dao::Status storePendingCardLink(dao::Database& db, qint64 id, const CardLink& link);
 // The same for a run that made the table first (ensureCardLinks) and the base's text on its own threads (baseText).
 [[nodiscard]] dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base);
 // Forgets the links of these contacts (unlinked or deleted).

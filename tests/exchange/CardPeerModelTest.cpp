@@ -279,7 +279,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                     [&row](const QString& name) { return row.value(name.toUpper()); }, {},
                     data::appGlobals().ShortDateFormat, &error, &left, QDateTime::currentDateTimeUtc(),
                     [&](const QVariantMap& pending) {
-                        EXPECT_TRUE(data::storeCardLink(m_db, c.id, data::CardLink{link.file, pending}));
+                        EXPECT_TRUE(data::storePendingCardLink(m_db, c.id, data::CardLink{link.file, pending}));
                     });
                 log << QStringLiteral("   stopped after the card's write%1").arg(left ? " (asked, left)" : "");
                 ASSERT_TRUE(carried || left) << error.toStdString();

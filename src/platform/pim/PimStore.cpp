@@ -3,6 +3,7 @@
 #include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -492,9 +493,11 @@ std::optional<RewrittenContact> PimStore::rewriteContact(const QString& file, co
         if (cards[i].isGroup() || entryIdOf(cards[i].uid(), file, i).left(kLinkedIdLength).toUpper() != wanted)
             continue;
         QList<CardEdit> edits = edit(cards[i]);
+        const QString replaced =
+            QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex());
         if (edits.isEmpty())
             return RewrittenContact{file, std::move(cards[i]), contactModified(StoredContact{file, entryId, cards[i]}),
-                                    false};
+                                    false, replaced};
         // The card's time of change: REV in place, or added.
         const QDateTime utc = now.toUTC();
         const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
@@ -507,10 +510,10 @@ std::optional<RewrittenContact> PimStore::rewriteContact(const QString& file, co
         edits << (revAt >= 0 ? CardEdit{CardEdit::Replace, revAt, rev} : CardEdit{CardEdit::Append, -1, rev});
         const QByteArray written = spliceCard(*bytes, spans.at(i), edits);
         applyEdits(cards[i], edits);
-        if (replaceFile(file, written).isEmpty())
+        if ((m_batch ? writeWaiting(file, written) : replaceFile(file, written)).isEmpty())
             return std::nullopt;
         m_listed = false;
-        return RewrittenContact{file, std::move(cards[i]), whole, true};
+        return RewrittenContact{file, std::move(cards[i]), whole, true, replaced};
     }
     m_lastError = QStringLiteral("The file %1 no longer holds the card.").arg(shown);
     return std::nullopt;
@@ -871,6 +874,14 @@ QList<WaitingItem> PimStore::putInPlace(const QList<WaitingItem>& items)
     for (const QString& folder : std::as_const(folders))
         (void)syncPath(folder, false);
     return left;
+}
+
+QString fileDigest(const QString& file)
+{
+    const std::optional<QByteArray> bytes = readItem(file);
+    if (!bytes) // a file there that cannot be read is still another program's
+        return QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? QStringLiteral("-") : QString();
+    return QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex());
 }
 
 std::optional<QDateTime> readCardTime(const QString& text)

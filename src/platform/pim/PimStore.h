@@ -78,6 +78,7 @@ struct RewrittenContact
     VCard card;
     QDateTime modified;
     bool changed = true;
+    QString replaced; // the digest of the file's bytes as they were (fileDigest)
 };
 
 // The contact book keeps a card's UID to its first 100 characters and compares it without letter case.
@@ -116,7 +117,8 @@ public:
     [[nodiscard]] std::optional<StoredContact> locateContact(const QString& entryId, const QString& file);
     // Rewrites the card of the entry id in its file, in place: `edit` is handed the card as the file holds it now
     // and gives the changes to make; every other line of the file stays byte for byte, REV takes `now`. The file is
-    // replaced in one step, never a second file made. No value on failure (lastError()).
+    // replaced in one step, never a second file made; inside a batch the new card waits as the batch's items do. No
+    // value on failure (lastError()).
     [[nodiscard]] std::optional<RewrittenContact>
     rewriteContact(const QString& file, const QString& entryId,
                    const std::function<QList<CardEdit>(const VCard&)>& edit,
@@ -211,6 +213,9 @@ private:
 // The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share), where address books and sync tools keep their vdir folders.
 [[nodiscard]] QString defaultStoreFolder();
+
+// What a card file holds, as a digest of its bytes: another program's write of the card changes it. Empty for no file.
+[[nodiscard]] QString fileDigest(const QString& file);
 
 // A new item's UID: a random UUID without braces.
 [[nodiscard]] QString newUid();
