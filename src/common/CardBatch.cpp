@@ -46,6 +46,11 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
                  const std::function<void(qsizetype, qsizetype)>& step,
                  const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers);
 
+// The terms of a card the names and their keys give.
+const QSet<QString> kNameTerms{QStringLiteral("LASTNAME"),    QStringLiteral("FIRSTNAME"), QStringLiteral("MIDDLENAME"),
+                               QStringLiteral("COMPANYNAME"), QStringLiteral("SORTNAME"),  QStringLiteral("FULLNAME"),
+                               QStringLiteral("OWNFULLNAME"), QStringLiteral("KIND")};
+
 QDateTime wholeSecondNow()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -143,7 +148,12 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
             const QString linkTime = row.value(QStringLiteral("LASTMODIFICATIONTIME"));
             if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
                 agreedBefore = contacts::withBookKeys(termsAsBase(terms), sortNamesBefore.value(id, field("SORTNAME")));
-            const CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
+            CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
+            // The run carries the names it changed; the book's other changes wait for the export or a save.
+            for (const QString& key : sync.plan.toTheirs.keys()) {
+                if (!kNameTerms.contains(key))
+                    data::holdBack(sync.plan, key, agreedBefore);
+            }
             // A card another program changed since the two last agreed keeps its change: the run asks nothing while
             // it holds the books, and the names reach the card at its next import, export or save.
             if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {

@@ -840,19 +840,31 @@ bool PimStore::endBatch()
 QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
 {
     QList<WaitingItem> left;
-    const QString path = folderPath(folder);
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-    if (!isSetUp() || !resolvesInside(path, canonicalRoot))
+    if (!isSetUp())
         return left;
-    const QDir dir(path);
+    // A card is rewritten in the folder it is in, whichever of the contacts folders that is.
+    QStringList paths{folderPath(folder)};
+    if (folder == DefaultFolder::Contacts) {
+        for (const QString& other : contactFolders()) {
+            if (QDir(other).absolutePath() != QDir(paths.first()).absolutePath())
+                paths << other;
+        }
+    }
     const QList<QString> own = m_waiting.values();
     const QSet<QString> ours(own.cbegin(), own.cend());
-    // Hidden names are this store's own: "." + the item's name + ".part".
-    for (const QString& name : dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString hidden = dir.filePath(name);
-        if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
-            continue; // this store's own batch, or a planted link
-        left << WaitingItem{hidden, dir.filePath(name.sliced(1, name.size() - 1 - 5))};
+    for (const QString& path : std::as_const(paths)) {
+        if (!resolvesInside(path, canonicalRoot))
+            continue;
+        const QDir dir(path);
+        // Hidden names are this store's own: "." + the item's name + ".part".
+        for (const QString& name :
+             dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString hidden = dir.filePath(name);
+            if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
+                continue; // this store's own batch, or a planted link
+            left << WaitingItem{hidden, dir.filePath(name.sliced(1, name.size() - 1 - 5))};
+        }
     }
     return left;
 }
