@@ -62,6 +62,7 @@ QString termLabel(const QString& key)
             {"TITLE", "Title"},
             {"SUFFIX", "Suffix"},
             {"FULLNAME", "Full Name"},
+            {"OWNFULLNAME", "Full Name as kept here"},
             {"COMPANYNAME", "Company"},
             {"DEPARTMENT", "Department"},
             {"CONTACT", "Contact"},

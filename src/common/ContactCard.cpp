@@ -402,6 +402,24 @@ QString pictureFile(const QString& stored)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+namespace {
+
+// The full name the contact's book keeps in a form its names do not give (ownFullName); empty for one they give.
+QString rowOwnFullName(const ContactFieldText& field)
+{
+    const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
+    return ownFullName({f("CompanyName"),
+                        f("LastName"),
+                        f("FirstName"),
+                        f("MiddleName"),
+                        !businessContact(field).value_or(false),
+                        {},
+                        {},
+                        f("Fullname")});
+}
+
+} // namespace
+
 void contactToCard(VCard& card, const ContactFieldText& field, const QString& dateDisplay, CardFields fields)
 {
     const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
@@ -445,14 +463,7 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
         }
     }
     // A full name the book keeps in a form its names do not give goes with the card, so a move keeps it.
-    const QString ownFull = ownFullName({f("CompanyName"),
-                                         f("LastName"),
-                                         f("FirstName"),
-                                         f("MiddleName"),
-                                         !businessContact(field).value_or(false),
-                                         {},
-                                         {},
-                                         f("Fullname")});
+    const QString ownFull = rowOwnFullName(field);
     put(card, Property::fromText(QString::fromLatin1(kOwnFullName), ownFull), {}, ownFull.isEmpty());
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
@@ -596,6 +607,8 @@ template <class Visit> void walkFields(const VCard& card, Visit&& visit)
             give(QStringLiteral("DEPARTMENT"), parts.value(1), 1);
         } else if (name == u"FN") {
             give(QStringLiteral("FULLNAME"), p.text());
+        } else if (name == QLatin1String(kOwnFullName)) {
+            give(QStringLiteral("OWNFULLNAME"), p.text());
         } else if (name == u"GENDER") {
             give(QStringLiteral("GENDER"), p.text());
         } else if (name == u"BDAY") {
@@ -869,6 +882,7 @@ const QList<TermLine>& termLines()
         for (int i = 0; i < 5; ++i)
             out << TermLine{QString::fromLatin1(nameParts[i]), QStringLiteral("N"), {}, i, 5};
         out << TermLine{QStringLiteral("FULLNAME"), QStringLiteral("FN"), {}, -1, 0};
+        out << TermLine{QStringLiteral("OWNFULLNAME"), QString::fromLatin1(kOwnFullName), {}, -1, 0};
         out << TermLine{QStringLiteral("COMPANYNAME"), QStringLiteral("ORG"), {}, 0, 2};
         out << TermLine{QStringLiteral("DEPARTMENT"), QStringLiteral("ORG"), {}, 1, 2};
         const auto texts = [&out](const auto& mappings) {
@@ -1196,6 +1210,7 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
                 formatted = other;
         }
         t.insert(QStringLiteral("FULLNAME"), formatted);
+        t.insert(QStringLiteral("OWNFULLNAME"), rowOwnFullName(field));
     }
     // The names the card carries made of the others (FN, the file-as) change only with them: while the book's
     // names are the agreed ones, so are these, whatever form the book keeps them in.

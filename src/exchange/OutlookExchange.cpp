@@ -658,6 +658,7 @@ const QHash<QString, QList<qint16>>& fieldsOfTerms()
         for (const char* name : {"FIRSTNAME", "MIDDLENAME", "LASTNAME", "COMPANYNAME"})
             out[QString::fromLatin1(name)] = names;
         out[QStringLiteral("SORTNAME")] = {kFileAs, kSortName, kSortKey, kFullName};
+        out[QStringLiteral("OWNFULLNAME")] = {kFullName}; // the import keeps it while it still names the person
         out[QStringLiteral("BIRTHDAY")] = {kBirthday, kDobOtherName, kDobSurname};
         out[QStringLiteral("CATEGORIES")] = {kCategories, kCategory, kPrivate};
         out[QStringLiteral("KIND")] = {kPrivate};

@@ -231,6 +231,49 @@ TEST_F(CardPeerTest, TheExportNamesANamesakeAndLinksItInsteadOfASecondCard)
     EXPECT_EQ(QDir(m_root + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 2) << "Cy's card, none for Bo";
 }
 
+// A linked card that carries the full name its book kept in its own form: the import keys the contact by it, a
+// change of it here goes into that one line of the card (FN and every other line as they were), a card change of
+// another field leaves it alone, and a full name the names give again takes the line out.
+TEST_F(CardPeerTest, TheOwnFullNameOfALinkedCardIsOneKeyThroughImportChangeAndExport)
+{
+    const QString file = writeCard(QStringLiteral("%1.vcf").arg(randomName(7)),
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:oswin@old.home\r\nN:Merridew;Oswin;Lyle;;\r\n"
+                                   "FN:Oswin Lyle Merridew\r\nX-ZELTO-FULLNAME:MERRIDEW\\, Oswin Lyle\r\n"
+                                   "TEL;TYPE=cell:+420 600 1\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("oswin@old.home"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(field(id, "Fullname"), QStringLiteral("MERRIDEW, Oswin Lyle"));
+
+    // Changed here, saved without the card; the export carries it into its own line.
+    setField(id, "Fullname", QStringLiteral("Oswin Lyle MERRIDEW (Ossie)"));
+    (void)exportAll();
+    QString text = readFile(file);
+    EXPECT_EQ(text.count(QStringLiteral("X-ZELTO-FULLNAME")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("X-ZELTO-FULLNAME:Oswin Lyle MERRIDEW (Ossie)\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FN:Oswin Lyle Merridew\r\n"))) << text.toStdString();
+    EXPECT_EQ(filesHolding(QStringLiteral("oswin@old.home")), QStringList{file});
+
+    // Another program changes the number: only the number comes in, the full name stays as kept here.
+    editCard(file, [](QString& t) {
+        t.replace(QStringLiteral("+420 600 1"), QStringLiteral("+420 700 2"));
+        t.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QStringLiteral("REV:20300101T000000Z"));
+    });
+    ASSERT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 700 2"));
+    EXPECT_EQ(field(id, "Fullname"), QStringLiteral("Oswin Lyle MERRIDEW (Ossie)"));
+    EXPECT_EQ(importAll(), 0);
+
+    // A full name the names give: the card no longer carries one of its own.
+    setField(id, "Fullname", QString());
+    save(id);
+    text = readFile(file);
+    EXPECT_FALSE(text.contains(QStringLiteral("X-ZELTO-FULLNAME"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:+420 700 2\r\n"))) << text.toStdString();
+    EXPECT_EQ(importAll(), 0);
+}
+
 // A merge repeated after a stop between the card's write and the book's note of it brings nothing twice: the next
 // sync finds both sides agree.
 TEST_F(CardPeerTest, ACardWrittenBeforeAStopIsFoundAgreedByTheNextSync)
