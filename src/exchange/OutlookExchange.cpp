@@ -709,11 +709,33 @@ QString sortNameOf(const RowFields& row)
     return {};
 }
 
-// One linked contact against its card: the contact's row read, the card's changes since `base` picked out of the
-// row's mapped fields (`fields`, left with those alone, its import mark and link time); a field changed on both
-// sides asks. None (inside) when the user left the question for later.
-dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
-                                               const QVariantMap& base, const RuleSettings& settings, RowFields& fields)
+// The user's answer for one linked contact's fields changed on both sides, asked before the import's transaction:
+// nobody is kept waiting on the book while the user thinks.
+struct ClashAnswer
+{
+    QStringList clashes;
+    common::ConflictChoice choice;
+    contacts::CardTerms mine; // the book's values the user saw, by term
+};
+
+// The book's values of the clashing fields, as the question shows them.
+contacts::CardTerms clashValues(const common::CardSync& sync)
+{
+    contacts::CardTerms out;
+    for (const QString& key : sync.plan.clashes)
+        out.insert(key, sync.book.value(key));
+    return out;
+}
+
+// The plan of one linked contact against its card: its row read, the card's changes since `base`; and the
+// contact's key as stored.
+struct RowPlan
+{
+    common::CardSync sync;
+    QString sortName;
+};
+dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card, const QVariantMap& base,
+                             const RuleSettings& settings)
 {
     QHash<QString, QString> row;
     if (const dao::Status read = data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=?"), {id},
@@ -724,13 +746,29 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
                                                   });
         !read)
         return read.error();
-    common::CardSync sync = common::planTermsSync(
-        card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay);
+    return RowPlan{
+        common::planTermsSync(
+            card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay),
+        row.value(QStringLiteral("SORTNAME"))};
+}
+
+// One linked contact against its card: the card's changes since `base` picked out of the row's mapped fields
+// (`fields`, left with those alone, its import mark and link time). A field changed on both sides takes the answer
+// given before the transaction; none (inside) when it was left for later, or when the row changed since the question
+// (another program's save), which leaves the card ticked for the next import.
+dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
+                                               const QVariantMap& base, const RuleSettings& settings,
+                                               const std::optional<ClashAnswer>& answer, RowFields& fields)
+{
+    auto planned = planRow(db, id, card, base, settings);
+    if (!planned)
+        return planned.error();
+    common::CardSync& sync = planned->sync;
     if (!sync.plan.clashes.isEmpty()) {
-        const common::ConflictChoice choice = common::askSaveConflict(common::cardClashes(sync), {});
-        if (choice == common::ConflictChoice::Leave)
+        if (!answer || answer->choice == common::ConflictChoice::Leave || answer->clashes != sync.plan.clashes ||
+            answer->mine != clashValues(sync))
             return std::optional<MergedRow>();
-        common::settleCardClashes(sync, choice);
+        common::settleCardClashes(sync, answer->choice);
     }
     MergedRow out;
     out.taken = sync.plan.toOurs.keys();
@@ -762,7 +800,7 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
     fields = std::move(kept);
     out.sortName = sortNameOf(fields);
     if (!fields.ids.contains(kSortName))
-        out.sortName = row.value(QStringLiteral("SORTNAME"));
+        out.sortName = planned->sortName;
     return std::optional(std::move(out));
 }
 
@@ -806,6 +844,31 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     if (status = data::ensureCardLinks(contacts); !status) {
         result.error = status.error().description;
         return result;
+    }
+    // The fields changed on both sides are asked about first, contact by contact, and only then is the book
+    // written: no question waits on the user while the import holds the book.
+    QHash<qint64, ClashAnswer> answers;
+    for (const ListRow& row : rows) {
+        if (!row.checked)
+            continue;
+        const auto found = stored.constFind(entryKey(row.cells.value(kEntryIdColumn)));
+        const auto link = found == stored.constEnd() ? links->cend() : links->constFind(found->id);
+        if (link == links->cend() || !link->base)
+            continue;
+        const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
+        const std::optional<QVariantMap> agreed = common::settledBase(link->base, card);
+        if (!agreed)
+            continue;
+        auto planned = planRow(contacts, found->id, card, *agreed, settings);
+        if (!planned) {
+            result.error = planned.error().description;
+            return result;
+        }
+        if (planned->sync.plan.clashes.isEmpty())
+            continue;
+        answers.insert(found->id, ClashAnswer{planned->sync.plan.clashes,
+                                              common::askSaveConflict(common::cardClashes(planned->sync), {}),
+                                              clashValues(planned->sync)});
     }
     const LargerPageCache cache(contacts);
     StatementTexts texts;
@@ -867,7 +930,10 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         if (agreed) {
                             // Only what the card changed since the two last agreed comes in; a field the book
                             // changed too asks.
-                            auto merged = mergeRow(contacts, *id, card, *agreed, settings, written);
+                            const auto answer = answers.constFind(*id);
+                            auto merged =
+                                mergeRow(contacts, *id, card, *agreed, settings,
+                                         answer == answers.cend() ? std::nullopt : std::optional(*answer), written);
                             if (!merged) {
                                 status = merged.status();
                                 break;

@@ -165,6 +165,76 @@ TEST_F(CardPeerTest, AnImportBringsOnlyWhatTheCardChangedAndAsksWhereBothChanged
     EXPECT_EQ(importAll(), 0) << "both sides agree: nothing to bring";
 }
 
+// The import asks about fields changed on both sides before it writes: while the user thinks, a second copy of the
+// program on the same book saves a contact at once. A row that copy changed meanwhile in the asked field is not
+// written over with the answer: its card stays ticked for the next import.
+TEST_F(CardPeerTest, TheImportAsksBeforeItHoldsTheBook)
+{
+    const QString file =
+        writeCard(QStringLiteral("ida.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ida-1\r\nN:Ina;Ida;;;\r\n"
+                                             "FN:Ida Ina\r\nTEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\n"
+                                             "END:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("ida-1"));
+    const qint64 other = addContact({{"SORTNAME", "Other"}, {"LastName", "Other"}});
+    const auto clash = [&](const char* book, const char* card, const char* rev) {
+        setField(id, "MobileTelephoneNumber", QString::fromLatin1(book));
+        editCard(file, [&](QString& text) {
+            text.replace(QRegularExpression(QStringLiteral("TEL;TYPE=cell:[^\r]+")),
+                         QStringLiteral("TEL;TYPE=cell:") + QString::fromLatin1(card));
+            text.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QString::fromLatin1(rev));
+        });
+    };
+    // A user who, before answering, lets the second copy save; `thenMobile` is what that copy saves into the mobile.
+    struct Busy final : testsupport::MessagesOnlyUser
+    {
+        std::function<void()> meanwhile;
+        int asked = 0;
+        dialogs::Answer message(const dialogs::MessageRequest&) override
+        {
+            ++asked;
+            meanwhile();
+            return dialogs::Answer::No; // theirs: the card's number
+        }
+    };
+    const auto secondCopySaves = [&](qint64 row, const QString& mobile) {
+        auto second = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(second.ok());
+        const dao::Status saved = second->execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [MobileTelephoneNumber]=? WHERE [ID]=?"), {mobile, row});
+        EXPECT_TRUE(saved.ok()) << "the book is free while the question is up: "
+                                << saved.error().description.toStdString();
+    };
+
+    clash("+420 601", "+420 602", "REV:20250201T000000Z");
+    {
+        Busy user;
+        dialogs::ScopedPrompter scope(user);
+        user.meanwhile = [&] { secondCopySaves(other, QStringLiteral("+420 555")); };
+        EXPECT_EQ(importAll(), 1);
+        EXPECT_EQ(user.asked, 1);
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 602"));
+    EXPECT_EQ(field(other, "MobileTelephoneNumber"), QStringLiteral("+420 555"));
+
+    // The second copy changes the asked field itself while the question is up: nothing is written over it.
+    clash("+420 611", "+420 612", "REV:20250301T000000Z");
+    {
+        Busy user;
+        dialogs::ScopedPrompter scope(user);
+        user.meanwhile = [&] { secondCopySaves(id, QStringLiteral("+420 613")); };
+        const ol::ContactImport imported = importAllResult();
+        EXPECT_EQ(imported.written, 0);
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 613"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        EXPECT_EQ(importAll(), 1) << "the card is listed again and asked about anew";
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 612"));
+}
+
 // The notes box and the picture go into the card and come back; the window names what no card carries.
 TEST_F(CardPeerTest, NotesAndPicturesCrossTheFolderBothWays)
 {
