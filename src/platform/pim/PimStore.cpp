@@ -816,15 +816,43 @@ bool PimStore::endBatch()
     QSet<QString> folders;
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
         folders.insert(QFileInfo(it.key()).absolutePath());
+    // An item that replaces a file (a card rewritten in place) keeps that file beside it until the whole batch is in
+    // place: a batch that fails part way puts every earlier file back and takes away only the files it made.
+    QList<std::pair<QString, QString>> placed; // the item's file, and the earlier file kept ("" for a new one)
+    const auto undo = [&] {
+        for (auto done = placed.crbegin(); done != placed.crend(); ++done) {
+            if (done->second.isEmpty())
+                QFile::remove(done->first);
+            else
+                (void)::rename(QFile::encodeName(done->second).constData(), QFile::encodeName(done->first).constData());
+        }
+    };
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
-        if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0) {
+        const QByteArray target = QFile::encodeName(it.key());
+        QString kept;
+        struct stat info;
+        bool ok = true;
+        if (::lstat(target.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            const QFileInfo file(it.key());
+            kept = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".was"));
+            const QByteArray keptName = QFile::encodeName(kept);
+            (void)::unlink(keptName.constData());
+            ok = ::link(target.constData(), keptName.constData()) == 0 || QFile::copy(it.key(), kept);
+        }
+        ok = ok && ::rename(QFile::encodeName(it.value()).constData(), target.constData()) == 0;
+        if (!ok) {
             m_lastError = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(it.key()));
-            // The items already put in place go too: the batch is kept whole or not at all.
-            for (auto done = m_waiting.cbegin(); done != it; ++done)
-                QFile::remove(done.key());
+            if (!kept.isEmpty())
+                QFile::remove(kept);
+            undo();
             dropWaiting();
             return false;
         }
+        placed.append({it.key(), kept});
+    }
+    for (const auto& [file, kept] : std::as_const(placed)) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
     }
     m_waiting.clear();
     m_listed = false;
