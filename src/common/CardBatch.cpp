@@ -44,7 +44,8 @@ std::optional<CardBatch::FileStamp> stampOf(const QString& file)
 // card goes and is counted in `keptOthers`.
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
-                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers);
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers,
+                 qsizetype* placed = nullptr);
 
 // The terms of a card the names and their keys give.
 const QSet<QString> kNameTerms{QStringLiteral("LASTNAME"),    QStringLiteral("FIRSTNAME"), QStringLiteral("MIDDLENAME"),
@@ -238,17 +239,19 @@ void CardBatch::drop()
 }
 
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
-                             const std::function<void(qsizetype, qsizetype)>& step)
+                             const std::function<void(qsizetype, qsizetype)>& step, qsizetype* placed)
 {
-    return settle(storeRoot, contacts, only, step, {}, nullptr);
+    return settle(storeRoot, contacts, only, step, {}, nullptr, placed);
 }
 
 namespace {
 
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
-                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers)
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers, qsizetype* placed)
 {
+    if (placed)
+        *placed = 0;
     // Another store of the same folder: the waiting cards of a batch of this program's are no batch of its own.
     const platform::pim::PimStore store(storeRoot);
     const QList<platform::pim::WaitingItem> left = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
@@ -302,6 +305,8 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
                    0) {
             // Over the card it replaces, in one step; a link at its name is replaced, never written through.
             ++notPlaced;
+        } else if (placed) {
+            ++*placed;
         }
     };
     for (const platform::pim::WaitingItem& item : left) {

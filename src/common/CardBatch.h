@@ -71,7 +71,8 @@ private:
 // whose contact links it with the time the card carries is put in place; one whose contact links it with another time
 // was never committed and goes. A waiting card no contact links is left to the export that wrote it. `only` limits
 // it to the cards of these UIDs. Returns the cards it could not put in place.
+// `placed`, when given, gets the number put in place.
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only = {},
-                             const std::function<void(qsizetype, qsizetype)>& step = {});
+                             const std::function<void(qsizetype, qsizetype)>& step = {}, qsizetype* placed = nullptr);
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "exchange/OutlookExchange.h"
 
+#include "common/CardBatch.h"
 #include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
@@ -1332,34 +1333,19 @@ qsizetype settleStoppedExport(PimStore& store, dao::Database& contacts)
     const QList<platform::pim::WaitingItem> left = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
     if (left.isEmpty())
         return 0;
-    // The book's links, read once: a killed household export leaves thousands of cards waiting, and a look-up per
-    // card searched the whole book each time. The book compares entry ids as Jet does, ASCII letters without case.
-    const auto folded = [](const QString& id) {
-        QString key = id.left(kEntryIdCompared);
-        for (QChar& c : key)
-            c = QChar(platform::pim::asciiLower(c));
-        return key;
-    };
-    QSet<QString> links;
+    // Unread links would take every waiting card for one never committed: they are left for the next run.
     if (!data::forEachRow(contacts, QStringLiteral("SELECT [ENTRYID] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
-                          [&](const dao::Recordset& rs) { links.insert(folded(cellText(rs.get("ENTRYID")))); }))
-        return 0; // unread links would take every waiting card for unlinked: leave them for the next run
-    QList<platform::pim::WaitingItem> linked;
-    QList<platform::pim::WaitingItem> unlinked;
-    QByteArray bytes;
-    for (const platform::pim::WaitingItem& item : left) {
-        QString uid;
-        (void)PimStore::readContactFile(item.hidden, bytes, [&uid](platform::pim::StoredContact&& contact) {
-            if (uid.isEmpty())
-                uid = contact.card.uid();
-        });
-        (!uid.isEmpty() && links.contains(folded(uid)) ? linked : unlinked) << item;
-    }
-    // A linked card whose place another file took goes as well: that file is what the link finds.
-    const QList<platform::pim::WaitingItem> notPlaced = store.putInPlace(linked);
-    for (const platform::pim::WaitingItem& item : unlinked + notPlaced)
+                          [](const dao::Recordset&) {}))
+        return 0;
+    // A card whose link was committed goes in place as every stopped batch's does: only with its link's time, and
+    // only while the file it replaces is still the one its run read; another program's later card stays.
+    qsizetype placed = 0;
+    (void)common::SettleWaitingCards(store.root(), contacts, {}, {}, &placed);
+    const QList<platform::pim::WaitingItem> still = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
+    // What still waits was never committed, or its place was taken: it goes.
+    for (const platform::pim::WaitingItem& item : still)
         (void)store.removeItem(item.hidden);
-    return linked.size() - notPlaced.size();
+    return placed;
 }
 
 QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable, qsizetype* textless)

@@ -123,8 +123,10 @@ using ExportStop = std::function<bool(ExportStage)>; // true: the run ends at th
                                            const QDateTime& now = QDateTime::currentDateTimeUtc(),
                                            const ExportStop& stop = {});
 
-// What a stopped export left in the default contacts folder: a waiting card that a contact links is put in place,
-// any other is removed. Returns the number put in place. Run before the previews and the export.
+// What a stopped export (or another stopped batch of cards) left in the contacts folders: a waiting card that a
+// contact links with the card's time is put in place while the file it replaces is the one its run read (another
+// program's later card stays, and the contact's agreed state is the one before the run); any other is removed.
+// Returns the number put in place. Run before the previews and the export.
 qsizetype settleStoppedExport(platform::pim::PimStore& store, dao::Database& contacts);
 
 // The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False";

@@ -2,8 +2,12 @@
 // and servers meet the contact book, each side bringing only what changed on it.
 #include "CardPeer.h"
 
+#include "common/CardBatch.h"
+
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +237,56 @@ TEST_F(CardPeerTest, TheImportAsksBeforeItHoldsTheBook)
         EXPECT_EQ(importAll(), 1) << "the card is listed again and asked about anew";
     }
     EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 612"));
+}
+
+// A batch of rewritten cards (the Case run's) stopped once its links were committed, its cards still waiting; another
+// program then writes one of those cards anew. The next settling does not put the waiting card over it, and the two
+// meet field by field against the state before the run: the other program's number comes in, the book's name goes
+// out, nothing is asked and nothing is lost.
+TEST_F(CardPeerTest, AStoppedBatchNeverPutsItsCardOverAnotherProgramsLaterChange)
+{
+    const QString file =
+        writeCard(QStringLiteral("%1.vcf").arg(randomName(3)),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eva@phone\r\nN:Svobodová;eva;;;\r\nFN:eva Svobodová\r\n"
+                  "TEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("eva@phone"));
+    setField(id, "FirstName", QStringLiteral("Eva"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        common::CardBatch batch(m_root);
+        if (!db || !db->beginTrans() || !batch.write(*db, QStringLiteral("[CONTACTS]"), {id}, {}) || !batch.prepare() ||
+            !db->commitTrans())
+            ::_exit(1);
+        ::_exit(9); // stopped before the cards were put in place
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    ASSERT_FALSE(PimStore(m_root).leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty());
+    editCard(file, [](QString& text) {
+        text.replace(QStringLiteral("+420 600"), QStringLiteral("+420 700"));
+        text.replace(QStringLiteral("REV:20250101T000000Z"), QStringLiteral("REV:20300101T000000Z"));
+    });
+    const QString theirs = readFile(file);
+    PimStore store(m_root);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 0);
+    EXPECT_EQ(readFile(file), theirs) << "the other program's card stays";
+    EXPECT_TRUE(store.leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty());
+
+    testsupport::ScriptedAnswers nothingAsked;
+    EXPECT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 700"));
+    EXPECT_EQ(field(id, "FirstName"), QStringLiteral("Eva"));
+    (void)exportAll();
+    const QString text = readFile(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("N:Svobodová;Eva;;;\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:+420 700\r\n"))) << text.toStdString();
+    EXPECT_EQ(filesHolding(QStringLiteral("eva@phone")), QStringList{file});
+    EXPECT_EQ(importAll(), 0);
 }
 
 // The notes box and the picture go into the card and come back; the window names what no card carries.
