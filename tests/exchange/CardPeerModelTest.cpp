@@ -1,8 +1,13 @@
 // The contact book and the address-book folder against a model: random edits on both sides (saves into the card
-// and saves without, cards edited as khard, vdirsyncer, Android and iOS write them), imports, exports and stops
-// between a card's write and the book's note of it. After the last sync both sides hold every edit once, no line the
-// book has no field for is lost, and no two files hold one UID.
+// and saves without, cards edited as khard, vdirsyncer, Android and iOS write them, renamed files among them), cards
+// deleted in the folder, contacts deleted in the book with their card or without, both, imports, exports stopped
+// before and after their commit, and stops between a card's write and the book's note of it. After the last sync
+// both sides hold every edit once, a deleted contact's card is never offered back, no line the book has no field
+// for is lost, and no two files hold one UID.
 #include "CardPeer.h"
+#include "common/CardBatch.h"
+#include "common/CardsOnDelete.h"
+#include "platform/pim/DeletedCards.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -38,6 +43,21 @@ struct Contact
     std::array<QString, kFieldCount> expected;
     std::array<bool, kFieldCount> bookPending{}; // changed in the book, not yet in the card
     std::array<bool, kFieldCount> cardPending{}; // changed in the card, not yet in the book
+    bool cardDeleted = false;                    // its card deleted by another program, not yet synced
+    bool gone = false;                           // deleted in the book
+    bool remade = false;                         // its card made anew after another program deleted it
+};
+
+// A user who answers every question alike.
+class Answering final : public testsupport::MessagesOnlyUser
+{
+public:
+    explicit Answering(dialogs::Answer answer) : m_answer(answer), m_scope(*this) {}
+    dialogs::Answer message(const dialogs::MessageRequest&) override { return m_answer; }
+
+private:
+    dialogs::Answer m_answer;
+    dialogs::ScopedPrompter m_scope;
 };
 
 class CardPeerModelTest : public CardPeerTest
@@ -133,7 +153,7 @@ protected:
         QFile::remove(path);
         QString target = path;
         if (style == 3) // vdirsyncer, after a sync from the server: another name
-            target = QFileInfo(path).absolutePath() + QStringLiteral("/%1.vcf").arg(randomName(m_revs));
+            target = QFileInfo(path).absolutePath() + QStringLiteral("/%1.vcf").arg(randomName(100000 + m_revs));
         QFile out(target);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(text.toUtf8());
@@ -186,12 +206,69 @@ protected:
             EXPECT_EQ(filesHolding(c.uid).size(), 1) << c.uid.toStdString();
     }
 
+    // The import as the window runs it: a card whose contact was deleted here is not offered, and the contacts whose
+    // card another program deleted are unlinked (Yes to the window's question).
+    qsizetype syncImport()
+    {
+        const data::AppGlobals& g = data::appGlobals();
+        const ol::ContactPreview preview =
+            ol::previewContacts(PimStore(m_root), m_db, settings(), {},
+                                platform::pim::readDeletedCards(platform::pim::deletedCardsFile(g.ContactsDBPath)));
+        if (!preview.lost.isEmpty()) {
+            QList<qint64> ids;
+            for (const ol::LostCard& lost : preview.lost)
+                ids << lost.id;
+            EXPECT_TRUE(ol::unlinkContacts(m_db, ids).ok());
+        }
+        QList<ol::ListRow> rows;
+        for (qsizetype i = 0; i < preview.rows.size(); ++i)
+            rows << ol::ListRow{preview.rows.at(i), !preview.namesakes.contains(i) && !preview.deletedHere.contains(i)};
+        const ol::ContactImport imported = ol::importContacts(m_db, rows, settings());
+        EXPECT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+        return imported.written;
+    }
+    // The contacts window's Delete of a linked contact, with the card's question answered.
+    void deleteContact(qint64 id, bool withCard)
+    {
+        const data::AppGlobals& g = data::appGlobals();
+        common::CardsOnDelete cards = common::CardsOnDelete::of(g.IniPath, g.ContactsDBPath, {id});
+        {
+            Answering user(withCard ? dialogs::Answer::Yes : dialogs::Answer::No);
+            cards.ask();
+        }
+        cards.keepAsDeleted();
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS] WHERE [ID]=?"), {id}).ok());
+        cards.removeChosen();
+    }
+    // The export stopped before or after its commit, as a kill leaves it: the connection goes without committing.
+    void stoppedExport(ol::ExportStage stage)
+    {
+        PimStore store(m_root);
+        (void)ol::settleStoppedExport(store, m_db);
+        const auto rows = ol::exportRows(m_db);
+        ASSERT_TRUE(rows.ok());
+        QList<ol::ListRow> list;
+        for (const QStringList& cells : *rows)
+            list << ol::ListRow{cells, true};
+        const data::AppGlobals& g = data::appGlobals();
+        (void)ol::exportContacts(store, m_db, list, g.DateDisplay, g.ShortDateFormat, {},
+                                 QDateTime::currentDateTimeUtc(), [stage](ol::ExportStage at) { return at == stage; });
+        ASSERT_TRUE(m_db.close().ok());
+        auto reopened = dao::Engine::instance().openDatabase(g.ContactsDBPath);
+        ASSERT_TRUE(reopened.ok());
+        m_db = std::move(*reopened);
+        // The next start settles what waits before any window writes a card.
+        (void)common::SettleWaitingCards(m_root, m_db);
+    }
+    QString entryIdOf(qint64 id) const { return rowOf(id).value(QStringLiteral("ENTRYID")); }
+
     int m_revs = 0;
 };
 
 TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
 {
-    constexpr int kSequences = 24;
+    // ZELTO_MODEL_SEQUENCES runs more.
+    const int kSequences = std::max(24, qEnvironmentVariableIntValue("ZELTO_MODEL_SEQUENCES"));
     constexpr int kSteps = 30;
     int steps = 0;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
@@ -222,13 +299,31 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
         for (Contact& c : model)
             c.id = contactOfUid(c.uid);
 
-        QStringList log; // what happened, told when a check fails
+        QStringList log;       // what happened, told when a check fails
+        QStringList keptCards; // the cards of contacts deleted here whose card stayed
         for (int step = 0; step < kSteps; ++step, ++steps) {
             SCOPED_TRACE(step);
             const qsizetype who = random.bounded(qsizetype(model.size()));
             Contact& c = model[who];
             const int f = int(random.bounded(kFieldCount));
-            const int op = int(random.bounded(8));
+            const int op = int(random.bounded(12));
+            if (c.gone)
+                continue;
+            // The card a save or an export made anew for a contact whose card was deleted is its card from now on.
+            const auto follow = [&] {
+                for (Contact& m : model) {
+                    if (m.gone)
+                        continue;
+                    const QString now = entryIdOf(m.id);
+                    if (!now.isEmpty() && now != m.uid.left(100) && !filesHolding(now).isEmpty()) {
+                        m.uid = now;
+                        m.cardDeleted = false;
+                        m.remade = true;
+                    }
+                }
+            };
+            if (c.cardDeleted && (op == 7 || (op >= 3 && op <= 4)))
+                continue; // no card to edit, or to stop a write into
             log << QStringLiteral("%1: contact %2 field %3 op %4").arg(step).arg(who).arg(kFields[f].term).arg(op);
             if (op <= 2 && !c.cardPending[f]) {
                 // An edit in the contacts window; saved with Yes to the card's question (every save path of the
@@ -241,6 +336,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 log << QStringLiteral("   book %1 = %2 %3").arg(kFields[f].term, value, op == 0 ? "Yes" : "No");
                 if (op == 0) {
                     save(c.id);
+                    follow();
                     for (int k = 0; k < kFieldCount; ++k)
                         c.bookPending[k] = false;
                 } else {
@@ -253,13 +349,44 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 c.expected[f] = value;
                 c.cardPending[f] = true;
             } else if (op == 5) {
-                (void)importAll();
+                (void)syncImport();
                 for (Contact& m : model)
                     m.cardPending.fill(false);
             } else if (op == 6) {
                 (void)exportAll();
                 for (Contact& m : model)
                     m.bookPending.fill(false);
+                follow();
+            } else if (op == 8) {
+                // Another program deletes the card (its own edits not yet taken go with it).
+                if (std::any_of(c.cardPending.cbegin(), c.cardPending.cend(), [](bool p) { return p; }) ||
+                    c.cardDeleted)
+                    continue;
+                ASSERT_TRUE(QFile::remove(fileOf(c.uid)));
+                c.cardDeleted = true;
+                log << QStringLiteral("   card deleted in the folder");
+            } else if (op == 9) {
+                // Deleted in the contacts window, the card with it or kept (then never offered back).
+                const bool withCard = random.bounded(2) == 0;
+                if (!withCard && !c.cardDeleted)
+                    keptCards << c.uid;
+                ASSERT_NO_FATAL_FAILURE(deleteContact(c.id, withCard));
+                c.gone = true;
+                log << QStringLiteral("   contact deleted here, card %1").arg(withCard ? "too" : "kept");
+                if (withCard && !c.cardDeleted) {
+                    EXPECT_TRUE(filesHolding(c.uid).isEmpty());
+                }
+            } else if (op == 10) {
+                // An export stopped before or after its commit, with the cards still waiting.
+                const bool committed = random.bounded(2) == 0;
+                ASSERT_NO_FATAL_FAILURE(
+                    stoppedExport(committed ? ol::ExportStage::LinksCommitted : ol::ExportStage::LinksStored));
+                log << QStringLiteral("   export stopped %1 its commit").arg(committed ? "after" : "before");
+            } else if (op == 11) {
+                (void)exportAll(); // settles what a stopped export left first
+                for (Contact& m : model)
+                    m.bookPending.fill(false);
+                follow();
             } else {
                 // The program stops after it wrote the card and before the book noted it.
                 const data::CardLink link = readLink(c.id);
@@ -284,13 +411,37 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 log << QStringLiteral("   stopped after the card's write%1").arg(left ? " (asked, left)" : "");
                 ASSERT_TRUE(carried || left) << error.toStdString();
             }
-            expectOneFileEach(model);
+            QList<Contact> present;
+            for (const Contact& m : model)
+                if (!m.gone && !m.cardDeleted)
+                    present << m;
+            expectOneFileEach(present);
         }
         // The last syncs: what the cards changed comes in, what the book changed goes out.
-        (void)importAll();
+        (void)syncImport();
         (void)exportAll();
-        EXPECT_EQ(importAll(), 0) << "nothing is brought twice";
+        for (Contact& m : model)
+            m.cardPending.fill(false);
+        {
+            // The card a save or an export made anew for a contact whose card was deleted is its card now.
+            for (Contact& m : model) {
+                if (!m.gone && !entryIdOf(m.id).isEmpty() && entryIdOf(m.id) != m.uid.left(100)) {
+                    m.uid = entryIdOf(m.id);
+                    m.remade = true;
+                }
+            }
+        }
+        EXPECT_EQ(syncImport(), 0) << "nothing is brought twice";
+        const qsizetype live = std::count_if(model.cbegin(), model.cend(), [](const Contact& m) { return !m.gone; });
+        EXPECT_EQ(
+            testdb::rows(data::appGlobals().ContactsDBPath, QStringLiteral("SELECT [ID] FROM [CONTACTS]"), {}).size(),
+            live)
+            << "a deleted contact's card is never offered back, and none is doubled";
+        for (const QString& kept : std::as_const(keptCards))
+            EXPECT_EQ(filesHolding(kept).size(), 1) << "the card kept at the delete stays";
         for (const Contact& c : model) {
+            if (c.gone)
+                continue;
             SCOPED_TRACE(c.uid.toStdString());
             const QString text = readFile(fileOf(c.uid));
             for (int f = 0; f < kFieldCount; ++f) {
@@ -308,9 +459,15 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                     << kind << "\n"
                     << text.toStdString();
             }
-            EXPECT_TRUE(text.contains(QStringLiteral("X-SOCIALPROFILE;TYPE=twitter:@eva")));
+            if (!c.remade) { // a card made anew has the book's lines alone
+                EXPECT_TRUE(text.contains(QStringLiteral("X-SOCIALPROFILE;TYPE=twitter:@eva")));
+            }
         }
-        expectOneFileEach(model);
+        QList<Contact> present;
+        for (const Contact& c : model)
+            if (!c.gone)
+                present << c;
+        expectOneFileEach(present);
         if (HasFailure()) {
             ADD_FAILURE() << log.join(u'\n').toStdString();
             break;
