@@ -11,13 +11,13 @@
 #include "exchange/OrderedWork.h"
 #include "platform/AppHome.h"
 #include "platform/NameOrder.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -686,8 +686,7 @@ std::optional<QString> importPhoto(const RuleSettings& settings, const QString& 
     const QString path = platform::appHomeFile(name);
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(photo->bytes) != photo->bytes.size() || !out.commit())
+        if (!platform::writePrivateFile(path, photo->bytes))
             return std::nullopt;
     }
     return name;
