@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -779,13 +780,16 @@ TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
     card.set(platform::pim::Property::fromText("FN", "Bo Adams"));
     const auto created = platform::pim::PimStore(store).createContact(card);
     ASSERT_TRUE(created.has_value());
+    // Linked as an export leaves a contact: the link time is the card's.
+    const QString linkTime = platform::pim::modificationText(created->modified, data::appGlobals().ShortDateFormat);
+    QThread::msleep(1000); // the card's next time is a second later
     testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS",
                    {{"SORTNAME", "ADAMS, Bo"},
                     {"LastName", "ADAMS"},
                     {"FirstName", "Bo"},
                     {"Private", true},
                     {"ENTRYID", created->entryId},
-                    {"LastModificationTime", "01/01/2020 10:00:00"}});
+                    {"LastModificationTime", linkTime}});
     auto w = load();
     w->DisplayCategory("Contacts");
     common::DataGrid& g = grid(*w);
@@ -798,7 +802,7 @@ TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
                   .value(0)
                   .value("LASTMODIFICATIONTIME")
                   .toString(),
-              "01/01/2020 10:00:00");
+              linkTime);
 }
 
 // Every list of contacts that deletes from its grid, those added later too: a linked contact deleted there is dealt
