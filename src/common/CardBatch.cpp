@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <cstdio>
@@ -51,6 +52,9 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
 const QSet<QString> kNameTerms{QStringLiteral("LASTNAME"),    QStringLiteral("FIRSTNAME"), QStringLiteral("MIDDLENAME"),
                                QStringLiteral("COMPANYNAME"), QStringLiteral("SORTNAME"),  QStringLiteral("FULLNAME"),
                                QStringLiteral("OWNFULLNAME"), QStringLiteral("KIND")};
+
+// A Save waits this long for another copy's run before it says so.
+constexpr std::chrono::milliseconds kWaitForOtherRun{5000};
 
 QDateTime wholeSecondNow()
 {
@@ -111,6 +115,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
     }
     const QDir root(m_store.root());
+    QString held;
+    m_lock = holdWaitingCards(kWaitForOtherRun, &held);
+    if (!m_lock)
+        return db::error(dao::Err::FileLocked, QStringLiteral("CardBatch"), held);
     m_store.beginBatch();
     m_open = true;
     qsizetype done = 0;
@@ -197,6 +205,7 @@ dao::Status CardBatch::prepare()
 {
     if (m_open && !m_store.prepareBatch()) {
         m_open = false; // the batch dropped its waiting cards
+        m_lock.reset();
         return db::error(dao::Err::Generic, QStringLiteral("CardBatch"), m_store.lastError());
     }
     return {};
@@ -206,6 +215,8 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
 {
     if (!std::exchange(m_open, false))
         return {};
+    // What cannot be put in place now is the next start's to settle.
+    const std::unique_ptr<platform::SharedLock> lock = std::move(m_lock);
     qsizetype keptOthers = 0;
     const qsizetype left = settle(
         m_store.root(), db, m_uids, step,
@@ -236,12 +247,53 @@ void CardBatch::drop()
 {
     if (std::exchange(m_open, false))
         m_store.dropBatch();
+    m_lock.reset();
+}
+
+QString waitingCardsLockPath()
+{
+    const QString book = data::appGlobals().ContactsDBPath;
+    return book.isEmpty() ? QString() : QFileInfo(book).dir().filePath(QStringLiteral("CARDS.WAITING.lock"));
+}
+
+std::unique_ptr<platform::SharedLock> holdWaitingCards(std::chrono::milliseconds wait, QString* error)
+{
+    auto lock = std::make_unique<platform::SharedLock>(waitingCardsLockPath());
+    if (lock->lock(wait) || lock->state() != platform::SharedLock::State::Held)
+        return lock;
+    if (error)
+        *error = QStringLiteral("Another copy of the program is writing cards to the address book folder just now. "
+                                "Try again when it has finished.");
+    return nullptr;
+}
+
+bool waitingCardsInUse()
+{
+    platform::SharedLock lock(waitingCardsLockPath());
+    return !lock.lock(std::chrono::milliseconds(0)) && lock.state() == platform::SharedLock::State::Held;
 }
 
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
-                             const std::function<void(qsizetype, qsizetype)>& step, qsizetype* placed)
+                             const std::function<void(qsizetype, qsizetype)>& step, qsizetype* placed, bool dropTheRest)
 {
-    return settle(storeRoot, contacts, only, step, {}, nullptr, placed);
+    // Held while settling, so that no run of another copy begins to leave cards waiting meanwhile.
+    const std::unique_ptr<platform::SharedLock> lock = holdWaitingCards(std::chrono::milliseconds(0), nullptr);
+    const platform::pim::PimStore store(storeRoot);
+    if (!lock) {
+        if (placed)
+            *placed = 0;
+        return store.leftWaiting(platform::pim::DefaultFolder::Contacts).size();
+    }
+    const qsizetype left = settle(storeRoot, contacts, only, step, {}, nullptr, placed);
+    // Unread links would take every waiting card for one never committed: they are left for the next run.
+    if (!dropTheRest ||
+        !data::forEachRow(contacts, QStringLiteral("SELECT [ENTRYID] FROM [Contacts] WHERE [ENTRYID]<>''"), {},
+                          [](const dao::Recordset&) {}))
+        return left;
+    const QList<platform::pim::WaitingItem> still = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
+    for (const platform::pim::WaitingItem& item : still)
+        (void)QFile::remove(item.hidden);
+    return 0;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SharedLock.h"
 #include "platform/dao/Database.h"
 #include "platform/pim/PimStore.h"
 
@@ -9,7 +10,9 @@
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace common {
 
@@ -63,16 +66,29 @@ private:
     bool m_open = false;
     QDateTime m_now;
     QSet<QString> m_uids;
-    qsizetype m_kept = 0;               // cards left as another program changed them
-    QHash<QString, FileStamp> m_stamps; // the folders' files when the batch began
+    qsizetype m_kept = 0;                         // cards left as another program changed them
+    QHash<QString, FileStamp> m_stamps;           // the folders' files when the batch began
+    std::unique_ptr<platform::SharedLock> m_lock; // while cards wait
 };
 
 // What a run stopped between its commit and putting its cards in place (or before its commit) left: each waiting card
 // whose contact links it with the time the card carries is put in place; one whose contact links it with another time
-// was never committed and goes. A waiting card no contact links is left to the export that wrote it. `only` limits
+// was never committed and goes. A waiting card no contact links is left to the export that wrote it. While another
+// copy of the program has a run with cards waiting (waitingCardsInUse) nothing is settled. `only` limits
 // it to the cards of these UIDs. Returns the cards it could not put in place.
-// `placed`, when given, gets the number put in place.
+// `placed`, when given, gets the number put in place. `dropTheRest` removes every card still waiting after that (an
+// export's cards that no committed link names).
+// The lock a run holds, beside the contact book, while its cards wait in the folder: the settling at a start leaves
+// the waiting cards of a run alive in another copy of the program to that run.
+[[nodiscard]] QString waitingCardsLockPath();
+// Taken for a run that is about to leave cards waiting, waiting up to `wait` for another run. Empty with `error` set
+// when another run keeps it; a home that takes no lock file runs without one, as the Case run does.
+[[nodiscard]] std::unique_ptr<platform::SharedLock> holdWaitingCards(std::chrono::milliseconds wait, QString* error);
+// True while a run of another copy of the program has cards waiting: they are its own to settle.
+[[nodiscard]] bool waitingCardsInUse();
+
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only = {},
-                             const std::function<void(qsizetype, qsizetype)>& step = {}, qsizetype* placed = nullptr);
+                             const std::function<void(qsizetype, qsizetype)>& step = {}, qsizetype* placed = nullptr,
+                             bool dropTheRest = false);
 
 } // namespace common

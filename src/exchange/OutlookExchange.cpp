@@ -1182,6 +1182,14 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     (void)settleStoppedExport(store, contacts);
+    // Held while this run's cards wait, so that a start of another copy leaves them to it.
+    QString held;
+    const std::unique_ptr<platform::SharedLock> waiting =
+        common::holdWaitingCards(std::chrono::milliseconds(5000), &held);
+    if (!waiting) {
+        result.error = held;
+        return result;
+    }
     const QDir root(store.root());
     if (const dao::Status made = data::ensureCardLinks(contacts); !made) {
         result.error = made.error().description;
@@ -1329,21 +1337,14 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
 
 qsizetype settleStoppedExport(PimStore& store, dao::Database& contacts)
 {
-    const QList<platform::pim::WaitingItem> left = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
-    if (left.isEmpty())
-        return 0;
-    // Unread links would take every waiting card for one never committed: they are left for the next run.
-    if (!data::forEachRow(contacts, QStringLiteral("SELECT [ENTRYID] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
-                          [](const dao::Recordset&) {}))
+    if (store.leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty())
         return 0;
     // A card whose link was committed goes in place as every stopped batch's does: only with its link's time, and
-    // only while the file it replaces is still the one its run read; another program's later card stays.
+    // only while the file it replaces is still the one its run read; another program's later card stays. What still
+    // waits was never committed, or its place was taken: it goes. A run of another copy that still has cards
+    // waiting keeps them all.
     qsizetype placed = 0;
-    (void)common::SettleWaitingCards(store.root(), contacts, {}, {}, &placed);
-    const QList<platform::pim::WaitingItem> still = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
-    // What still waits was never committed, or its place was taken: it goes.
-    for (const platform::pim::WaitingItem& item : still)
-        (void)store.removeItem(item.hidden);
+    (void)common::SettleWaitingCards(store.root(), contacts, {}, {}, &placed, true);
     return placed;
 }
 

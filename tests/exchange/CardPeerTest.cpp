@@ -427,3 +427,55 @@ TEST_F(CardPeerTest, ACardWrittenBeforeAStopIsFoundAgreedByTheNextSync)
 }
 
 } // namespace
+
+// A second copy of the program exporting while this one starts: its waiting cards and their links are its own; the
+// settling at the start leaves them, and the export ends with every card in place and linked.
+TEST_F(CardPeerTest, AStartLeavesTheWaitingCardsOfAnotherCopysExport)
+{
+    const qint64 id = addContact({{"FirstName", "Eva"}, {"LastName", "SVOBODOVÁ"}, {"SORTNAME", "SVOBODOVÁ, Eva"}});
+    const auto rows = ol::exportRows(m_db);
+    ASSERT_TRUE(rows.ok());
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : *rows)
+        list << ol::ListRow{cells, true};
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const data::AppGlobals& g = data::appGlobals();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = dao::Engine::instance().openDatabase(g.ContactsDBPath);
+        if (!db)
+            ::_exit(1);
+        PimStore store(m_root);
+        const ol::ContactExport done =
+            ol::exportContacts(store, *db, list, g.DateDisplay, g.ShortDateFormat, {}, QDateTime::currentDateTimeUtc(),
+                               [&](ol::ExportStage at) {
+                                   if (at != ol::ExportStage::LinksStored)
+                                       return false;
+                                   char go = 0;
+                                   return ::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1;
+                               });
+        ::_exit(done.error.isEmpty() && done.linked == 1 ? 0 : 2);
+    }
+    char waiting = 0;
+    ASSERT_EQ(::read(toParent[0], &waiting, 1), 1);
+    PimStore store(m_root);
+    ASSERT_EQ(store.leftWaiting(platform::pim::DefaultFolder::Contacts).size(), 1);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 0);
+    EXPECT_EQ(common::SettleWaitingCards(m_root, m_db), 1);
+    EXPECT_EQ(store.leftWaiting(platform::pim::DefaultFolder::Contacts).size(), 1) << "the other copy's card waits";
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    const QString uid = field(id, "ENTRYID");
+    ASSERT_FALSE(uid.isEmpty()) << "its link stays";
+    EXPECT_EQ(filesHolding(uid).size(), 1);
+    EXPECT_TRUE(PimStore(m_root).leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty());
+}
