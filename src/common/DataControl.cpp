@@ -4,6 +4,7 @@
 #include "common/SaveConflict.h"
 #include "common/UnreadableFile.h"
 #include "data/FieldMerge.h"
+#include "data/SchemaLinks.h"
 #include "platform/TerminateWatch.h"
 
 #include <QRegularExpression>
@@ -369,8 +370,15 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
         for (auto it = plan.toOurs.cbegin(); it != plan.toOurs.cend(); ++it)
             m_edits.remove(it.key().toUpper());
         QList<FieldConflict> conflicts;
-        for (const QString& field : plan.clashes)
+        for (const QString& field : plan.clashes) {
+            // A value the program fills itself (an order key, a card link's stamp) is nobody's typing: the file's
+            // own is the later one, and asking about it would show the user a question about nothing they did.
+            if (derivedField(field)) {
+                m_edits.remove(field);
+                continue;
+            }
             conflicts << FieldConflict{m_spelling.value(field, field), m_edits.value(field), m_loaded.value(field)};
+        }
         if (conflicts.isEmpty())
             continue;
         if (m_describeConflict) {
@@ -397,6 +405,15 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     // With what became of the typing: the edits stay for the next save.
     return heldElsewhere(s, QStringLiteral("the record was not saved. What you typed is still here: save it again "
                                            "when the other program has finished."));
+}
+
+bool DataControl::derivedField(const QString& field) const
+{
+    const auto& derived = data::derivedFields();
+    return std::any_of(derived.begin(), derived.end(), [&](const data::DerivedField& d) {
+        return m_table.compare(QLatin1String(d.table.data(), qsizetype(d.table.size())), Qt::CaseInsensitive) == 0 &&
+               field.compare(QLatin1String(d.field.data(), qsizetype(d.field.size())), Qt::CaseInsensitive) == 0;
+    });
 }
 
 dao::Status DataControl::resolveDeleted(const QVariantMap& read)

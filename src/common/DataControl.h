@@ -184,6 +184,7 @@ private:
     // The current row, read as `read`, was deleted by another program: the user chooses to store it with the
     // pending edits as a new row, to drop the edits and the row, or to leave the edits pending.
     dao::Status resolveDeleted(const QVariantMap& read);
+    [[nodiscard]] bool derivedField(const QString& field) const; // filled by the program, never typed
     [[nodiscard]] bool hasPendingRow() const { return !m_edits.isEmpty() && hasRow() && m_rows; }
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();

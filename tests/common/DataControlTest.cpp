@@ -228,6 +228,31 @@ TEST_F(DataControlTest, AFieldAnotherProgramChangedThatTheUserDidNotTouchIsNeith
     }
 }
 
+// A link's stamp the program itself cleared meanwhile (a card written for the contact) is no one's typing: the save
+// writes the user's change without a question about it, and the file keeps its stamp.
+TEST_F(DataControlTest, AValueTheProgramFillsItselfIsNeverAskedAbout)
+{
+    auto other = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(other->execute("CREATE TABLE [Contacts] ([ID] INTEGER PRIMARY KEY, [LASTNAME] TEXT, "
+                               "[LastModificationTime] TEXT)"));
+    ASSERT_TRUE(other->execute("INSERT INTO [Contacts] VALUES (1, 'Novak', '16/12/2026 21:40:40')"));
+    dc.setRecordSource({QStringLiteral("select * from [Contacts]"), {}}, QStringLiteral("Contacts"),
+                       QStringLiteral("ID"));
+    ASSERT_TRUE(dc.refresh().ok());
+    dc.setValue("LASTNAME", "Nováková");
+    dc.setValue("LastModificationTime", "16/12/2026 21:40:46");
+    ASSERT_TRUE(other->execute("UPDATE [Contacts] SET [LastModificationTime]='' WHERE [ID]=1"));
+    testsupport::ScriptedAnswers script;
+    EXPECT_TRUE(dc.updateRecord().ok());
+    EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+    const auto row = other->openRecordset("SELECT [LASTNAME],[LastModificationTime] FROM [Contacts]",
+                                          dao::RecordsetType::Snapshot);
+    ASSERT_TRUE(row.ok());
+    EXPECT_EQ(row->get("LASTNAME").toString(), "Nováková");
+    EXPECT_EQ(row->get("LastModificationTime").toString(), "");
+    (void)dc.close();
+}
+
 // The record another program deleted under an edit: saved, left or closed, the window asks once and then does what
 // the answer says; it can always be left.
 TEST_F(DataControlTest, ARecordDeletedElsewhereIsSavedAsNewOrDroppedAsTheUserSays)
