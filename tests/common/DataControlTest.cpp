@@ -245,8 +245,8 @@ TEST_F(DataControlTest, AValueTheProgramFillsItselfIsNeverAskedAbout)
     testsupport::ScriptedAnswers script;
     EXPECT_TRUE(dc.updateRecord().ok());
     EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
-    const auto row = other->openRecordset("SELECT [LASTNAME],[LastModificationTime] FROM [Contacts]",
-                                          dao::RecordsetType::Snapshot);
+    const auto row =
+        other->openRecordset("SELECT [LASTNAME],[LastModificationTime] FROM [Contacts]", dao::RecordsetType::Snapshot);
     ASSERT_TRUE(row.ok());
     EXPECT_EQ(row->get("LASTNAME").toString(), "Nováková");
     EXPECT_EQ(row->get("LastModificationTime").toString(), "");
