@@ -223,6 +223,7 @@ public:
     // typed in its editor and says the words (an empty text: the guard told the user itself). None lets it through.
     using WriteGuard = std::function<std::optional<QString>(int row, int column, const QVariantMap& values)>;
     void setWriteGuard(WriteGuard guard) { m_writeGuard = std::move(guard); }
+    [[nodiscard]] bool hasWriteGuard() const { return bool(m_writeGuard); }
     void setAllowAddNew(bool allow);
     [[nodiscard]] bool allowAddNew() const { return m_allowAddNew; }
 
