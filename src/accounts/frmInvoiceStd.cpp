@@ -449,7 +449,9 @@ void frmInvoiceStd::buildGrid()
     INVOICEGRID->setFillColumn(ColDescription);
     common::RecordsetModel& model = INVOICEGRID->model();
     model.setBeforeWrite([this](int row, int column, QVariantMap& values) { lineBeforeWrite(row, column, values); });
-    model.setWriteGuard([this](int, int, const QVariantMap&) { return m_editable && invoiceNumber() != 0; });
+    // A line written to a locked document, or to one without its number, would belong to no open document.
+    model.setWriteGuard([this](int, int, const QVariantMap&) { return linesRefusal(); });
+    INVOICEGRID->setTypingRefusal([this] { return linesRefusal(); });
     connect(&model, &common::RecordsetModel::rowWritten, this, [this] {
         refreshAddRow();
         TotalInvoice();
@@ -551,6 +553,17 @@ QList<QLineEdit*> frmInvoiceStd::amountBoxes() const
 qint64 frmInvoiceStd::invoiceNumber() const
 {
     return leadingWholeNumber(TXT_InvoiceNumber->text()).value_or(0);
+}
+
+std::optional<QString> frmInvoiceStd::linesRefusal() const
+{
+    if (!INVOICEDETAILS.hasRow())
+        return QStringLiteral("There is no document to take this line: press New to start one.");
+    if (!m_editable)
+        return QStringLiteral("This document is finalised or paid: its lines cannot be changed.");
+    if (invoiceNumber() == 0)
+        return QStringLiteral("This document has no INVOICE # yet: its lines cannot be kept until it has one.");
+    return std::nullopt;
 }
 
 // --- Lists ---

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSet>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -99,6 +100,8 @@ public:
     [[nodiscard]] qint64 invoiceNumber() const;
     [[nodiscard]] const invoice::InvoiceSettings& settings() const { return m_settings; }
     [[nodiscard]] bool editable() const { return m_editable; }
+    // Why the shown document takes no lines now (none, locked, no number); none when it takes them.
+    [[nodiscard]] std::optional<QString> linesRefusal() const;
 
     bool IsFinalised = false;
 

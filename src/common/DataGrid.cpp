@@ -915,7 +915,14 @@ protected:
         // Alt+Down presses the current cell's button, as the mouse does (F4 is a menu key of the main window).
         const bool dropKey = event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier);
         const QModelIndex current = currentIndex();
-        // A key typed into a cell the window works out is told why it is not taken, never dropped unseen.
+        // A key typed into a grid that takes no typing now, or into a cell the window works out, is told why it is not
+        // taken, never dropped unseen.
+        if (current.isValid() && state() != EditingState && isTyping(*event) && m_grid.m_typingRefusal) {
+            if (const std::optional<QString> why = m_grid.m_typingRefusal()) {
+                dialogs::message(*why, dialogs::Buttons::OK | dialogs::Icon::Information);
+                return;
+            }
+        }
         if (current.isValid() && state() != EditingState && isTyping(*event) && takesTyping()) {
             const GridColumn& column = m_grid.model().columns().at(current.column());
             if (column.readOnly && !column.cellButton && column.kind == GridColumnKind::Text) {
@@ -1201,8 +1208,9 @@ DataGrid::DataGrid(QWidget* parent)
         // A logout asks nobody: what the cell cannot take stays as stored.
         if (platform::TerminateWatch::stopping())
             return;
-        // The message box takes the focus: that is no leaving of the grid, and no second message.
-        if (m_tellingRefusal)
+        // The message box takes the focus: that is no leaving of the grid, and no second message. A guard that told
+        // the user itself sends no words.
+        if (m_tellingRefusal || message.isEmpty())
             return;
         m_tellingRefusal = true;
         dialogs::message(message, dialogs::Buttons::OK | dialogs::Icon::Exclamation);

@@ -99,6 +99,10 @@ public:
     // Nothing for a cell that cannot be typed into.
     void pasteIntoCurrentCell();
 
+    // Asked on a key typed into a cell that is not in edit: words say why no cell of the grid takes typing now (a
+    // locked document), and the key goes nowhere; none lets it through.
+    void setTypingRefusal(std::function<std::optional<QString>()> refusal) { m_typingRefusal = std::move(refusal); }
+
     // What the user is told when a value cannot be stored; by default the error's description.
     void setWriteErrorHandler(std::function<void(const dao::Error&)> handler) { m_writeError = std::move(handler); }
 
@@ -174,6 +178,7 @@ private:
     mutable QHash<int, std::function<QStringList()>> m_dropDownSources; // lists not read yet
     EditorKeyFilter m_keyFilter;
     std::function<void(const dao::Error&)> m_writeError;
+    std::function<std::optional<QString>()> m_typingRefusal;
     std::function<bool(int row)> m_beforeDelete;
     std::function<QString(int row)> m_deleteNote;
     std::function<std::function<void()>(int row)> m_onDelete;

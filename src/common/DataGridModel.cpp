@@ -1013,8 +1013,17 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     completeRows();
 
     QVariantMap values = valuesToWrite(row, column, newValue);
-    if (m_writeGuard && !m_writeGuard(row, column, values))
-        return db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("Refused"));
+    // A refused write is never a write: the grid keeps the text, and a program being ended notes it.
+    if (const std::optional<QString> why = m_writeGuard ? m_writeGuard(row, column, values) : std::nullopt) {
+        const GridColumn& spec = m_columns.at(column);
+        if (platform::TerminateWatch::stopping())
+            (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(row),
+                                    why->isEmpty() ? QStringLiteral("refused") : *why,
+                                    {{spec.heading.isEmpty() ? spec.field : spec.heading, newValue}});
+        Q_EMIT entryRefused(*why, row, column);
+        return db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"),
+                         why->isEmpty() ? QStringLiteral("Refused") : *why);
+    }
 
     auto database = openSource(m_source);
     if (!database)

@@ -219,10 +219,11 @@ public:
     [[nodiscard]] std::optional<StyleSet> styleSet(const QString& name) const;
     void setRowStyler(RowStyler styler);
     void setBeforeWrite(BeforeWrite hook) { m_beforeWrite = std::move(hook); }
-    // Asked after the before-write hook: false refuses the write, and the cell keeps its old value. The guard
-    // tells the user why itself.
-    using WriteGuard = std::function<bool(int row, int column, const QVariantMap& values)>;
+    // Asked after the before-write hook: a refusal, in words, keeps the cell's old value, and the grid keeps the text
+    // typed in its editor and says the words (an empty text: the guard told the user itself). None lets it through.
+    using WriteGuard = std::function<std::optional<QString>(int row, int column, const QVariantMap& values)>;
     void setWriteGuard(WriteGuard guard) { m_writeGuard = std::move(guard); }
+    [[nodiscard]] bool hasWriteGuard() const { return bool(m_writeGuard); }
     void setAllowAddNew(bool allow);
     [[nodiscard]] bool allowAddNew() const { return m_allowAddNew; }
 
@@ -346,7 +347,8 @@ Q_SIGNALS:
     // The rest of a list read first in part could not be read (a file found damaged): the list is read again, and
     // this tells why when that fails too; sent from the event loop.
     void readFailed(const dao::Error& error);
-    // A typed text that the number or date cell does not take, with the message that says so; nothing is written.
+    // A typed text that the number or date cell does not take, or a write the guard refused, with the message that
+    // says so (empty: told already); nothing is written.
     void entryRefused(const QString& message, int row, int column);
 
 private:

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace books {
@@ -80,11 +81,13 @@ PictureSetPanel::PictureSetPanel(Host host, Config config)
             m_binder.bind(caption, common::pictureCaptionField(i + 1));
             // A double-click edits the caption in the enlarged editor; it comes back into the box.
             common::enableCaptionEditor(caption);
+            connect(caption, &QPlainTextEdit::textChanged, this, [this, caption] { typedWithoutSet(caption); });
         }
         if (QLineEdit* number = m_numbers[std::size_t(i)]) {
             m_binder.bind(number, common::pictureSortField(i + 1));
             // Only the user's typing marks the sets for a re-sort, never the navigator's fill.
             m_resort.watch(*number);
+            connect(number, &QLineEdit::textEdited, this, [this, number] { typedWithoutSet(number); });
         }
         if (common::PictureBox* picture = m_pictures[std::size_t(i)])
             connect(picture, &common::PictureBox::clicked, this, [this, i] { pickSlot(i); });
@@ -92,7 +95,7 @@ PictureSetPanel::PictureSetPanel(Host host, Config config)
     connect(&m_sets, &common::DataControl::aboutToWrite, this, [this] { m_binder.collect(); });
     connect(&m_sets, &common::DataControl::written, this, [this] { m_binder.markShown(); });
     connect(&m_sets, &common::DataControl::repositioned, this, [this] {
-        m_binder.show();
+        showSet();
         LoadOtherPics();
     });
     connect(&m_sets, &common::DataControl::writeRefused, this,
@@ -114,8 +117,77 @@ void PictureSetPanel::showRecord(qint64 id)
     if (const dao::Status opened = m_sets.refresh(); !opened.ok())
         qWarning("%s picture sets: %s", qPrintable(m_config.table), qPrintable(opened.error().description));
     if (!m_sets.hasRow()) {
-        m_binder.show();
+        showSet();
         LoadOtherPics();
+    }
+    // Without a record a caption or number would belong to nothing: the boxes take no typing.
+    for (int i = 0; i < m_slots; ++i) {
+        if (m_captions[std::size_t(i)])
+            m_captions[std::size_t(i)]->setReadOnly(id <= 0);
+        if (m_numbers[std::size_t(i)])
+            m_numbers[std::size_t(i)]->setReadOnly(id <= 0);
+    }
+}
+
+void PictureSetPanel::showSet()
+{
+    m_showing = true;
+    m_binder.show();
+    m_showing = false;
+}
+
+void PictureSetPanel::typedWithoutSet(QWidget* box)
+{
+    // Made at the first key, while the record is there: no later write or leaving can miss it.
+    if (m_showing || m_making || m_sets.hasRow() || m_recordId <= 0 || !m_binder.changed(box))
+        return;
+    m_making = true;
+    makeSetForTyped();
+    m_making = false;
+}
+
+void PictureSetPanel::makeSetForTyped()
+{
+    if (m_sets.hasRow() || m_recordId <= 0)
+        return;
+    // What the boxes hold, with where the user is typing, to put back over the new set's own values.
+    struct Typed
+    {
+        QWidget* box;
+        QVariant value;
+        int cursor;
+    };
+    QList<Typed> typed;
+    const auto collect = [&](QWidget* box) {
+        if (!box || !m_binder.changed(box))
+            return;
+        int cursor = 0;
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            cursor = line->cursorPosition();
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            cursor = text->textCursor().position();
+        typed.append({box, common::FieldBinder::controlValue(box), cursor});
+    };
+    for (int i = 0; i < m_slots; ++i) {
+        collect(m_captions[std::size_t(i)]);
+        collect(m_numbers[std::size_t(i)]);
+    }
+    if (typed.isEmpty())
+        return;
+    if (addFirstSet)
+        addFirstSet();
+    else
+        (void)addSet(recordName ? recordName() : QString());
+    // A set refused was told; the boxes keep what was typed either way.
+    for (const Typed& t : typed) {
+        common::FieldBinder::setControlValue(t.box, t.value);
+        if (auto* line = qobject_cast<QLineEdit*>(t.box)) {
+            line->setCursorPosition(t.cursor);
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(t.box)) {
+            QTextCursor cursor = text->textCursor();
+            cursor.setPosition(std::min(t.cursor, int(text->toPlainText().size())));
+            text->setTextCursor(cursor);
+        }
     }
 }
 
@@ -305,6 +377,9 @@ void PictureSetPanel::setSlotsEnabled(bool enabled)
             m_pictures[std::size_t(i)]->setEnabled(enabled);
         if (m_captions[std::size_t(i)])
             m_captions[std::size_t(i)]->setEnabled(enabled);
+        // A slot's sort number goes with its picture and caption.
+        if (m_numbers[std::size_t(i)])
+            m_numbers[std::size_t(i)]->setEnabled(enabled);
     }
 }
 

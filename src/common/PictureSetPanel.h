@@ -99,12 +99,19 @@ public:
     [[nodiscard]] int slotCount() const { return m_slots; }
     [[nodiscard]] bool hasSets() const { return m_sets.recordCount() > 0; }
     [[nodiscard]] qint64 recordId() const { return m_recordId; }
+    [[nodiscard]] const QString& sectionCode() const { return m_config.sectionCode; }
     [[nodiscard]] bool resortMarked() const { return m_resort.marked(); }
     // The size (twips) slot `i` was drawn in last.
     [[nodiscard]] QSizeF drawnSize(int i) const { return m_drawn.at(std::size_t(i)); }
 
 private:
     void pickSlot(int i);
+    // A caption or sort number typed while the record has no set: a set is made for it at once, holding what was
+    // typed, as a picture picked makes one.
+    void typedWithoutSet(QWidget* box);
+    void makeSetForTyped();
+    // The binder shows the set, its boxes' changes are not the user's.
+    void showSet();
     [[nodiscard]] QString captionName() const;
     [[nodiscard]] QSizeF slotBox() const;
     template <typename T> [[nodiscard]] T* control(const QString& name) const
@@ -126,6 +133,8 @@ private:
     QString m_keyField = QStringLiteral("ID");
     int m_slots = 6;
     qint64 m_recordId = 0;
+    bool m_showing = false; // showSet() is filling the boxes
+    bool m_making = false;  // a set is being made for what was typed
 };
 
 } // namespace books

@@ -93,10 +93,13 @@ dao::Status RebuildSubjectList()
 
 dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item)
 {
-    return ShoppingItemExists(dataPath, item, 0);
+    const dao::Result<bool> taken = ShoppingItemTaken(dataPath, item, 0);
+    if (taken && *taken)
+        dialogs::message(kShoppingItemEntered, dialogs::Buttons::OK);
+    return taken;
 }
 
-dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item, qint64 exceptId)
+dao::Result<bool> ShoppingItemTaken(const QString& dataPath, const QString& item, qint64 exceptId)
 {
     auto opened = db::open(dataPath);
     if (!opened)
@@ -105,10 +108,7 @@ dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& ite
                                       dao::RecordsetType::Snapshot, {db::textParam(item), exceptId});
     if (!rows)
         return rows.error();
-    if (rows->recordCount() == 0)
-        return false;
-    dialogs::message(QStringLiteral("This item has been entered already !"), dialogs::Buttons::OK);
-    return true;
+    return rows->recordCount() > 0;
 }
 
 dao::Result<bool> ShoppingItemExists(const QString& item)

@@ -20,8 +20,10 @@ namespace common {
 // Whether the item is on the shopping list; when it is, the user is told "This item has been entered already !".
 [[nodiscard]] dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item);
 [[nodiscard]] dao::Result<bool> ShoppingItemExists(const QString& item);
-// The same, leaving out the row `exceptId` itself, so a row stored again under its own name passes.
-[[nodiscard]] dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item, qint64 exceptId);
+// Whether the item is on the list, leaving out the row `exceptId` itself, so a row stored again under its own name
+// passes; nobody is told (the grid says kShoppingItemEntered with the text kept in its cell).
+[[nodiscard]] dao::Result<bool> ShoppingItemTaken(const QString& dataPath, const QString& item, qint64 exceptId);
+inline const QString kShoppingItemEntered = QStringLiteral("This item has been entered already !");
 
 // Asks whether to put the item on the shopping list; on Yes it is picked (an item already on the list) or
 // added with the number 1. An empty item asks nothing.

@@ -207,13 +207,11 @@ void DueGrids::wire(DueGrid which)
     g.model().setBeforeWrite(
         [this, which](int row, int column, QVariantMap& values) { beforeWrite(which, row, column, values); });
     // A mistyped date is refused, not turned into today: on the add row it would make a record of its own.
-    g.model().setWriteGuard([](int, int, const QVariantMap& values) {
+    g.model().setWriteGuard([](int, int, const QVariantMap& values) -> std::optional<QString> {
         if (!isTypedNonDate(values))
-            return true;
-        dialogs::message(QStringLiteral("\"%1\" is not a date.\nPlease re-enter")
-                             .arg(values.value(QStringLiteral("DATE")).toString()),
-                         dialogs::Icon::Exclamation);
-        return false;
+            return std::nullopt;
+        return QStringLiteral("\"%1\" is not a date.\nPlease re-enter")
+            .arg(values.value(QStringLiteral("DATE")).toString());
     });
     connect(&g, &common::DataGrid::headingClicked, this,
             [this, which](int column) { Q_EMIT headingClicked(which, column); });

@@ -309,15 +309,20 @@ void SubjectGrid::beforeWrite(int row, int column, QVariantMap& values)
     }
 }
 
-bool SubjectGrid::writeGuard(int row, int column, const QVariantMap& values)
+std::optional<QString> SubjectGrid::writeGuard(int row, int column, const QVariantMap& values) const
 {
     if (sectionCode() != u"H" || column != Col::Shopping::Item || m_clearingPicks)
-        return true;
+        return std::nullopt;
     const QString item = values.value(QStringLiteral("ITEM")).toString();
     if (item.trimmed().isEmpty())
-        return true;
-    const dao::Result<bool> taken = common::ShoppingItemExists(m_globals.DataPath, item, m_grid->model().id(row));
-    return taken && !*taken;
+        return std::nullopt;
+    // An item on the list twice, or a list that cannot be read to tell, keeps the text in its cell, said.
+    const dao::Result<bool> taken = common::ShoppingItemTaken(m_globals.DataPath, item, m_grid->model().id(row));
+    if (!taken)
+        return QStringLiteral("The shopping list could not be read to check the item:\n") + taken.error().description;
+    if (*taken)
+        return common::kShoppingItemEntered;
+    return std::nullopt;
 }
 
 void SubjectGrid::rowWritten(int row, int column)

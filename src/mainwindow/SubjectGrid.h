@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 // The main window's record-book grid, SUBJECTGRID, with the handlers that belong to the grid: the set-up of a
 // view's columns and looks, the row looks, the shopping list, the checks before a row is stored, the cascade of
@@ -75,7 +76,7 @@ private:
     void fitRowsToLines();
     void styleRow(const common::RecordsetModel& model, int row, common::RowLook& look) const;
     void beforeWrite(int row, int column, QVariantMap& values);
-    bool writeGuard(int row, int column, const QVariantMap& values);
+    [[nodiscard]] std::optional<QString> writeGuard(int row, int column, const QVariantMap& values) const;
     void rowWritten(int row, int column);
     void rowDeleted();
     void doubleClicked(int row, int column);

@@ -675,3 +675,66 @@ TEST_F(frmInvoiceStdTest, TheLineGridsRowsAndNumberColumnsFitTheirFont)
     }
     EXPECT_GE(numbers, 5);
 }
+
+namespace {
+
+// A document that takes no lines says why at a key, and a line typed into one without its number stays in its cell,
+// said, nothing written: the guard's refusal was a silent one that closed the cell and dropped the text.
+TEST_F(frmInvoiceStdTest, ALineTheDocumentCannotTakeIsRefusedInWordsAndKept)
+{
+    sixDocuments();
+    insert(m_accounts, QStringLiteral("tblInvoiceTransactions"),
+           {{"InvoiceNumber", 12.0}, {"RecordNumber", 1}, {"Quantity", 1.0}, {"ExTaxPrice", 100.0}});
+    document(0, {{"Name", QStringLiteral("Harlow Mills")}});
+    frmInvoiceStd w;
+    w.show();
+    const auto lines = [&](qint64 number) {
+        return rows(m_accounts,
+                    QStringLiteral("SELECT [RecordNumber] FROM [tblInvoiceTransactions] WHERE [InvoiceNumber]=%1")
+                        .arg(number))
+            .size();
+    };
+    QTableView& view = w.INVOICEGRID->view();
+    common::RecordsetModel& grid = w.INVOICEGRID->model();
+
+    w.cmdInvoices_Click();
+    ASSERT_TRUE(goTo(w, 12));
+    ASSERT_FALSE(w.editable());
+    view.setFocus();
+    view.setCurrentIndex(grid.index(0, ColDescription));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        QTest::keyClick(&view, Qt::Key_H, Qt::NoModifier);
+        EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("This document is finalised or paid")))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_FALSE(w.INVOICEGRID->isEditing());
+    EXPECT_EQ(lines(12), 1);
+
+    w.cmdOrders_Click();
+    ASSERT_TRUE(goTo(w, 0));
+    ASSERT_TRUE(w.editable());
+    const int row = grid.recordCount();
+    const QModelIndex cell = grid.index(row, ColDescription);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Garden hose"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        EXPECT_FALSE(w.INVOICEGRID->commitPendingEdit());
+        EXPECT_EQ(script.calls().size(), 1U);
+        EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("This document has no INVOICE #")))
+            << script.lastMessage().toStdString();
+    }
+    ASSERT_TRUE(w.INVOICEGRID->isEditing()) << "the typed line was dropped";
+    EXPECT_EQ(editor->text(), QStringLiteral("Garden hose"));
+    EXPECT_EQ(lines(0), 0);
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+} // namespace

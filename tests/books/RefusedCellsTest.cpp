@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -313,6 +314,41 @@ protected:
         return tried;
     }
 };
+
+// A grid whose window guards its writes refuses in words and keeps the text (the invoice grid's guard refused
+// silently, and the text was dropped): each guarded grid of the registry has its refusal tried by a test of its own,
+// so a guard added to a window without one fails here.
+TEST_F(RefusedCellsTest, EveryGuardedGridOfTheRegistryHasItsRefusalTried)
+{
+    // The grid, and the test that tries its guard's refusal.
+    const QMap<QString, QString> tried{
+        {QStringLiteral("Invoice/frmInvoiceStd.INVOICEGRID"),
+         QStringLiteral("frmInvoiceStdTest.ALineTheDocumentCannotTakeIsRefusedInWordsAndKept")}};
+    testsupport::SafeUser user;
+    registerEveryForm();
+    const QStringList before = common::RecordForms::instance().formCodes();
+    QStringList guarded;
+    {
+        const common::FormRegistry loaded;
+        for (const QString& code : common::RecordForms::instance().formCodes()) {
+            common::RecordFormContext context;
+            context.showModal = [&](QDialog& form) {
+                for (const common::DataGrid* grid : form.findChildren<common::DataGrid*>()) {
+                    if (grid->model().hasWriteGuard())
+                        guarded << code + u'/' + form.objectName() + u'.' + grid->objectName();
+                }
+            };
+            (void)(*common::RecordForms::instance().registered(code))(context, 0);
+        }
+    }
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        if (!before.contains(code))
+            common::RecordForms::instance().unregisterForm(code);
+    }
+    EXPECT_FALSE(guarded.isEmpty());
+    for (const QString& grid : guarded)
+        EXPECT_TRUE(tried.contains(grid)) << grid.toStdString() << ": its guard's refusal is tried nowhere";
+}
 
 TEST_F(RefusedCellsTest, ATextACellRefusesStaysWhenAnotherCellIsClickedInEveryGrid)
 {

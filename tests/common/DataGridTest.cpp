@@ -1,7 +1,9 @@
 #include "common/DataGrid.h"
 
 #include "DbFixture.h"
+#include "common/KeptAtStop.h"
 #include "platform/LocalDisk.h"
+#include "platform/TerminateWatch.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1429,6 +1432,80 @@ TEST_F(DataGridWidgetTest, ATextTheCellRefusesStaysInItHoweverTheCellIsLeft)
     QApplication::processEvents();
     EXPECT_EQ(stored(), "7");
     EXPECT_EQ(view.currentIndex(), own->model().index(1, 2));
+}
+
+// A write the window's guard refuses is a refusal like a text the cell cannot take: the text stays in its cell, said
+// once in the guard's words (none more when the guard told the user itself), nothing stored; a tick refused is said
+// too. A new row refused makes no row.
+TEST_F(DataGridWidgetTest, AWriteTheGuardRefusesKeepsTheTextAndSaysWhy)
+{
+    QString words = QStringLiteral("This list takes no changes now.");
+    int asked = 0;
+    grid.model().setWriteGuard([&](int, int, const QVariantMap&) -> std::optional<QString> {
+        ++asked;
+        return words;
+    });
+    grid.model().setAllowAddNew(true);
+    const auto stored = [&] { return scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(); };
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told by the guard" : "said by the grid");
+        words = told ? QString() : QStringLiteral("This list takes no changes now.");
+        for (const int row : {0, 3}) {
+            (void)openEditor(row, 2);
+            auto* editor = qobject_cast<QLineEdit*>(grid.view().indexWidget(grid.model().index(row, 2)));
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, "mow the lawn");
+            testsupport::ScriptedAnswers script;
+            if (!told)
+                script.answer(dialogs::Answer::OK);
+            EXPECT_FALSE(grid.commitPendingEdit());
+            QApplication::processEvents();
+            EXPECT_EQ(script.calls().size(), told ? 0U : 1U);
+            if (!told) {
+                EXPECT_EQ(script.lastMessage(), words);
+            }
+            ASSERT_TRUE(grid.isEditing()) << "the typed text was dropped";
+            EXPECT_EQ(editor->text(), "mow the lawn");
+            EXPECT_EQ(stored(), "paint fence");
+            EXPECT_EQ(grid.model().recordCount(), 3);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    words = QStringLiteral("Ticks are kept by the list.");
+    EXPECT_FALSE(grid.model().setData(grid.model().index(0, 4), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(script.lastMessage(), words);
+    EXPECT_EQ(scalar(path, "select [Actioned] from [TODO] where [ID] = 1").toBool(), false);
+    EXPECT_GE(asked, 5);
+}
+
+// At a logout nobody is asked: the text a guard refuses is kept in the note the next start tells, with the guard's
+// words.
+TEST_F(DataGridWidgetTest, AWriteTheGuardRefusesAtALogoutIsKeptInTheNote)
+{
+    grid.model().setWriteGuard(
+        [](int, int, const QVariantMap&) -> std::optional<QString> { return QStringLiteral("The list is locked."); });
+    (void)openEditor(0, 2);
+    auto* editor = qobject_cast<QLineEdit*>(grid.view().indexWidget(grid.model().index(0, 2)));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "mow the lawn");
+    platform::TerminateWatch::setGraces(600000, 600000);
+    const platform::TerminateWatch watch;
+    ::raise(SIGTERM);
+    while (!platform::TerminateWatch::stopping())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    testsupport::ScriptedAnswers script;
+    (void)grid.commitPendingEdit();
+    EXPECT_TRUE(script.calls().empty()) << "a logout asks nobody";
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint fence");
+    QFile note(common::keptAtStopPath());
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "no note of what was typed";
+    const QString kept = QString::fromUtf8(note.readAll());
+    EXPECT_TRUE(kept.contains("mow the lawn") && kept.contains("The list is locked.")) << kept.toStdString();
 }
 
 TEST_F(DataGridWidgetTest, OpeningAndClosingAnEditorWritesNothing)

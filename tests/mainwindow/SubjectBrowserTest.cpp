@@ -1314,12 +1314,21 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     ASSERT_TRUE(g.model().setData(g.model().index(milkRow, 7), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 11.50");
 
-    // The same name in other letters is refused; the row keeps its old name. Its own name passes.
+    // The same name in other letters is refused, said once, and stays in its cell to be mended; the row keeps its old
+    // name. Its own name passes.
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
-        type(g, g.model().recordCount(), 1, "MILK");
+        const int adding = g.model().recordCount();
+        type(g, adding, 1, "MILK");
+        ASSERT_EQ(script.calls().size(), 1U);
         EXPECT_EQ(script.calls().at(0).text, "This item has been entered already !");
+        ASSERT_TRUE(g.isEditing()) << "the typed item was dropped";
+        auto* editor = qobject_cast<QLineEdit*>(g.view().indexWidget(g.model().index(adding, 1)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "MILK");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
         EXPECT_FALSE(g.model().writeCell(g.model().rowOfId(milk), 1, "Tea").ok());
     }
     EXPECT_EQ(g.model().recordCount(), 2);

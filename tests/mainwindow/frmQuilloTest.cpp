@@ -816,14 +816,22 @@ TEST_F(MainWindowTest, GridRulesForDatesCardsAndCapitals)
     common::DataGrid& bills = *grids.BILLSGRID();
     type(bills, 0, mainwindow::BillsColumn::Bill, "Gas");
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
-    // A typed text that is no date is refused: the add row makes no bill, a bill keeps its date.
-    {
+    // A typed text that is no date is refused: the add row makes no bill, a bill keeps its date, and the text stays
+    // in its cell until it is mended or Escape gives the stored value back.
+    for (const int row : {1, 0}) {
         testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
-        type(bills, 1, mainwindow::BillsColumn::Date, "soon");
-        type(bills, 0, mainwindow::BillsColumn::Date, "soon");
-        ASSERT_EQ(script.calls().size(), 2u);
+        script.answer(dialogs::Answer::OK);
+        startTyping(bills, row, mainwindow::BillsColumn::Date, "soon");
+        EXPECT_FALSE(bills.commitPendingEdit());
+        ASSERT_EQ(script.calls().size(), 1u);
         EXPECT_EQ(script.calls().at(0).text, "\"soon\" is not a date.\nPlease re-enter");
+        ASSERT_TRUE(bills.isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(bills.view().indexWidget(bills.model().index(row, 1)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "soon");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(bills.model().recordCount(), 1);
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
