@@ -8,6 +8,13 @@
 
 #include <QString>
 
+#if __has_include("common/ContactOrderFill.h")
+#include "common/ContactOrderFill.h"
+#define ZELTO_BENCH_CONTACT_ORDER_FILL 1
+#else
+#define ZELTO_BENCH_CONTACT_ORDER_FILL 0
+#endif
+
 #if __has_include("data/ContactOrderKeys.h")
 #include "data/ContactOrderKeys.h"
 #define ZELTO_BENCH_CONTACT_ORDER_KEYS 1
@@ -44,6 +51,17 @@ inline QString contactNameOrder()
     return data::contactNameOrder(true);
 #else
     return QStringLiteral(" ORDER BY [SORTNAME],[ID]");
+#endif
+}
+
+// Whether the order keys of a book an earlier version left are being filled behind its lists; an earlier build
+// filled them before its first list, or had none.
+inline bool contactKeysBeingFilled()
+{
+#if ZELTO_BENCH_CONTACT_ORDER_FILL
+    return common::ContactOrderFill::instance().filling();
+#else
+    return false;
 #endif
 }
 

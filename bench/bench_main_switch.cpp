@@ -197,7 +197,8 @@ BENCHMARK(BM_FirstSwitchToContacts)
     ->UseManualTime();
 
 // The same on a book the last release left, read for the first time by this version: the click on Contacts until
-// the view is painted (aim within a second at 100,000), and the passes after it until the whole book is listed.
+// the view is painted (aim within a second at 100,000); the passes after it until the whole book is listed, and
+// those that then fill the names' order keys (fill_ms, their longest longest_fill_pass_ms).
 void BM_FirstSwitchToContactsOfEarlierBook(benchmark::State& state)
 {
     const int contacts = static_cast<int>(state.range(0));
@@ -209,13 +210,23 @@ void BM_FirstSwitchToContactsOfEarlierBook(benchmark::State& state)
         return;
     }
     StartedHousehold::Rest rest;
+    StartedHousehold::Rest fill;
     PaintCount paints;
     for (auto _ : state) {
         state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
         rest = home.restPasses();
+        // The keys filled behind the list, in the passes after its rest.
+        const QDeadlineTimer deadline(120000);
+        while (benchdata::contactKeysBeingFilled() && !deadline.hasExpired()) {
+            const double ms = StartedHousehold::nextPassMs();
+            fill.ms += ms;
+            fill.longestMs = std::max(fill.longestMs, ms);
+        }
     }
     state.counters["rest_ms"] = rest.ms;
     state.counters["longest_pass_ms"] = rest.longestMs;
+    state.counters["fill_ms"] = fill.ms;
+    state.counters["longest_fill_pass_ms"] = fill.longestMs;
     state.counters["rows"] = home.grid().model().recordCount();
     if (paints.paints < 1 || !home.showsContacts())
         state.SkipWithError("the contacts view was not shown whole and painted");

@@ -3,6 +3,7 @@
 #include "common/CardsOnDelete.h"
 #include "common/CloseWrite.h"
 #include "common/ContactNameKeys.h"
+#include "common/ContactOrderFill.h"
 #include "common/DbValues.h"
 #include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
@@ -282,6 +283,9 @@ frmContacts::frmContacts(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Contacts"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     m_focus = new common::FocusColouring(this);
+    // The keys of a book an earlier version left are filled once the window has closed: a share's write would have
+    // it read its rows again.
+    common::ContactOrderFill::instance().holdWhile(this, [] { return true; });
     build();
     open();
 }
@@ -689,6 +693,9 @@ void frmContacts::readRowSource(bool firstLinesFirst)
         // The rows go by their order keys: a book made before them gets them, and rows another program wrote
         // since get theirs, before every read.
         const bool keyed = data::prepareContactOrder(database);
+        // A book an earlier version left has its keys filled behind its lists.
+        if (!keyed && data::contactOrderFillDue(database))
+            common::ContactOrderFill::instance().start(m_data.databaseName());
         if (m_includeHidden) {
             // Read here rather than by the source's order, which a book without the key cannot give.
             QList<qint64> keys;
