@@ -16,7 +16,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
+#include <functional>
 #include <random>
 
 namespace benchdata {
@@ -369,6 +372,32 @@ inline bool asEarlierVersionLeftContacts(const QString& path)
         }
     }
     return db->close().ok();
+}
+
+// Makes the home at `home` with `make`, or, when ZELTO_BENCH_HOMES names a folder, copies the one made there before
+// for the same shape, program and day (made there the first time): a run of many processes builds its household
+// once, and each starts on a fresh copy of it.
+inline bool madeOrCopied(const QString& home, const QString& shape, const QString& program,
+                         const std::function<bool(const QString& home)>& make)
+{
+    const QString kept = qEnvironmentVariable("ZELTO_BENCH_HOMES");
+    if (kept.isEmpty())
+        return make(home);
+    const QFileInfo built(program);
+    const QString name = QStringLiteral("%1-%2-%3")
+                             .arg(shape, QDate::currentDate().toString(Qt::ISODate))
+                             .arg(qHash(built.absoluteFilePath() + built.lastModified().toString(Qt::ISODateWithMs)));
+    QDir folder(kept);
+    const auto copy = [](const QString& from, const QString& to) {
+        return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from + QStringLiteral("/."), to}) == 0;
+    };
+    if (!folder.exists(name)) {
+        if (!make(home) || !folder.mkpath(name + QStringLiteral(".part")) ||
+            !copy(home, folder.filePath(name + QStringLiteral(".part"))))
+            return false;
+        return folder.rename(name + QStringLiteral(".part"), name);
+    }
+    return copy(folder.filePath(name), home);
 }
 
 // Fills the home's files; false when a file could not be written.

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -109,8 +110,12 @@ public:
         m_form = nullptr;
         m_shownMs = -1;
         m_paintedMs = -1;
+        m_paintedCpuMs = -1;
+        m_cpuAtStart = threadCpuMs();
         m_clock.start();
     }
+    // The processor time of this thread from start() to the first paint: what a quiet machine would wait.
+    [[nodiscard]] double paintedCpuMs() const { return m_paintedCpuMs; }
     // From start() to the form's show (made and loaded) and to its first paint; -1 while it was not.
     [[nodiscard]] double shownMs() const { return m_shownMs; }
     [[nodiscard]] double paintedMs() const { return m_paintedMs; }
@@ -129,6 +134,7 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(watched);
             if (dialog && dialog->isModal()) {
                 m_paintedMs = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
+                m_paintedCpuMs = threadCpuMs() - m_cpuAtStart;
                 ++m_formsPainted;
                 m_form = dialog;
                 QTimer::singleShot(m_lookMs, this, [this] {
@@ -143,12 +149,21 @@ protected:
     }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
     int m_lookMs;
     QElapsedTimer m_clock;
     QElapsedTimer m_closed;
     QPointer<QDialog> m_form;
     double m_shownMs = -1;
     double m_paintedMs = -1;
+    double m_paintedCpuMs = -1;
+    double m_cpuAtStart = 0;
     int m_formsPainted = 0;
 };
 

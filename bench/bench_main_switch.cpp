@@ -75,10 +75,15 @@ public:
     explicit StartedHousehold(int contacts, int appointments = benchdata::HouseholdShape{}.appointments,
                               const std::function<bool(const QString& home)>& before = {})
     {
-        if (!startProgram(m_home.path()) ||
-            !benchdata::fillHousehold(
-                m_home.path(), {.today = QDate::currentDate(), .appointments = appointments, .contacts = contacts}) ||
-            !startProgram(m_home.path()) || (before && !before(m_home.path())))
+        const auto make = [&](const QString& home) {
+            return startProgram(home) &&
+                   benchdata::fillHousehold(
+                       home, {.today = QDate::currentDate(), .appointments = appointments, .contacts = contacts}) &&
+                   startProgram(home);
+        };
+        const QString shape = QStringLiteral("household-%1-%2").arg(contacts).arg(appointments);
+        if (!benchdata::madeOrCopied(m_home.path(), shape, QStringLiteral(ZELTOPLAN_BINARY), make) ||
+            (before && !before(m_home.path())))
             return;
         m_program = std::make_unique<benchdata::StartedProgram>(m_home.path());
         m_ready = m_program->ready();
@@ -441,6 +446,7 @@ void BM_ContactFormThroughMainWindow(benchmark::State& state)
         state.SetIterationTime(form.paintedMs() / 1e3);
     }
     state.counters["close_ms"] = closeMs;
+    state.counters["cpu_ms"] = form.paintedCpuMs();
     state.counters["rows"] = grid.model().recordCount();
     // A program that reads the whole book for the search has it read before Enter.
     state.counters["while_reading"] = whileReading ? 1 : 0;
