@@ -22,6 +22,7 @@
 #include "common/DataGrid.h"
 #include "common/DataGridModel.h"
 #include "data/Globals.h"
+#include "mainwindow/DueGrids.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/dao/Dao.h"
@@ -532,5 +533,31 @@ void BM_MonthsAfterStart200k(benchmark::State& state)
         state.SkipWithError("the contacts were not shown whole");
 }
 BENCHMARK(BM_MonthsAfterStart200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// One month chosen first after a start on a household of 200,000 appointments, with the window as it starts (the
+// due lists of the period it keeps): next (0), last (1) or this month (2), through the period menu until the window
+// is painted (aim 5 ms). Each in a process of its own, so each is the first choice the program meets.
+void BM_FirstMonthAfterStart200k(benchmark::State& state)
+{
+    static constexpr mainwindow::PeriodChoice kMonths[] = {
+        mainwindow::PeriodChoice::NextMonth, mainwindow::PeriodChoice::LastMonth, mainwindow::PeriodChoice::ThisMonth};
+    const StartedHousehold home(20000, 200000);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    const QString caption = home.window().windowTitle();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        home.window().mnuPeriod_Click(kMonths[state.range(0)]);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = home.window().dueGrids().grid(mainwindow::DueGrid::Appointments).model().recordCount();
+    if (state.counters["rows"] < 1)
+        state.SkipWithError("the month's appointments were not shown");
+}
+BENCHMARK(BM_FirstMonthAfterStart200k)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
