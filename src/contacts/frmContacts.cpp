@@ -277,7 +277,7 @@ QString text(const QWidget* w)
 
 } // namespace
 
-frmContacts::frmContacts(QWidget* parent) : QDialog(parent)
+frmContacts::frmContacts(QWidget* parent, qint64 openOn) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
@@ -287,6 +287,7 @@ frmContacts::frmContacts(QWidget* parent) : QDialog(parent)
     // it read its rows again.
     common::ContactOrderFill::instance().holdWhile(this, [] { return true; });
     build();
+    m_data.setStartKey(openOn);
     open();
 }
 
@@ -831,6 +832,9 @@ void frmContacts::includeHiddenContacts()
 
 bool frmContacts::findRecord(qint64 id)
 {
+    // The contact the window was loaded on is not written and shown a second time.
+    if (m_data.hasRow() && !m_data.isDirty() && currentId() == id)
+        return true;
     return m_data.moveToKey(id);
 }
 
