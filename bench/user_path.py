@@ -158,7 +158,7 @@ def middle_name(home):
                           "LIMIT 1 OFFSET ?", (count // 2,)).fetchone()[0]
 
 
-def one_run(program, home_source, months):
+def one_run(program, home_source, months, look):
     home = tempfile.mkdtemp(prefix="user-path-")
     shutil.copytree(home_source, home, dirs_exist_ok=True)
     screen = Screen()
@@ -173,7 +173,8 @@ def one_run(program, home_source, months):
             return {}
         shown = screen.painted(main, mapped)
         figures["start_ms"] = ((shown or mapped) - launched) * 1e3
-        screen.settle(1.0)
+        # A person looks at the window a moment before the first click.
+        screen.settle(look)
         x, y = screen.origin(main)
         if months:
             # View Period, Month, then the month: the keys of the menu, typed into the window (there is no window
@@ -228,6 +229,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--months", action="store_true")
+    parser.add_argument("--look", type=float, default=1.0, help="seconds between the window's paint and the first "
+                        "action")
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM:HOME")
     args = parser.parse_args()
     programs = []
@@ -242,7 +245,7 @@ def main():
         for name, program, home in order:
             for month in (["next", "this"] if args.months else [None]):
                 loads.append(os.getloadavg()[0])
-                figures = one_run(program, home, month)
+                figures = one_run(program, home, month, args.look)
                 for figure, value in figures.items():
                     key = figure if not month else f"{figure}:{month}"
                     results.setdefault(key, {}).setdefault(name, []).append(value)
