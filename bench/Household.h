@@ -183,7 +183,7 @@ inline bool fillBook(dao::Database& db, const QString& table, const QString& nam
     return true;
 }
 
-inline bool fillRecipes(dao::Database& db, int count, int ingredientsPerRecipe)
+inline bool fillRecipes(dao::Database& db, int count, int ingredientsPerRecipe = 0)
 {
     std::mt19937 random(19);
     static const char* const kMeasures[] = {"cup", "tbsp", "tsp", "g", "ml", ""};
