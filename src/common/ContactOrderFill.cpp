@@ -43,6 +43,8 @@ void ContactOrderFill::start(const QString& path)
 
 void ContactOrderFill::holdWhile(QObject* owner, std::function<bool()> busy)
 {
+    // Each contacts window opened adds one: those gone are let go here too, not only when a fill runs.
+    std::erase_if(m_holds, [](const auto& hold) { return hold.first.isNull(); });
     m_holds.emplace_back(owner, std::move(busy));
 }
 
