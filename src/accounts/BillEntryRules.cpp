@@ -5,6 +5,8 @@
 #include "data/Globals.h"
 #include "platform/VbRuntime.h"
 
+#include <QRegularExpression>
+
 namespace accounts {
 
 BillAmounts fromAmount(Currency amount, bool gstTicked, bool otherTicked, const TaxRates& rates)
@@ -48,6 +50,28 @@ BillAmounts withSecondTax(BillAmounts a, bool ticked, const TaxRates& rates)
     return a;
 }
 
+std::optional<QString> chequeNumberRefusal(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        return QStringLiteral("\"%1\" is not a cheque number.\nPlease type the cheque number in digits only.")
+            .arg(text);
+    if (text.size() > 15)
+        return QStringLiteral("The cheque number \"%1\" is too long: a cheque number holds at most 15 digits.")
+            .arg(text);
+    QString kept = text;
+    while (kept.size() > 1 && kept.front() == u'0')
+        kept.remove(0, 1);
+    if (kept != text)
+        return QStringLiteral("The cheque number \"%1\" would be kept as %2: cheque numbers are kept as numbers, "
+                              "without leading zeros.\nPlease type it as %2.")
+            .arg(text, kept);
+    return std::nullopt;
+}
+
 std::optional<PaymentProblem> checkPayment(bool severalBills, const QString& amountText, Currency owing,
                                            const QString& method, const QString& chequeNumber, const QString& dateText)
 {
@@ -61,6 +85,8 @@ std::optional<PaymentProblem> checkPayment(bool severalBills, const QString& amo
             return PaymentProblem{QStringLiteral("The value you have entered exceeds the amount owing!"),
                                   PaymentFocus::Amount};
     }
+    if (const std::optional<QString> refused = chequeNumberRefusal(chequeNumber))
+        return PaymentProblem{*refused, PaymentFocus::ChequeNumber};
     if (isChequeMethod(method) && vb::Val(chequeNumber) == 0)
         return PaymentProblem{QStringLiteral("You have omitted the Cheque Number!"), PaymentFocus::ChequeNumber};
     if (method.isEmpty())

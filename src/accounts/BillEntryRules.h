@@ -40,9 +40,15 @@ struct PaymentProblem
     PaymentFocus focus;
 };
 
+// A cheque number is kept as a number: a typed text is taken only when that number gives it back as typed. The
+// message that refuses "12abc", "004712" (kept as 4712) or a number past the 15 digits a number holds exactly; no value
+// for an empty text or one taken as typed.
+[[nodiscard]] std::optional<QString> chequeNumberRefusal(const QString& typed);
+
 // The checks of Accept, in order, each with its message: in single-bill mode the amount must be a typed amount
-// (readTypedAmount, two places) above 0 ("You have a zero value!") and no more than what is owed; a cheque method needs
-// a cheque number; a method must be chosen; the date must be a date. No value when the payment may go ahead.
+// (readTypedAmount, two places) above 0 ("You have a zero value!") and no more than what is owed; a cheque number
+// must be kept as typed (chequeNumberRefusal); a cheque method needs a cheque number; a method must be chosen; the
+// date must be a date. No value when the payment may go ahead.
 [[nodiscard]] std::optional<PaymentProblem> checkPayment(bool severalBills, const QString& amountText, Currency owing,
                                                          const QString& method, const QString& chequeNumber,
                                                          const QString& dateText);

@@ -36,8 +36,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,11 +71,9 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
 
 QLineEdit* chequeNumberBox(QWidget* parent)
 {
-    auto* b = named(new QLineEdit(parent), "txtChequeNum");
-    // The number is stored as a number: a letter typed would be dropped from it unseen, so the box takes digits
-    // only, as many as the stored number holds exactly.
-    b->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}")), b));
-    return b;
+    // The box keeps what is typed: the number is stored as a number, and what it cannot keep as typed (a letter, a
+    // leading zero) is refused in words when the payment is accepted, never dropped from the box unseen.
+    return named(new QLineEdit(parent), "txtChequeNum");
 }
 
 QToolButton* arrowButton(QWidget* parent, const char* name, const QString& tip, Qt::ArrowType arrow)

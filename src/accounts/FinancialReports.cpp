@@ -80,6 +80,15 @@ void money(printing::PrintFacade& facade, double x, Currency amount, bool newLin
 constexpr double kPeriodRight = 165;
 constexpr double kYearRight = 200;
 
+// What each report counts on which day, said on its page under the title, so that two reports of one period are
+// read by the same rule: money counts on the day it was paid or received, a part payment on its own day.
+const QString kExpenseRule =
+    QStringLiteral("Bills count on the days they were paid, each part payment on its own day.");
+const QString kIncomeRule =
+    QStringLiteral("Income counts on its date; an invoice counts each payment on the day it came in.");
+const QString kStatementRule = QStringLiteral("Invoices and bills count on the days they were paid, each part payment "
+                                              "on its own day; other income on its date.");
+
 // A line across the page half a unit below the current y, in the text colour; the y moves one unit down.
 void fullWidthRule(printing::PrintFacade& facade)
 {
@@ -97,6 +106,10 @@ void printIncomeExpense(printing::ReportKit& kit, bool expenseReport, const QStr
     kit.SetReportBold(true);
     facade.SetPrintFontSize(12);
     kit.cell(printing::roundEven(facade.GetPrintScaleWidth() / 2), kCentre, title, true);
+    facade.SetPrintFontSize(9);
+    kit.SetReportBold(false);
+    kit.cell(printing::roundEven(facade.GetPrintScaleWidth() / 2), kCentre, expenseReport ? kExpenseRule : kIncomeRule,
+             true);
     kit.down(0.5);
     facade.SetPrintFontSize(11);
     kit.SetReportBold(true);
@@ -149,6 +162,10 @@ public:
 
         m_facade.SetPrintFontSize(12);
         m_kit.cell(printing::roundEven(m_facade.GetPrintScaleWidth() / 2), kCentre, title, true);
+        m_facade.SetPrintFontSize(9);
+        m_kit.SetReportBold(false);
+        m_kit.cell(printing::roundEven(m_facade.GetPrintScaleWidth() / 2), kCentre, kStatementRule, true);
+        m_kit.SetReportBold(true);
         fullRule();
         m_kit.down(50);
         m_facade.SetPrintFontSize(11);
@@ -395,7 +412,7 @@ void PrintProfitAndLoss(const Period& period, bool trading, const QString& fromT
     ReportRun<ProfitAndLossSums> run(env);
     const std::optional<ProfitAndLossSums> sums =
         run.read(period, [&](dao::Database& db, const ReportSetup& setup, QDate yearStart) {
-            return sumProfitAndLoss(db, period, yearStart, trading, setup);
+            return sumProfitAndLoss(db, period, yearStart, setup);
         });
     if (!sums)
         return;

@@ -9,12 +9,6 @@ namespace accounts {
 
 namespace {
 
-// A bill credit (any Type but 0) takes off the size of its amount, as in the ledger.
-QString signedBill(const char* field)
-{
-    return QStringLiteral("CASE WHEN COALESCE([Type],0)<>0 THEN -ABS([%1]) ELSE [%1] END").arg(QLatin1String(field));
-}
-
 QVariant valueAt(const dao::Recordset& rs, int column)
 {
     return rs.value(column).valueOr(QVariant());
@@ -167,25 +161,6 @@ dao::Result<BillSumsByAccount> paidBillSums(dao::Database& db, const Period& per
             before = after;
             add(b.account, date, parts);
         }
-    }
-    return sums;
-}
-
-// Every bill of the fiscal year to the period's end by account, on its own date, paid or not.
-dao::Result<QHash<QString, Amounts>> datedBillSums(dao::Database& db, const Period& period, QDate yearStart)
-{
-    const QString sql = QStringLiteral("SELECT [AP-Account],SUM(CASE WHEN [Date]>=? THEN %1 ELSE 0 END),SUM(%1) "
-                                       "FROM [Bill] WHERE [Date]>=? AND [Date]<? GROUP BY [AP-Account];")
-                            .arg(signedBill("Amount"));
-    dao::Result<dao::Recordset> rs =
-        db.openRecordset(sql, dao::RecordsetType::Snapshot, {period.from, yearStart, period.to.addDays(1)});
-    if (!rs)
-        return rs.error();
-    QHash<QString, Amounts> sums;
-    for (; !rs->eof(); (void)rs->moveNext()) {
-        Amounts& a = sums[nameKey(valueAt(*rs, 0).toString())];
-        a.period += moneyAt(*rs, 1);
-        a.year += moneyAt(*rs, 2);
     }
     return sums;
 }
@@ -479,7 +454,7 @@ dao::Result<IncomeExpenseSums> sumIncomeExpense(dao::Database& db, bool expenseR
     return sums;
 }
 
-dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period& period, QDate yearStart, bool trading,
+dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period& period, QDate yearStart,
                                                 const ReportSetup& setup)
 {
     const QDate afterLast = period.to.addDays(1);
@@ -547,16 +522,11 @@ dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period&
                      {QStringLiteral("Expense")});
     if (!accounts)
         return accounts.error();
-    QHash<QString, Amounts> dated;
-    if (!trading) {
-        dao::Result<QHash<QString, Amounts>> read = datedBillSums(db, period, yearStart);
-        if (!read)
-            return read.error();
-        dated = std::move(*read);
-    }
+    // Both variants count a bill's payments on the days they were made, as the invoices count theirs and as the
+    // expense report and the tax payable lines count bills: by the bill's own date, an unpaid bill would count and
+    // a bill paid across a year end would stand in the year it was dated in one report and split in another.
     for (const AccountRow& account : *accounts) {
-        const QString key = nameKey(account.name);
-        const Amounts a = trading ? paid->value(key).amount : dated.value(key);
+        const Amounts a = paid->value(nameKey(account.name)).amount;
         if (std::optional<ReportLine> line = positiveLine(account.name, {}, a.period, a.year, sums.totalExpenses))
             sums.expenses << *line;
     }

@@ -57,7 +57,8 @@ struct IncomeExpenseSums
 [[nodiscard]] dao::Result<IncomeExpenseSums> sumIncomeExpense(dao::Database& db, bool expenseReport,
                                                               const Period& period, QDate yearStart);
 
-// The profit and loss statement.
+// The profit and loss statement. Invoices and bills count each payment on the day it was made, in both variants:
+// the trading variant changes only the page's title and the purchases line's label.
 struct ProfitAndLossSums
 {
     Amounts sales;
@@ -76,7 +77,7 @@ struct ProfitAndLossSums
     Amounts net;
 };
 [[nodiscard]] dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period& period, QDate yearStart,
-                                                              bool trading, const ReportSetup& setup);
+                                                              const ReportSetup& setup);
 
 // The payroll deductions: each name with its rows slot by slot.
 struct DeductionRow

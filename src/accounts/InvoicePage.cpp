@@ -247,7 +247,11 @@ QByteArray invoicePageBytes(const InvoicePageBoxes& boxes, const InvoicePageTaxe
         total(taxes.name1, (typedAmountOrZero(boxes.otherGst) + typedAmountOrZero(boxes.itemGst)).format(kMoney));
     if (taxes.secondInUse)
         total(taxes.name2, (typedAmountOrZero(boxes.otherTax) + typedAmountOrZero(boxes.itemTax)).format(kMoney));
-    total(QStringLiteral("AMOUNT DUE (inc taxes)"), typedAmountOrZero(boxes.grandTotal).format(kMoney));
+    // What was received is taken off: the amount due of a paid invoice is what is still owed, never its total.
+    if (!boxes.received.isZero())
+        total(QStringLiteral("PAID"), boxes.received.format(kMoney));
+    total(QStringLiteral("AMOUNT DUE (inc taxes)"),
+          (typedAmountOrZero(boxes.grandTotal) - boxes.received).format(kMoney));
     page.line(QStringLiteral("<tr>"));
     page.cell(435.75, 0, "left", 10, kNbsp + kNbsp + escaped(boxes.message), true);
     page.line(QStringLiteral("<td style=\"border: none\">&nbsp;</td>"));
@@ -273,9 +277,11 @@ dao::Status EmailInvoice(const InvoicePageBoxes& boxes, const InvoicePageTaxes& 
     const dao::Result<InvoiceDocument> doc = ReadInvoiceDocument(data::appGlobals().AccountsDBPath, *number);
     if (!doc)
         return doc.error();
+    InvoicePageBoxes shown = boxes;
+    shown.received = doc->paid;
     const QString path = invoicePagePath();
     if (dao::Status s =
-            books::writeRecordPage(path, invoicePageBytes(boxes, taxes, InvoicePageBusiness::read(), doc->lines));
+            books::writeRecordPage(path, invoicePageBytes(shown, taxes, InvoicePageBusiness::read(), doc->lines));
         !s)
         return s;
     if (!platform::launcher().open(path))

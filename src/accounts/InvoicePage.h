@@ -36,7 +36,8 @@ struct InvoicePageBoxes
     QString custOrderNum;
     QString carrier;
     QString terms;
-    QString taxSystem; // "S" or "G"
+    QString taxSystem;   // "S" or "G"
+    Currency received{}; // the payments received on the document, read from the file
 };
 
 // The window's tax settings: which of the two sales taxes are in use, and their names.

@@ -41,6 +41,8 @@ std::optional<InvoicePaymentRefusal> checkInvoicePayment(const InvoicePaymentEnt
     if (entry.owing < *amount)
         return InvoicePaymentRefusal{QStringLiteral("The value you have entered exceeds the amount owing!"),
                                      PaymentFocus::Amount};
+    if (const std::optional<QString> refused = chequeNumberRefusal(entry.chequeNumber))
+        return InvoicePaymentRefusal{*refused, PaymentFocus::ChequeNumber};
     const QString method = entry.method.toUpper();
     if ((method == QLatin1String("CHEQUE") || method == QLatin1String("CHECK")) && Val(entry.chequeNumber).isZero())
         return InvoicePaymentRefusal{QStringLiteral("You have omitted the Cheque Number!"), PaymentFocus::ChequeNumber};

@@ -97,7 +97,7 @@ class InvoiceLayout
 public:
     InvoiceLayout(printing::ReportKit& kit, const InvoiceSetup& setup, const InvoiceDocument& doc,
                   QString shortDateFormat, bool omitSerialNumbers)
-        : m_kit(kit), m_facade(kit.facade()), m_setup(setup), m_row(doc.row), m_lines(doc.lines),
+        : m_kit(kit), m_facade(kit.facade()), m_setup(setup), m_row(doc.row), m_lines(doc.lines), m_paid(doc.paid),
           m_dateFormat(std::move(shortDateFormat)), m_omitSerials(omitSerialNumbers)
     {
         T = setup.top;
@@ -304,8 +304,8 @@ private:
         cell(1850, kLeft, QStringLiteral("ITEM"));
         cell(5550, kLeft, QStringLiteral("C"));
         cell(5790, kLeft, QStringLiteral("QTY"));
-        if (m_setup.gst)
-            cell(6550, kLeft, QStringLiteral("EX TAX"));
+        // Without the first tax the price column is headed as a price: no column prints without a heading.
+        cell(6550, kLeft, m_setup.gst ? QStringLiteral("EX TAX") : QStringLiteral("PRICE"));
         if (m_setup.pst)
             cell(7550, kLeft, m_setup.taxName2 + QStringLiteral("/unit"));
         if (m_setup.gst)
@@ -376,9 +376,10 @@ private:
         moneyCell(7200, money(item, "ExTaxPrice"));
         if (m_setup.pst)
             cell(8300, kRight, times(item, "ItemProvTax").format(kTaxPicture));
-        if (rowText(m_row, "TaxSystem") == QLatin1String("S"))
+        // The first tax's cell stands under its heading, which only a tax in use has.
+        if (m_setup.gst && rowText(m_row, "TaxSystem") == QLatin1String("S"))
             moneyCell(9300, times(item, "SalesTax"));
-        else
+        else if (m_setup.gst)
             cell(9300, kRight, times(item, "ItemGST").format(kTaxPicture));
         moneyCell(R - 100, times(item, "ExTaxPrice"), true);
         if (hasSerialLine(item))
@@ -420,7 +421,9 @@ private:
             total(QStringLiteral("GST"), money(m_row, "ItemGST") + money(m_row, "OtherGST"));
         if (m_setup.pst)
             total(QStringLiteral("PST"), money(m_row, "ItemProvTax") + money(m_row, "OtherTax"));
-        total(QStringLiteral("PREPAID"), money(m_row, "PrePaid"));
+        // What was paid before the invoice and what was received on it since: the amount due is what is still
+        // owed, so a paid invoice printed again never asks for its total once more.
+        total(QStringLiteral("PREPAID"), money(m_row, "PrePaid") + m_paid);
         total(QStringLiteral("FREIGHT AND HANDLING"), money(m_row, "FreightAmount"));
         size(15);
         bold(true);
@@ -429,7 +432,7 @@ private:
         size(9);
         bold(false);
         at(T + 14050);
-        moneyCell(R - 100, money(m_row, "Total"));
+        moneyCell(R - 100, money(m_row, "Total") - m_paid);
         line(5, T + 14400, R, 0);
         size(10);
         at(T + 14450);
@@ -442,6 +445,7 @@ private:
     const InvoiceSetup& m_setup;
     const QVariantMap& m_row;
     const QList<QVariantMap>& m_lines;
+    Currency m_paid; // the payments received on the document
     QString m_dateFormat;
     bool m_omitSerials;
     bool m_otherDetails = false;

@@ -1,52 +1,28 @@
 #include "accounts/NewContactRecord.h"
 
+#include "common/ContactNameKeys.h"
 #include "common/KeptAtStop.h"
-#include "common/TextHelpers.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 
 namespace accounts {
 
-namespace {
-
-QString cased(const QString& text, bool upperCase)
-{
-    return upperCase ? common::UpperCaseLetters(text) : common::ProperCaseName(text);
-}
-
-} // namespace
-
 void updateNames(NewContactEntry& e, bool upperCase)
 {
-    e.companyName = cased(e.companyName, upperCase).trimmed();
-    e.surname = e.isPrivate ? cased(e.surname, upperCase).trimmed() : e.companyName;
+    // A business keeps no first or middle name here: the Private box's untick empties them.
     if (!e.isPrivate) {
         e.firstName.clear();
         e.middleName.clear();
     }
-    const QString last = e.surname.trimmed();
-    const QString tail = e.firstName.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + e.firstName;
-    QString sort;
-    QString full;
-    if (upperCase) {
-        sort = common::UpperCaseLetters(last) + tail;
-        full = sort.trimmed();
-        if (e.isPrivate)
-            e.surname = common::UpperCaseLetters(last);
-    } else if (e.isPrivate) {
-        sort = common::ProperCaseName(last + tail);
-        e.surname = common::ProperCaseName(last);
-        full = common::ProperCaseName(sort);
-    } else {
-        sort = common::ProperCaseName(last);
-        full = common::ProperCaseName(sort);
-    }
-    if (!e.middleName.trimmed().isEmpty())
-        full = full.trimmed() + u' ' + e.middleName.trimmed();
-    sort = common::ReplaceChars(sort, QStringLiteral("'"), QStringLiteral("`"));
-    e.sortName = sort;
-    e.fileAs = sort;
-    e.fullName = full;
+    const contacts::NameBoxes keyed = contacts::UpdateRecord(
+        {e.companyName, e.surname, e.firstName, e.middleName, e.isPrivate, {}, {}, {}}, upperCase);
+    e.companyName = keyed.companyName;
+    e.surname = keyed.surname;
+    e.firstName = keyed.firstName;
+    e.middleName = keyed.middleName;
+    e.sortName = keyed.sortName;
+    e.fileAs = keyed.fileAs;
+    e.fullName = keyed.fullName;
 }
 
 dao::Result<NewContactSave> SaveNewContact(NewContactEntry& e, bool upperCase, KeptAsFits* keptAsFits)

@@ -9,6 +9,7 @@
 #include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
+#include "common/FormHelpers.h"
 #include "common/SectionHelp.h"
 #include "common/TextHelpers.h"
 #include "common/frmCalendarDrop.h"
@@ -52,6 +53,7 @@ frmEnterBill::frmEnterBill(QWidget* parent) : QDialog(parent), m_binder(BILLDATA
 {
     setModal(true);
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     connect(&BILLDATA, &common::DataControl::repositioned, this, &frmEnterBill::repositioned);
     connect(&BILLDATA, &common::DataControl::aboutToWrite, this, [this] {
         m_binder.collect();

@@ -10,6 +10,7 @@
 #include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
+#include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -50,6 +51,7 @@ frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
 {
     setModal(true);
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     connect(&INCOMEDATA, &common::DataControl::repositioned, this, &frmIncome::repositioned);
     connect(&INCOMEDATA, &common::DataControl::aboutToWrite, this, [this] {
         m_binder.collect();

@@ -4,6 +4,7 @@
 #include "accounts/InvoicePayments.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/DisplayDate.h"
+#include "common/FormHelpers.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -37,6 +38,7 @@ frmInvoicePayment::frmInvoicePayment(QWidget* parent) : QDialog(parent)
     setModal(true);
     setWindowTitle(QStringLiteral("Invoice Payment"));
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     loadMethods();
 }
 

@@ -101,6 +101,7 @@ frmInvoiceStd::frmInvoiceStd(QWidget* parent) : QDialog(parent), m_binder(INVOIC
 {
     setModal(true);
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     connect(&INVOICEDETAILS, &common::DataControl::repositioned, this, &frmInvoiceStd::repositioned);
     connect(&INVOICEDETAILS, &common::DataControl::aboutToWrite, this, &frmInvoiceStd::validate);
     connect(&INVOICEDETAILS, &common::DataControl::written, this, [this] {
@@ -400,6 +401,14 @@ void frmInvoiceStd::buildGrid()
     GridColumn rate = number("RATE", "Rate", 950, false); // wide enough for its four places
     rate.format = &rateCell;
     rate.parse = &moneyParse;
+    // The line works out its rate and amount from what is typed: those cells take no typing, and say why.
+    rate.readOnly = true;
+    rate.readOnlyNote = QStringLiteral("The RATE is worked out from the line's price and its taxes: type the price "
+                                       "in EX TAX.");
+    GridColumn amount = number("AMT", "Amount", 750, true);
+    amount.readOnly = true;
+    amount.readOnlyNote = QStringLiteral("The AMT is worked out as the QTY times the RATE: type the quantity and the "
+                                         "price.");
     GridColumn second = number("PST", "ItemProvTax", 650, true);
     const QList<GridColumn> columns = {
         text("CODE", "ProductCode", 1400, 50),
@@ -410,7 +419,7 @@ void frmInvoiceStd::buildGrid()
         number("GST", "ItemGST", 650, true),
         second,
         rate,
-        number("AMT", "Amount", 750, true),
+        amount,
         hidden("Account Number", "AccountNumber"),
         hidden("InvoiceNumber", "InvoiceNumber"),
         hidden("CostOfGoods", "CostOfGoods"),
@@ -496,6 +505,15 @@ void frmInvoiceStd::Form_Load()
     INVOICEGRID->model().setColumns([this] {
         QList<common::GridColumn> c = INVOICEGRID->model().columns();
         c[ColSecondTax].heading = Label3->text();
+        // A tax in use is worked out from the price at its rate; a tax not in use is typed.
+        const auto workedOut = [](common::GridColumn& column, bool inUse) {
+            column.readOnly = inUse;
+            column.readOnlyNote = inUse ? QStringLiteral("This tax is worked out from the line's price at the rate of "
+                                                         "the accounts settings: type the price in EX TAX.")
+                                        : QString();
+        };
+        workedOut(c[ColFirstTax], m_settings.gstInUse);
+        workedOut(c[ColSecondTax], m_settings.pstInUse);
         return c;
     }());
     if (const dao::Result<invoice::PickLists> lists = invoice::ReadPickLists(g.AccountsDBPath); lists) {

@@ -1,6 +1,7 @@
 #include "accounts/frmNewContact.h"
 
 #include "accounts/basCreateAccountsDB.h"
+#include "common/FormHelpers.h"
 #include "common/KeptAtStop.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -34,6 +35,7 @@ frmNewContact::frmNewContact(QWidget* parent) : QDialog(parent)
     setModal(true);
     setWindowTitle(QStringLiteral("New Contact"));
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     // Load: every text box empty; the combo boxes keep their first texts; both panels hidden.
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
         if (box->parent() == cboSalutation || box->parent() == cboGender)

@@ -4,6 +4,7 @@
 #include "accounts/EntryFormParts.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/DisplayDate.h"
+#include "common/FormHelpers.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
@@ -50,6 +51,7 @@ frmPayBill::frmPayBill(QWidget* parent) : QDialog(parent)
     setModal(true);
     setWindowTitle(QStringLiteral("Pay Bill/s"));
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     InitializeForm();
     FillBillList();
     resize(940, 470); // wider than its design, so all five columns of the lists show

@@ -2,6 +2,7 @@
 
 #include "books/AdminLogin.h"
 #include "books/ColourRamp.h"
+#include "common/FormHelpers.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
 #include "platform/ui/Dialogs.h"
@@ -139,6 +140,7 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     m_hint = new QLineEdit(this);
     m_hint->setObjectName(QStringLiteral("txtPasswordHint"));
     m_hint->setMaxLength(kHintBoxLength);
+    common::sayWhenFull(*m_hint); // a key it cannot take is said
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);

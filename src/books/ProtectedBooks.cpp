@@ -1,5 +1,6 @@
 #include "books/ProtectedBooks.h"
 
+#include "common/UnreadableFile.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -23,6 +24,10 @@ bool protectedFileOpens(data::DatabaseFile file, const QString& what)
     }
     // Opened once first, so a wrong key or a damaged file is told plainly instead of showing an empty book.
     auto probe = dao::Engine::instance().openDatabase(path, {.connect = data::databaseFileSpec(file).connect});
+    if (!probe && common::fileLinked(probe.error())) {
+        dialogs::message(common::linkedFileText(path, probe.error()), dialogs::Icon::Exclamation);
+        return false;
+    }
     if (!probe) {
         dialogs::message(QStringLiteral("The %1 file could not be opened:\n").arg(what) + probe.error().description,
                          dialogs::Icon::Exclamation);

@@ -1,5 +1,6 @@
 #include "books/RecordBookForm.h"
 
+#include "books/AllBooks.h"
 #include "books/BookLists.h"
 #include "common/BlankNewRow.h"
 #include "common/CloseWrite.h"
@@ -21,7 +22,9 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemView>
@@ -64,6 +67,18 @@ QString captionOf(const BookDef& def, const ControlDef& box)
 }
 
 } // namespace
+
+QString bookFieldCaption(data::DatabaseFile file, const QString& table, const QString& field)
+{
+    for (const BookDef* def : bookDefs()) {
+        if (def->file != file || def->table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const ControlDef& c : def->controls)
+            if (c.kind != ControlKind::Label && c.field.compare(field, Qt::CaseInsensitive) == 0)
+                return captionOf(*def, c);
+    }
+    return {};
+}
 
 namespace {
 
@@ -314,7 +329,23 @@ void RecordBookForm::bindFields()
         if (c.kind == ControlKind::Date)
             m_binder.setEntry(w, common::EntryKind::Date, captionOf(m_def, c));
     }
-    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] { m_binder.collect(); });
+    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] {
+        m_binder.collect();
+        // A cell still being typed into is written before the record is saved or left, as leaving the cell would: a
+        // Save by its key, a move or a close never leaves it showing what is not stored. A cell that refuses what
+        // it holds keeps it, said, and the record stays.
+        if (m_writingCells)
+            return;
+        m_writingCells = true;
+        const bool stopping = platform::TerminateWatch::stopping();
+        for (common::DataGrid* grid : findChildren<common::DataGrid*>()) {
+            if (!grid->commitPendingEdit(stopping ? common::DataGrid::RefusedEdit::Drop
+                                                  : common::DataGrid::RefusedEdit::Keep) &&
+                !stopping)
+                m_data.refuseWrite();
+        }
+        m_writingCells = false;
+    });
     connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });
     connect(&m_data, &common::DataControl::repositioned, this, [this] {
         m_binder.show();
@@ -755,7 +786,7 @@ void RecordBookForm::showHeaderPicture()
                                                  m_def.headerPictureKey, QStringLiteral("1"));
     if (common::truthValue(shown) != true)
         return;
-    m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
+    m_headerPicture = QPixmap::fromImage(platform::readPicture(platform::appHomeFile(m_def.headerPicture)));
     if (m_headerPicture.isNull())
         return;
     for (const TabDef& t : m_def.tabs) {

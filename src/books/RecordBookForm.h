@@ -201,6 +201,7 @@ private:
     mutable QPixmap m_fittedHeaderPicture;
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
+    bool m_writingCells = false; // the grids' open cells are being written before the record
     bool m_loaded = false;
     bool m_tabStopsOrdered = false;
     // The grouping the tree shows (0: not filled yet) and its field.
@@ -211,6 +212,8 @@ private:
 // The own-copy rule of the collection books, on the storage number about to be saved: unticked empties it, ticked
 // with a blank number gives "N/A", greyed leaves it.
 [[nodiscard]] QString ownCopyStorage(Qt::CheckState ownCopy, const QString& storage);
+// The caption a book's window shows before the box of `field` of `table` in `file`; empty for none.
+[[nodiscard]] QString bookFieldCaption(data::DatabaseFile file, const QString& table, const QString& field);
 // The rule on a window's chkOwnCopy and txtStorageID.
 void applyOwnCopyRule(RecordBookForm& form);
 

@@ -286,14 +286,18 @@ void frmVehicle::setUpExpenses()
     garage.maxLength = 75;
     common::GridColumn reason = column("EXPENSEREASON", QStringLiteral("REASON"), 2100);
     reason.maxLength = 150;
+    // The total is the sum of its parts, written with every row: it takes no typing.
+    common::GridColumn total = column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true);
+    total.readOnly = true;
+    total.readOnlyNote = QStringLiteral("The TOTAL COST is worked out as the parts, the labour and the taxes added "
+                                        "up: type those.");
     setUpPageGrid(*grid,
                   {hidden("ID"), hidden("USERNAME"), date, garage, reason,
                    column("PARTSCOST", QStringLiteral("PARTS COST"), 1300, true),
                    column("LABOURCOST", QStringLiteral("LABOUR COST"), 1400, true),
                    column("GST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME1")), 1400, true),
                    column("PST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME2")), 1400, true),
-                   column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true),
-                   column("NOTES", QStringLiteral("NOTES"), 2500), hidden("BILLID")});
+                   total, column("NOTES", QStringLiteral("NOTES"), 2500), hidden("BILLID")});
     common::RecordsetModel& model = grid->model();
     // Each row belongs to the vehicle shown, and its total is always the sum of its parts.
     model.setBeforeWrite([this, &model](int row, int, QVariantMap& values) {

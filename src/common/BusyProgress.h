@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // How a long run over many rows shows that it is working. The run calls begin() once, percent() after each row
 // and end() when it stops, for whatever reason (BusyProgressScope guarantees the end). The main window's
 // implementation drives the flood bar of its status panel and lets pending window messages through.
@@ -13,7 +15,16 @@ public:
     // 0 to 100: the whole percentage of rows done.
     virtual void percent(int done) = 0;
     virtual void end() = 0;
+    // What the run does now, in words ("Changing the contacts' names"), for a progress that shows it.
+    virtual void stage(const QString& what) { (void)what; }
+    // True once the user asked the run to end (a Cancel button): a run that can, ends with nothing changed.
+    [[nodiscard]] virtual bool cancelled() const { return false; }
+    // Whether the run can still be cancelled (not once its change is made).
+    virtual void cancellable(bool can) { (void)can; }
 };
+
+// The error number of a run the user cancelled, which changed nothing.
+inline constexpr int kRunCancelled = 18;
 
 // begin() now, end() when the scope is left; a null progress does nothing.
 class BusyProgressScope
@@ -36,6 +47,17 @@ public:
     {
         if (m_progress)
             m_progress->percent(done);
+    }
+    void stage(const QString& what) const
+    {
+        if (m_progress)
+            m_progress->stage(what);
+    }
+    [[nodiscard]] bool cancelled() const { return m_progress && m_progress->cancelled(); }
+    void cancellable(bool can) const
+    {
+        if (m_progress)
+            m_progress->cancellable(can);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/CardNames.h"
 #include "common/ContactEvents.h"
+#include "common/ContactNameKeys.h"
 #include "data/Globals.h"
 
 #include <QDir>
@@ -346,6 +347,16 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
                 card.remove(QStringLiteral("X-ABSHOWAS"));
         }
     }
+    // A full name the book keeps in a form its names do not give goes with the card, so a move keeps it.
+    const QString ownFull = ownFullName({f("CompanyName"),
+                                         f("LastName"),
+                                         f("FirstName"),
+                                         f("MiddleName"),
+                                         !businessContact(field).value_or(false),
+                                         {},
+                                         {},
+                                         f("Fullname")});
+    put(card, Property::fromText(QString::fromLatin1(kOwnFullName), ownFull), {}, ownFull.isEmpty());
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
         const QStringList parts = {f(a.poBox),

@@ -25,6 +25,8 @@ using ContactFieldText = std::function<QString(const QString& field)>;
 // `fields` Window writes what the contact window shows; All also the fields only the address-book exchange
 // carries (notes, categories, anniversary, address labels and the rarer ones), which a window save must not clear.
 enum class CardFields { Window, All };
+// The property of a full name the book keeps in a form its names do not give (ownFullName), which the imports keep.
+inline constexpr char kOwnFullName[] = "X-ZELTO-FULLNAME";
 void contactToCard(platform::pim::VCard& card, const ContactFieldText& field, const QString& dateDisplay,
                    CardFields fields = CardFields::Window);
 

@@ -32,7 +32,9 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
             b.sortName = common::UpperCaseLetters(s) + firstPart();
             b.surname = common::UpperCaseLetters(s);
         } else if (!s.isEmpty()) {
-            b.sortName = common::UpperCaseLetters(s) + firstPart();
+            // A business is known by its company alone: a person's name the row still holds (a card's contact
+            // person, a name from before it became a business) is no part of its keys.
+            b.sortName = common::UpperCaseLetters(s);
         } else {
             b.sortName = common::UpperCaseLetters(b.companyName.trimmed());
             b.surname = caseOf(b.companyName).trimmed();
@@ -57,7 +59,7 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
         b.fullName = proper(b.sortName);
     }
 
-    if (!b.middleName.trimmed().isEmpty())
+    if (b.isPrivate && !b.middleName.trimmed().isEmpty())
         b.fullName = b.fullName.trimmed() + u' ' + b.middleName.trimmed();
 
     if (b.sortName.trimmed().isEmpty()) {
@@ -71,15 +73,57 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
     return b;
 }
 
+namespace {
+
+// The words of a name, folded, as a full name and the name boxes both hold them: a backquote the surname box typed
+// is the apostrophe of the full name.
+QStringList nameWords(const QString& text)
+{
+    QString folded = text.toCaseFolded();
+    folded.replace(u'`', u'\'');
+    folded.replace(u',', u' ');
+    return folded.split(u' ', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QString ownKey(const NameBoxes& given, QString NameBoxes::*key)
+{
+    const QString text = (given.*key).trimmed();
+    if (text.isEmpty())
+        return {};
+    for (const bool upper : {true, false}) {
+        if (text.compare(cutKey(UpdateRecord(given, upper).*key).trimmed(), Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    const QStringList keyWords = nameWords(text);
+    const QString names =
+        given.isPrivate ? given.firstName + u' ' + given.middleName + u' ' + given.surname : given.companyName;
+    for (const QString& word : nameWords(names)) {
+        if (!keyWords.contains(word))
+            return {};
+    }
+    return given.*key;
+}
+
+QString ownFullName(const NameBoxes& given)
+{
+    return ownKey(given, &NameBoxes::fullName);
+}
+
 NameBoxes ImportedNames(const NameBoxes& given, bool upperCase)
 {
     const NameBoxes typed = UpdateRecord(given, upperCase);
     NameBoxes out = given;
     out.companyName = typed.companyName;
     out.surname = (upperCase ? common::UpperCaseLetters(given.surname) : proper(given.surname)).trimmed();
-    out.sortName = typed.sortName;
-    out.fileAs = typed.fileAs;
-    out.fullName = typed.fullName;
+    const auto keyOf = [&given](QString NameBoxes::*key, const QString& otherwise) {
+        const QString own = ownKey(given, key);
+        return own.isEmpty() ? otherwise : own;
+    };
+    out.sortName = keyOf(&NameBoxes::sortName, typed.sortName);
+    out.fileAs = keyOf(&NameBoxes::fileAs, out.sortName);
+    out.fullName = keyOf(&NameBoxes::fullName, typed.fullName);
     return out;
 }
 

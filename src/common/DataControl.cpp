@@ -3,6 +3,7 @@
 #include "common/KeptAtStop.h"
 #include "common/SaveConflict.h"
 #include "common/UnreadableFile.h"
+#include "data/FieldMerge.h"
 #include "platform/TerminateWatch.h"
 
 #include <QRegularExpression>
@@ -140,7 +141,7 @@ dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>
 
 bool DataControl::unreadable(const dao::Error& error)
 {
-    if (!fileDamaged(m_path, error))
+    if (!fileDamaged(m_path, error) && !fileLinked(error))
         return false;
     const bool told = m_fileTrouble && m_fileTrouble->description == error.description;
     m_fileTrouble = error;
@@ -338,20 +339,25 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
             s = resolveDeleted(read);
             break;
         }
+        // The row as read is what both last agreed on: a field only the other program changed stays theirs, and
+        // only a field both changed asks.
+        const data::MergePlan plan = data::planMerge(
+            read, m_edits, m_loaded, {.same = [this](const QString& field, const QVariant& a, const QVariant& b) {
+                return sameValue(a, b, fieldType(field));
+            }});
+        for (auto it = plan.toOurs.cbegin(); it != plan.toOurs.cend(); ++it)
+            m_edits.remove(it.key().toUpper());
         QList<FieldConflict> conflicts;
-        for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-            const dao::DataType type = fieldType(it.key());
-            const QVariant theirs = m_loaded.value(it.key());
-            if (!sameValue(read.value(it.key()), theirs, type) && !sameValue(theirs, it.value(), type))
-                conflicts << FieldConflict{m_spelling.value(it.key(), it.key()), it.value(), theirs};
-        }
+        for (const QString& field : plan.clashes)
+            conflicts << FieldConflict{m_spelling.value(field, field), m_edits.value(field), m_loaded.value(field)};
         if (conflicts.isEmpty())
             continue;
         if (m_describeConflict) {
             for (FieldConflict& c : conflicts)
                 m_describeConflict(c);
         }
-        const ConflictChoice choice = askSaveConflict(conflicts);
+        const ConflictChoice choice =
+            askSaveConflict(conflicts, {m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey()});
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));
             break;

@@ -3,6 +3,7 @@
 #include "common/DeleteQuestion.h"
 #include "common/FormHelpers.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -903,12 +904,56 @@ protected:
         // Alt+Down presses the current cell's button, as the mouse does (F4 is a menu key of the main window).
         const bool dropKey = event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier);
         const QModelIndex current = currentIndex();
+        // A key typed into a cell the window works out is told why it is not taken, never dropped unseen.
+        if (current.isValid() && state() != EditingState && isTyping(*event) && takesTyping()) {
+            const GridColumn& column = m_grid.model().columns().at(current.column());
+            if (column.readOnly && !column.cellButton && column.kind == GridColumnKind::Text) {
+                const QString name = column.heading.trimmed();
+                dialogs::message(
+                    !column.readOnlyNote.isEmpty() ? column.readOnlyNote
+                    : name.isEmpty()
+                        ? QStringLiteral("This column is worked out by the program: it takes no typing.")
+                        : QStringLiteral("The %1 column is worked out by the program: it takes no typing.").arg(name),
+                    dialogs::Buttons::OK | dialogs::Icon::Information);
+                return;
+            }
+        }
         if (dropKey && current.isValid() && state() != EditingState &&
             m_grid.model().columns().at(current.column()).cellButton) {
             Q_EMIT m_grid.cellButtonClicked(current.row(), current.column());
             return;
         }
         QTableView::keyPressEvent(event);
+    }
+
+    // Tab passes over the cells that take no typing, in a grid where others do: the keyboard goes from one cell that
+    // can be typed into to the next.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        QModelIndex next = QTableView::moveCursor(action, modifiers);
+        if ((action != MoveNext && action != MovePrevious) || !takesTyping())
+            return next;
+        const bool forward = action == MoveNext;
+        const int columns = model()->columnCount();
+        const int rows = model()->rowCount();
+        for (int steps = 0; next.isValid() && passedOver(next.column()) && steps < rows * columns; ++steps) {
+            int visual = horizontalHeader()->visualIndex(next.column());
+            int row = next.row();
+            do {
+                visual += forward ? 1 : -1;
+                if (visual >= columns) {
+                    visual = 0;
+                    ++row;
+                } else if (visual < 0) {
+                    visual = columns - 1;
+                    --row;
+                }
+            } while (row >= 0 && row < rows && isColumnHidden(horizontalHeader()->logicalIndex(visual)));
+            if (row < 0 || row >= rows)
+                return {};
+            next = model()->index(row, horizontalHeader()->logicalIndex(visual));
+        }
+        return next;
     }
 
     void paintEvent(QPaintEvent* event) override
@@ -919,6 +964,29 @@ protected:
     }
 
 private:
+    static bool isTyping(const QKeyEvent& key)
+    {
+        const QString text = key.text();
+        return !text.isEmpty() && text.front().isPrint() &&
+               !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+    [[nodiscard]] bool passedOver(int column) const
+    {
+        const GridColumn& c = m_grid.model().columns().at(column);
+        return c.readOnly && !isColumnHidden(column);
+    }
+    // Whether some shown cell of the grid can be typed into.
+    [[nodiscard]] bool takesTyping() const
+    {
+        const QList<GridColumn>& columns = m_grid.model().columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (!isColumnHidden(c) && !columns[c].readOnly && !columns[c].field.isEmpty() &&
+                columns[c].kind != GridColumnKind::Button)
+                return true;
+        }
+        return false;
+    }
+
     // The grid lines where the base class draws them. It draws each as a line of single pixels, which costs a grid as
     // much as its texts; an opaque line is filled as a rectangle instead. The base class keeps drawing its own lines
     // when given a line style.
@@ -1071,6 +1139,9 @@ DataGrid::DataGrid(QWidget* parent)
     // The editor stays open on what the cell refused, selected, for the user to mend or leave with Escape.
     connect(m_model, &RecordsetModel::entryRefused, this, [this](const QString& message, int, int) {
         m_writeFailed = true;
+        // A logout asks nobody: what the cell cannot take stays as stored.
+        if (platform::TerminateWatch::stopping())
+            return;
         // The message box takes the focus: that is no leaving of the grid, and no second message.
         if (m_tellingRefusal)
             return;

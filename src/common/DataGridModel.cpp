@@ -3,6 +3,7 @@
 #include "common/DbValues.h"
 #include "common/KeptAtStop.h"
 #include "common/LocaleOrder.h"
+#include "data/FieldMerge.h"
 #include "platform/HeldText.h"
 #include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
@@ -716,7 +717,13 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
     }
     self.m_rows.resize(total);
     QMetaObject::invokeMethod(
-        &self, [&self] { (void)self.refresh(); }, Qt::QueuedConnection);
+        &self,
+        [&self] {
+            // A file found damaged is not opened again: the list is left empty, and whoever shows it says why.
+            if (const dao::Status again = self.refresh(); !again.ok())
+                Q_EMIT self.readFailed(again.error());
+        },
+        Qt::QueuedConnection);
 }
 
 bool RecordsetModel::sameFields(const QStringList& fields) const
@@ -979,6 +986,14 @@ std::optional<int> RecordsetModel::readAheadTo(qint64 rowId) const
     return int(place);
 }
 
+QVariantMap RecordsetModel::valuesToWrite(int row, int column, const QVariant& value) const
+{
+    QVariantMap values{{m_columns.at(column).field, value}};
+    if (m_beforeWrite)
+        m_beforeWrite(row, column, values);
+    return values;
+}
+
 dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)
 {
     const auto fail = [&](const dao::Error& error) {
@@ -989,9 +1004,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         return fail(db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("No such cell")));
     completeRows();
 
-    QVariantMap values{{m_columns[column].field, newValue}};
-    if (m_beforeWrite)
-        m_beforeWrite(row, column, values);
+    QVariantMap values = valuesToWrite(row, column, newValue);
     if (m_writeGuard && !m_writeGuard(row, column, values))
         return db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("Refused"));
 
@@ -1067,24 +1080,32 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
 
 ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& now, QVariantMap& values) const
 {
-    // The row as shown against the row as stored now, for the fields about to be written.
-    const auto same = [](const QVariant& a, const QVariant& b) {
-        if (a.isNull() || b.isNull())
-            return a.toString().isEmpty() && b.toString().isEmpty();
-        return a == b || a.toString() == b.toString();
-    };
-    QList<FieldConflict> conflicts;
+    // The row as shown is what both last agreed on, for the fields about to be written: a field only another
+    // program changed stays theirs, and only a field both changed asks.
+    QVariantMap shown;
+    QVariantMap mine;
+    QVariantMap stored;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const int f = fieldIndex(it.key());
-        if (f < 0)
-            continue;
-        const QVariant theirs = now.get(it.key());
-        if (same(m_rows[static_cast<std::size_t>(row)].value(f), theirs) || same(theirs, it.value()))
-            continue;
-        FieldConflict c{it.key(), it.value(), theirs};
+        if (const int f = fieldIndex(it.key()); f >= 0) {
+            shown.insert(it.key(), m_rows[static_cast<std::size_t>(row)].value(f));
+            mine.insert(it.key(), it.value());
+            stored.insert(it.key(), now.get(it.key()));
+        }
+    }
+    const data::MergePlan plan =
+        data::planMerge(shown, mine, stored, {.same = [](const QString&, const QVariant& a, const QVariant& b) {
+                            if (a.isNull() || b.isNull())
+                                return a.toString().isEmpty() && b.toString().isEmpty();
+                            return a == b || a.toString() == b.toString();
+                        }});
+    for (auto it = plan.toOurs.cbegin(); it != plan.toOurs.cend(); ++it)
+        values.remove(it.key());
+    QList<FieldConflict> conflicts;
+    for (const QString& field : plan.clashes) {
+        FieldConflict c{field, mine.value(field), stored.value(field)};
         // Named by the column's heading, and hidden as the column hides it.
         for (const GridColumn& column : m_columns) {
-            if (column.field.compare(it.key(), Qt::CaseInsensitive) == 0) {
+            if (column.field.compare(field, Qt::CaseInsensitive) == 0) {
                 c.label = column.heading.trimmed();
                 c.masked = column.password;
                 break;
@@ -1093,8 +1114,8 @@ ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& n
         conflicts << c;
     }
     if (conflicts.isEmpty())
-        return ConflictChoice::KeepMine;
-    const ConflictChoice choice = askSaveConflict(conflicts);
+        return values.isEmpty() ? ConflictChoice::TakeTheirs : ConflictChoice::KeepMine;
+    const ConflictChoice choice = askSaveConflict(conflicts, {m_source.databasePath, m_source.table, id(row)});
     if (choice == ConflictChoice::TakeTheirs) {
         for (const FieldConflict& c : conflicts)
             values.remove(c.field);

@@ -55,6 +55,10 @@ struct GridColumn
     bool cellButton = false; // a small button at the cell's right end (the date picker)
     bool dropDown = false;   // edited through a list of choices
     bool readOnly = false;
+    // Why a read-only cell takes no typing (the window works it out from the other cells), said when a key is typed
+    // into it in a grid where other cells take typing; empty: the column is named as worked out. Tab passes over
+    // read-only cells in such a grid.
+    QString readOnlyNote{};
     bool password = false;        // shown as bullets and typed with password echo
     bool keepApostrophes = false; // a typed apostrophe stays, where the grid otherwise replaces it
     // The cell's text for the field's value; unset: the value's plain text.
@@ -297,6 +301,9 @@ public:
 
     // Writes a value into one cell, as an edit of the user's would (the before-write hook runs first).
     dao::Status writeCell(int row, int column, const QVariant& value);
+    // The values such a write would store, by field, as the before-write hook leaves them; nothing is written. A
+    // column whose typed value the hook replaces is worked out by the window, and is read-only.
+    [[nodiscard]] QVariantMap valuesToWrite(int row, int column, const QVariant& value) const;
     // Deletes the rows from the table, with what the alongside step (setDeleteAlongside) writes in the same
     // transaction: both or neither.
     dao::Status deleteRow(int row);
@@ -343,6 +350,9 @@ Q_SIGNALS:
     void rowsRead();
     // A value could not be stored; the cell keeps its old value.
     void writeFailed(const dao::Error& error, int row, int column);
+    // The rest of a list read first in part could not be read (a file found damaged): the list is read again, and
+    // this tells why when that fails too; sent from the event loop.
+    void readFailed(const dao::Error& error);
     // A typed text that the number or date cell does not take, with the message that says so; nothing is written.
     void entryRefused(const QString& message, int row, int column);
 

@@ -304,6 +304,14 @@ QString FieldBinder::dateFormat() const
     return g.DateDisplay.isEmpty() ? g.ShortDateFormat : g.DateDisplay;
 }
 
+void FieldBinder::restore(const QWidget* control)
+{
+    for (const Binding& b : m_bindings) {
+        if (b.control && b.control == control)
+            setControlValue(b.control, b.shown);
+    }
+}
+
 void FieldBinder::collect()
 {
     if (!m_data.hasRow())

@@ -61,6 +61,8 @@ public:
     void show();
     // Puts the value of every control changed since show() into the navigator's edit buffer.
     void collect();
+    // Puts back into the control what show() put there, so that the next collect() leaves its field as stored.
+    void restore(const QWidget* control);
     // For a navigator that writes what it can: what the last collect() kept out of the row, as the refusal of a
     // number or date box says it ("Please type a number in ..."); the form reports them with its other failures.
     [[nodiscard]] const QStringList& entryRefusals() const { return m_entryRefusals; }

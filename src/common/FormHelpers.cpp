@@ -269,7 +269,22 @@ void sayWhenFull(QLineEdit& box, const QWidget* bound)
     if (box.property(kMark).toBool())
         return;
     box.setProperty(kMark, true);
-    box.installEventFilter(new FullBoxWarning(box, bound ? *bound : box));
+    auto* warning = new FullBoxWarning(box, bound ? *bound : box);
+    box.installEventFilter(warning);
+    // The line edit of an editable list hands the focus to its list, which passes the keys straight to the line edit,
+    // past its filters: the list's keys are watched too.
+    if (auto* list = qobject_cast<QComboBox*>(box.parentWidget()); list && list->lineEdit() == &box)
+        list->installEventFilter(warning);
+}
+
+void sayWhenFullInside(QWidget& window)
+{
+    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        if (box->maxLength() >= 32767 || box->echoMode() != QLineEdit::Normal)
+            continue;
+        auto* list = qobject_cast<QComboBox*>(box->parentWidget());
+        sayWhenFull(*box, list && list->lineEdit() == box ? static_cast<QWidget*>(list) : box);
+    }
 }
 
 void LimitPlainText(QPlainTextEdit& box, int maxLength)

@@ -80,6 +80,10 @@ void LimitPlainText(QPlainTextEdit& box, int maxLength);
 // grids say it of a cell. `bound` is the control bound to the field (the box, or the list it belongs to).
 void sayWhenFull(QLineEdit& box, const QWidget* bound = nullptr);
 
+// sayWhenFull for every one-line box of the window that holds no more than its field (a maximum length), the
+// line edits of its editable lists among them; a box already watched is left as it is.
+void sayWhenFullInside(QWidget& window);
+
 // "The field 'APPOINTMENT' is too small for the data you tried to add. It holds at most 255 characters." for the
 // field `bound` is bound to; a box bound to no field is called "This box".
 [[nodiscard]] QString fullBoxMessage(const QWidget& bound, int maxLength);

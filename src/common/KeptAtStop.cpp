@@ -1,33 +1,80 @@
 #include "common/KeptAtStop.h"
 
+#include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/TerminateWatch.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/SecureFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPair>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace common {
 
 namespace {
 
 constexpr char kHeader[] = "zeltoplan kept at stop 1";
-// A few records at one stop; anything much larger is no note of ours.
-constexpr qint64 kMostNoteBytes = 64 * 1024;
+// What the windows held at one stop, their long texts among it; anything much larger is no note of ours.
+constexpr qint64 kMostNoteBytes = qint64(16) * 1024 * 1024;
 constexpr int kMostLinesShown = 20;
 
-QStringList noteLines()
+// The note's lines; none when there is no note of ours. `foreign` gets why a file at its name is not read: the
+// note is trusted as the program's own words only when it is the user's own, owner-only, and of a note's size.
+QStringList noteLines(QString* foreign = nullptr)
 {
-    const platform::HomeFileRead read = platform::readAppHomeFile(keptAtStopPath(), kMostNoteBytes);
-    if (!read.ok())
+    const platform::HomeFileRead read = platform::readOwnHomeFile(keptAtStopPath(), kMostNoteBytes);
+    if (!read.ok()) {
+        if (foreign && read.state != platform::HomeFileState::Missing)
+            *foreign = read.whyNot();
         return {};
+    }
     QStringList lines = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty() || lines.takeFirst() != QLatin1String(kHeader))
         return {};
     return lines;
+}
+
+// A value the window hides, sealed in the note under the password of the vault.
+const QString kSealedOpen = QStringLiteral("{sealed:");
+
+// A value as the note quotes it, exactly: line breaks and quotes escaped as in JSON.
+QString quotedExactly(const QString& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+bool appendLine(const QString& line)
+{
+    const QStringList lines = noteLines() << line;
+    return platform::writePrivateFile(keptAtStopPath(),
+                                      (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+}
+
+// The note's sealed values in clear, or hidden, as the user chose.
+QString unsealed(QString line, bool reveal)
+{
+    static const QRegularExpression sealed(QStringLiteral("\\{sealed:([A-Za-z0-9+/=]*)\\}"));
+    for (QRegularExpressionMatch m = sealed.match(line); m.hasMatch(); m = sealed.match(line)) {
+        QString shown = QStringLiteral("(hidden)");
+        if (reveal) {
+            const dao::securefile::ReadResult read = dao::securefile::readBytes(
+                QByteArray::fromBase64(m.captured(1).toLatin1()), data::appGlobals().DatabasePassword);
+            shown = read.error == 0 ? quotedExactly(QString::fromUtf8(read.plain))
+                                    : QStringLiteral("(sealed under another password)");
+        }
+        line.replace(m.capturedStart(), m.capturedLength(), shown);
+    }
+    return line;
 }
 
 } // namespace
@@ -50,9 +97,50 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
     const QString line = QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
                              .arg(key)
                              .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
-    const QStringList lines = noteLines() << line;
-    return platform::writePrivateFile(keptAtStopPath(),
-                                      (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+    return appendLine(line);
+}
+
+namespace {
+
+// What a window held, as the note lists it: each value quoted exactly, a hidden one sealed.
+QString heldText(const QList<KeptValue>& values)
+{
+    QStringList held;
+    for (const KeptValue& v : values) {
+        const QString value = v.value.toString();
+        if (!v.secret || value.isEmpty()) {
+            held << QStringLiteral("%1: %2").arg(v.label, quotedExactly(value));
+            continue;
+        }
+        const QByteArray sealed = dao::securefile::seal(data::appGlobals().DatabasePassword, value.toUtf8());
+        held << QStringLiteral("%1: %2").arg(v.label, sealed.isEmpty() ? QStringLiteral("(could not be sealed)")
+                                                                       : kSealedOpen + sealed.toBase64() + u'}');
+    }
+    return held.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
+                       const QList<KeptValue>& values)
+{
+    return appendLine(QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What "
+                                     "its window held: %5.")
+                          .arg(key)
+                          .arg(table, QFileInfo(database).fileName(), why, heldText(values)));
+}
+
+bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held)
+{
+    QString line = QStringLiteral("The record %1 of %2 in %3 was saved alone when the program was ended: the other "
+                                  "entries of its series were left as they were.")
+                       .arg(key)
+                       .arg(table, QFileInfo(database).fileName());
+    if (!held.isEmpty())
+        line += QStringLiteral(" Its date and repeat rule, which would change them and ask you first, were left as "
+                               "stored. What its window held of them: %1.")
+                    .arg(heldText(held));
+    return appendLine(line);
 }
 
 QString cutTo(const QString& text, int characters)
@@ -74,11 +162,23 @@ std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, con
     return info.size();
 }
 
+namespace {
+
+// A file at the note's name that is not the user's own note is left where it is.
+QStringList takeNote(QString* foreign)
+{
+    const QStringList lines = noteLines(foreign);
+    if (foreign->isEmpty())
+        QFile::remove(keptAtStopPath());
+    return lines;
+}
+
+} // namespace
+
 QStringList takeKeptAtStop()
 {
-    const QStringList lines = noteLines();
-    QFile::remove(keptAtStopPath());
-    return lines;
+    QString foreign;
+    return takeNote(&foreign);
 }
 
 dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title)
@@ -90,17 +190,53 @@ dialogs::Answer askToSave(const QString& question, dialogs::Style style, const Q
 
 void TellKeptAtStop()
 {
-    QStringList lines = takeKeptAtStop();
-    if (lines.isEmpty())
+    QString foreign;
+    QStringList lines = noteLines(&foreign);
+    if (!foreign.isEmpty()) {
+        dialogs::message(QStringLiteral("The file %1 was not read as a note of this program's, as %2. It is left as "
+                                        "it is.")
+                             .arg(QDir::toNativeSeparators(keptAtStopPath()), foreign),
+                         dialogs::Icon::Information);
         return;
+    }
+    if (lines.isEmpty()) {
+        QFile::remove(keptAtStopPath());
+        return;
+    }
+    // A note that holds what a window held stays, under a name of its own, until the user deletes it.
+    QString keptIn;
+    if (std::ranges::any_of(lines,
+                            [](const QString& l) { return l.contains(QLatin1String("What its window held")); })) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 100 && (keptIn.isEmpty() || QFileInfo::exists(keptIn)); ++n)
+            keptIn = platform::appHomeFile(n == 1 ? QStringLiteral("KEPT-AT-STOP-%1.TXT").arg(stamp)
+                                                  : QStringLiteral("KEPT-AT-STOP-%1-%2.TXT").arg(stamp).arg(n));
+        if (!QFile::rename(keptAtStopPath(), keptIn))
+            keptIn.clear();
+    }
+    if (keptIn.isEmpty())
+        QFile::remove(keptAtStopPath());
+    const bool anySealed = std::ranges::any_of(lines, [](const QString& l) { return l.contains(kSealedOpen); });
+    const bool reveal =
+        anySealed && dialogs::message(QStringLiteral("When the program was last ended, a window held what it hides "
+                                                     "(a password) and could not save it.\n\nShow it in clear in the "
+                                                     "message that follows?"),
+                                      dialogs::Buttons::YesNo | dialogs::Icon::Question |
+                                          dialogs::DefaultButton::Second) == dialogs::Answer::Yes;
+    for (QString& line : lines)
+        line = unsealed(line, reveal);
     if (lines.size() > kMostLinesShown) {
         const qsizetype more = lines.size() - kMostLinesShown;
         lines = lines.mid(0, kMostLinesShown) << QStringLiteral("… and %1 more.").arg(more);
     }
-    dialogs::message(QStringLiteral("When the program was last ended (a logout or shutdown), a window held what "
-                                    "could not be saved as it stood. It was kept this way:\n\n") +
-                         lines.join(u'\n'),
-                     dialogs::Icon::Information);
+    QString text = QStringLiteral("When the program was last ended (a logout or shutdown), a window held what could "
+                                  "not be saved as it stood. It was kept this way:\n\n") +
+                   lines.join(u'\n');
+    if (!keptIn.isEmpty())
+        text += QStringLiteral("\n\nWhat the windows held is kept in %1 until you delete it%2.")
+                    .arg(QDir::toNativeSeparators(keptIn),
+                         anySealed ? QStringLiteral(" (a hidden value sealed as the vault is)") : QString());
+    dialogs::message(text, dialogs::Icon::Information);
 }
 
 } // namespace common

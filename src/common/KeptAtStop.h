@@ -12,8 +12,8 @@ class Recordset;
 
 // A program being ended (a logout, a shutdown) cannot ask the user to mend what a window holds: a record is then
 // kept as far as it can be, and a short note in the app home tells the next start what was kept and how. The note
-// names the database file, the table, the record's ID and the fields: never a value, so nothing of a password
-// file's rows is ever in it.
+// names the database file, the table, the record's ID and the fields; where a record could not be saved without a
+// question, it holds what the window held, a value the window hides sealed as the vault is.
 namespace common {
 
 // The note's file in the app home.
@@ -24,6 +24,24 @@ namespace common {
 // entry its field could not take left as stored. False when the note could not be written.
 bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
                     const QStringList& left, bool boxLeft);
+
+// A value a window held: its label, the value, and whether the window hides it (sealed in the note).
+struct KeptValue
+{
+    QString label;
+    QVariant value;
+    bool secret = false;
+};
+
+// Adds to the note that the record `key` of `table` in `database` was not saved (`why`), with what its window held.
+// False when the note could not be written.
+bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
+                       const QList<KeptValue>& values);
+
+// Adds to the note that the record `key` of `table` in `database`, an entry of a repeating series, was saved alone:
+// the other entries of its series were left as they were, and what `held` names (its date or repeat rule as the window
+// held them, which would change the series) was left as stored. False when the note could not be written.
+bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held);
 
 // The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
 [[nodiscard]] QString cutTo(const QString& text, int characters);
@@ -39,7 +57,8 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
 // as it keeps every record a window holds.
 [[nodiscard]] dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title = {});
 
-// Tells the user, once, what the note holds; nothing without a note.
+// Tells the user, once, what the note holds; nothing without a note. A note that holds values is kept, under a name
+// of its own in the app home that the message gives, and what it sealed is shown in clear only when the user asks.
 void TellKeptAtStop();
 
 } // namespace common

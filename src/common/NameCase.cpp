@@ -1,18 +1,21 @@
 #include "common/NameCase.h"
 
+#include "common/CardBatch.h"
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
+#include "platform/SharedLock.h"
 #include "platform/dao/RowView.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <string_view>
 
 namespace common {
@@ -47,30 +50,34 @@ public:
     QString styled(const QString& text) const { return m_request.upperCase ? UpperCaseLetters(text) : proper(text); }
 
     // The contact's names and keys; `row` holds FirstName, MiddleName, LastName and CompanyName first, as
-    // TableStep::fields lists them.
+    // TableStep::fields lists them. The keys are built from the names as the run leaves them, as every way keys a
+    // name: the middle name stays in the full name, and a business is keyed by its company.
     QList<std::pair<QString, QString>> contact(const QStringList& row, bool isPrivate) const
     {
         const QString first = proper(row.at(0));
         const QString middle = proper(row.at(1));
         const QString last = styled(row.at(2));
-        QString sortName;
-        if (isPrivate) {
-            const QString tail = first.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + first;
-            sortName = last + tail;
-        } else {
-            sortName = styled(row.at(3));
-        }
-        return {{QStringLiteral("FirstName"), first},   {QStringLiteral("MiddleName"), middle},
-                {QStringLiteral("LastName"), last},     {QStringLiteral("SORTNAME"), sortName},
-                {QStringLiteral("Fullname"), sortName}, {QStringLiteral("FileAs"), sortName}};
+        const contacts::NameBoxes keyed =
+            contacts::UpdateRecord({row.at(3), last, first, middle, isPrivate, {}, {}, {}}, m_request.upperCase);
+        return {{QStringLiteral("FirstName"), first},
+                {QStringLiteral("MiddleName"), middle},
+                {QStringLiteral("LastName"), last},
+                {QStringLiteral("SORTNAME"), contacts::cutKey(keyed.sortName)},
+                {QStringLiteral("Fullname"), contacts::cutKey(keyed.fullName)},
+                {QStringLiteral("FileAs"), contacts::cutKey(keyed.fileAs)}};
     }
 
 private:
     const NameCaseRequest& m_request;
 };
 
+dao::Error cancelled()
+{
+    return db::error(kRunCancelled, QStringLiteral("ConvertNameCase"), QStringLiteral("Cancelled."));
+}
+
 // Reads the table's rows and gives the changes of those whose names the run changes. Each table that holds rows
-// takes the progress from 0 to 100.
+// takes the progress from 0 to 50 here, and write() on to 100.
 dao::Status changesOf(dao::Database& database, const TableStep& step, const CaseConverter& converter,
                       const BusyProgressScope& progress, QList<RowChange>& changes)
 {
@@ -84,8 +91,11 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
     for (const QString& f : step.fields)
         columns << QStringLiteral("[%1]").arg(f);
     qint64 done = 0;
-    return database.forEachRow(
+    bool stopped = false;
+    const dao::Status read = database.forEachRow(
         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), from), {}, [&](const dao::RowView& row) {
+            if (stopped || (stopped = progress.cancelled()))
+                return;
             QStringList stored;
             for (int i = 1; i < row.columnCount(); ++i)
                 stored << row.text(i);
@@ -109,13 +119,20 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
             }
             if (!change.values.isEmpty())
                 changes << std::move(change);
-            progress.percent(wholePercent(++done, total));
+            progress.percent(wholePercent(++done, total) / 2);
         });
+    if (read && stopped)
+        return cancelled();
+    return read;
 }
 
-dao::Status write(dao::Database& database, const TableStep& step, const QList<RowChange>& changes)
+dao::Status write(dao::Database& database, const TableStep& step, const QList<RowChange>& changes,
+                  const BusyProgressScope& progress)
 {
+    qint64 done = 0;
     for (const RowChange& change : changes) {
+        if (progress.cancelled())
+            return cancelled();
         QStringList sets;
         QVariantList params;
         for (const auto& [field, value] : change.values) {
@@ -128,6 +145,7 @@ dao::Status write(dao::Database& database, const TableStep& step, const QList<Ro
                                              params);
             !s)
             return s;
+        progress.percent(50 + wholePercent(++done, changes.size()) / 2);
     }
     return {};
 }
@@ -143,11 +161,8 @@ QString recordPath(const QString& contactsPath)
 class RunRecord
 {
 public:
-    explicit RunRecord(const QString& contactsPath) : m_path(recordPath(contactsPath)), m_lock(m_path + ".lock")
-    {
-        // Only a run whose program is gone is over: a long run is never taken for a dead one.
-        m_lock.setStaleLockTime(0);
-    }
+    // Only a run whose program is gone is over: a long run is never taken for a dead one.
+    explicit RunRecord(const QString& contactsPath) : m_path(recordPath(contactsPath)), m_lock(m_path + ".lock") {}
     ~RunRecord()
     {
         if (m_lock.isLocked())
@@ -157,7 +172,10 @@ public:
     RunRecord& operator=(const RunRecord&) = delete;
 
     // False when another program runs the change now. A folder that takes no lock file runs without a record.
-    bool begin() { return m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError; }
+    bool begin()
+    {
+        return m_lock.lock(std::chrono::milliseconds(0)) || m_lock.state() != platform::SharedLock::State::Held;
+    }
 
     // Notes the row by which the next start tells a commit that was made from one that was not.
     void note(const TableStep& step, const RowChange& change)
@@ -185,7 +203,7 @@ public:
 
 private:
     QString m_path;
-    QLockFile m_lock;
+    platform::SharedLock m_lock;
 };
 
 // A run refused because another program holds a file past the wait, in words.
@@ -201,13 +219,28 @@ dao::Status heldElsewhere(const dao::Status& status)
 NameCaseRequest programRequest()
 {
     const data::AppGlobals& g = data::appGlobals();
-    return NameCaseRequest{g.ContactsDBPath, g.MovieDBPath,       g.BooksDBPath, g.MusicDBPath,
-                           g.DataPath,       g.ContactsUpperCase, g.SectionCode};
+    return NameCaseRequest{
+        g.ContactsDBPath, g.MovieDBPath,       g.BooksDBPath, g.MusicDBPath,
+        g.DataPath,       g.ContactsUpperCase, g.SectionCode, readStartSetting(g.IniPath, "PimStorePath")};
+}
+
+// What the steps of a run show the user.
+QString stageOf(const TableStep& step)
+{
+    static const QHash<QString, QString> kStages{
+        {QStringLiteral("CONTACTS"), QStringLiteral("Changing the contacts' names")},
+        {QStringLiteral("MOVIES"), QStringLiteral("Changing the titles of the movies")},
+        {QStringLiteral("BOOKS"), QStringLiteral("Changing the titles of the books")},
+        {QStringLiteral("MUSIC"), QStringLiteral("Changing the titles of the music")},
+        {QStringLiteral("INVENTORY"), QStringLiteral("Changing the inventory's items")},
+        {QStringLiteral("EVENTS"), QStringLiteral("Changing the events' subjects")}};
+    return kStages.value(step.table);
 }
 
 } // namespace
 
-dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress, QList<qint64>* changedContacts)
+dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress, QList<qint64>* changedContacts,
+                            QString* cardsNotice, const std::function<void(NameCaseStage)>& reached)
 {
     const BusyProgressScope scope(progress);
     const CaseConverter converter(request);
@@ -285,6 +318,11 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     if (!record.begin())
         return db::error(dao::Err::FileLocked, QStringLiteral("ConvertNameCase"),
                          QStringLiteral("Another program is changing the case of the names just now."));
+    // The linked contacts' cards change with their rows: written in a batch while the transaction holds their links,
+    // put in place once it is committed. What an earlier run a kill stopped left waiting is settled first.
+    CardBatch cards(request.cardsFolder);
+    if (cards.isSetUp())
+        (void)SettleWaitingCards(request.cardsFolder, database);
     // One transaction over every attached file: another program's write waits for it, or is refused after its wait.
     if (dao::Status s = database.beginTrans(); !s)
         return heldElsewhere(s);
@@ -293,9 +331,10 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     bool noted = false;
     for (const TableStep& step : std::as_const(steps)) {
         QList<RowChange> changes;
+        scope.stage(stageOf(step));
         status = changesOf(database, step, converter, scope, changes);
         if (status)
-            status = write(database, step, changes);
+            status = write(database, step, changes, scope);
         if (!status)
             break;
         if (!noted && !changes.isEmpty()) {
@@ -307,12 +346,39 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
                 changed << change.key.toLongLong();
         }
     }
-    if (status)
+    if (status && cards.isSetUp() && !changed.isEmpty()) {
+        scope.stage(QStringLiteral("Writing the contacts' cards in the address book folder"));
+        status = cards.write(database, QStringLiteral("[main].[CONTACTS]"), changed,
+                             [&scope](qsizetype done, qsizetype total) {
+                                 scope.percent(wholePercent(done, total));
+                                 return !scope.cancelled();
+                             });
+    }
+    if (reached)
+        reached(NameCaseStage::CardsWritten);
+    if (status && cards.isSetUp() && !changed.isEmpty()) {
+        scope.stage(QStringLiteral("Saving the cards to the disk"));
+        status = cards.prepare();
+    }
+    // The last moment a Cancel changes nothing.
+    if (status && scope.cancelled())
+        status = cancelled();
+    if (status) {
+        scope.cancellable(false);
         status = database.commitTrans();
+    }
     if (!status) {
         (void)database.rollback();
+        cards.drop();
         return heldElsewhere(status);
     }
+    if (reached)
+        reached(NameCaseStage::Committed);
+    scope.stage(QStringLiteral("Putting the new cards in place"));
+    const QString notPlaced = cards.putInPlace(
+        database, [&scope](qsizetype done, qsizetype total) { scope.percent(wholePercent(done, total)); });
+    if (cardsNotice)
+        *cardsNotice = notPlaced;
     if (changedContacts)
         *changedContacts = std::move(changed);
     return {};
@@ -321,15 +387,25 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
 QString UnfinishedNameCaseRun(const NameCaseRequest& files)
 {
     const QString path = recordPath(files.contactsPath);
-    if (files.contactsPath.isEmpty() || !QFile::exists(path))
+    const bool cardsWait =
+        !files.cardsFolder.isEmpty() &&
+        !platform::pim::PimStore(files.cardsFolder).leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty();
+    if (files.contactsPath.isEmpty() || (!QFile::exists(path) && !cardsWait))
         return {};
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        return {}; // the run goes on in another program
-    // A record is a few hundred bytes: anything larger is not ours.
-    const platform::HomeFileRead saved = platform::readAppHomeFile(path, 64 * 1024);
-    const QJsonObject record = saved.ok() ? QJsonDocument::fromJson(saved.bytes).object() : QJsonObject();
+    platform::SharedLock lock(path + QStringLiteral(".lock"));
+    if (!lock.lock(std::chrono::milliseconds(0)))
+        return {}; // the run goes on in another program, or its lock is no file of ours
+    // The cards a stopped run left waiting follow the book as the stop left it: in place where it was committed.
+    if (auto contacts = cardsWait ? db::open(files.contactsPath) : dao::Result<dao::Database>(dao::Error{}))
+        (void)SettleWaitingCards(files.cardsFolder, *contacts);
+    if (!QFile::exists(path))
+        return {};
+    // A record is a few hundred bytes, written for the user alone: anything else is not ours, and is left alone.
+    const platform::HomeFileRead saved = platform::readOwnHomeFile(path, 64 * 1024);
+    if (!saved.ok())
+        return QStringLiteral("The file %1 was not read as the record of a change of case, as %2. It is left as it is.")
+            .arg(QDir::toNativeSeparators(path), saved.whyNot());
+    const QJsonObject record = QJsonDocument::fromJson(saved.bytes).object();
     QFile::remove(path);
     const auto text = [&record](const char* key) { return record.value(QLatin1String(key)).toString(); };
     const QDateTime started = QDateTime::fromString(text("started"), Qt::ISODate);
@@ -371,9 +447,9 @@ QString UnfinishedNameCaseRun()
     return UnfinishedNameCaseRun(programRequest());
 }
 
-dao::Status ConvertNameCase(BusyProgress* progress, QList<qint64>* changedContacts)
+dao::Status ConvertNameCase(BusyProgress* progress, QList<qint64>* changedContacts, QString* cardsNotice)
 {
-    return ConvertNameCase(programRequest(), progress, changedContacts);
+    return ConvertNameCase(programRequest(), progress, changedContacts, cardsNotice);
 }
 
 dao::Result<NameCaseRows> CountNameCaseRows(const NameCaseRequest& request)

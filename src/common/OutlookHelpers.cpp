@@ -145,8 +145,9 @@ bool PromptOutlookImport(const QString& iniPath, bool useOutlookMail, QDate toda
         QStringLiteral("Periodically, you should import your updated or new contacts of the address book folder! \r\n"
                        "Depending on the number of contacts in it, this may take a few minutes\r\n"
                        "Do you want to Update Now?");
-    const dialogs::Answer answer = dialogs::message(text, dialogs::Icon::Exclamation | dialogs::Buttons::YesNoCancel,
-                                                    QStringLiteral("Update Address Book Contacts"));
+    const dialogs::Answer answer =
+        dialogs::unbiddenMessage(text, dialogs::Icon::Exclamation | dialogs::Buttons::YesNoCancel,
+                                 QStringLiteral("Update Address Book Contacts"));
     if (answer != dialogs::Answer::Yes)
         return false;
     if (openImport)

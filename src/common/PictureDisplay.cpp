@@ -4,11 +4,11 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,9 +136,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 
 QSizeF pictureSizeTwips(const QString& file, const QWidget& onScreen)
 {
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QSize pixels = reader.size();
+    const QSize pixels = platform::pictureSize(file);
     if (!pixels.isValid())
         return {};
     const double dpi = platform::logicalDpi(onScreen.screen());
@@ -156,11 +154,8 @@ QSizeF FitPictureToBox(const QString& file, PictureBox& target, bool enlarge)
                        static_cast<int>(std::lround(fitted.height() * dpi / platform::kTwipsPerInch)));
     if (pixels.isEmpty())
         return {};
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
     // Decoding straight to the shown size keeps a large photograph from being decoded in full.
-    reader.setScaledSize(pixels);
-    QImage image = reader.read();
+    QImage image = platform::readPicture(file, pixels);
     if (image.isNull())
         return {};
     target.setImage(std::move(image));

@@ -1,11 +1,14 @@
 #include "common/RecordDetails.h"
 
 #include "common/DbValues.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "data/TableCreator.h"
+#include "platform/dao/RowView.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <initializer_list>
 #include <vector>
 
@@ -29,6 +32,9 @@ struct BookDetails
     data::DatabaseFile file;
     const char* recordTable; // the book's records, ID their counter; in the same file
     std::vector<DetailTable> tables;
+    // For a book whose rows earlier versions found by name: what a record is, and the book, as the user reads them.
+    const char* recordOne = "";
+    const char* bookName = "";
 };
 
 const std::vector<BookDetails>& bookDetails()
@@ -40,12 +46,16 @@ const std::vector<BookDetails>& bookDetails()
          "Health",
          {{"GeneralHealth", "IDNUM", "picture set with its meal plan", "picture sets with the meal plan"},
           {"HealthVisits", "ID", "doctor's visit", "doctor's visits"},
-          {"HealthData", "ID", "weight record", "weight records", "USERNAME"}}},
+          {"HealthData", "ID", "weight record", "weight records", "USERNAME"}},
+         "person",
+         "health book"},
         {"L", DatabaseFile::Main, "PROFILE", {{"ProfileData", "ID", "picture set", "picture sets"}}},
         {"Q",
          DatabaseFile::Sports,
          "General",
-         {{"Personal", "IDNUM", "picture set", "picture sets"}, {"Golf", "IDNUM", "round", "rounds", "USERNAME"}}},
+         {{"Personal", "IDNUM", "picture set", "picture sets"}, {"Golf", "IDNUM", "round", "rounds", "USERNAME"}},
+         "golfer",
+         "golf book"},
         {"R", DatabaseFile::Recipe, "Recipe", {{"Ingredients", "ID", "ingredient", "ingredients"}}},
         {"MV",
          DatabaseFile::HowTo,
@@ -118,42 +128,93 @@ dao::Status addLinkField(dao::Database& database, const DetailTable& detail)
     return database.appendField(table, made.fields().front());
 }
 
-dao::Result<DetailLinkOutcome> linkDetails(dao::Database& database, const BookDetails& book)
+QString countOf(int count, const DetailTable& detail)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? detail.one : detail.many));
+}
+
+// The record that keeps rows saved under `name` when no record has that name: named so, with a note of why it is
+// there. Its ID, or an error.
+dao::Result<qint64> keepingRecord(dao::Database& database, const BookDetails& book, const DetailTable& detail,
+                                  const QString& name, int count, QDate today)
+{
+    const QString shownName = name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name;
+    const QString note =
+        QStringLiteral("Made by Zeltoplan on %1 to keep %2 saved under the name \"%3\", which no %4 had then (a %4 "
+                       "renamed or deleted in an earlier version of the program, or rows another program wrote). "
+                       "They are this %4's now: rename this %4, or delete it with them, as you wish.")
+            .arg(QLocale().toString(today, QLocale::LongFormat), countOf(count, detail), name,
+                 QLatin1String(book.recordOne));
+    if (dao::Status s = database.execute(QStringLiteral("INSERT INTO [%1] ([%2], [NOTES]) VALUES (?, ?)")
+                                             .arg(QLatin1String(book.recordTable), QLatin1String(detail.nameField)),
+                                         {db::textParam(shownName), db::textParam(note)});
+        !s)
+        return s.error();
+    return database.lastInsertRowId();
+}
+
+dao::Result<DetailLinkOutcome> linkDetails(dao::Database& database, const BookDetails& book, QDate today)
 {
     DetailLinkOutcome outcome;
     const QString owner = QLatin1String(book.recordTable);
     for (const DetailTable& detail : book.tables) {
         if (dao::Status s = addLinkField(database, detail); !s)
             return s.error();
+        // Rows of no record without a name stay as they are: no record made later takes their number over, as
+        // counters are never given twice.
+        if (!*detail.nameField)
+            continue;
         const QString table = QLatin1String(detail.table);
         const QString key = QLatin1String(detail.keyField);
         const QString name = QLatin1String(detail.nameField);
         const QString unlinked = QStringLiteral("([%1] IS NULL OR [%1] <= 0)").arg(key);
-        if (!name.isEmpty()) {
-            // The record's table keeps its name in a field of the same name.
-            if (dao::Status s = database.execute(
-                    QStringLiteral("UPDATE [%1] SET [%2] = (SELECT MIN([ID]) FROM [%3] WHERE [%3].[%4] = [%1].[%4]) "
-                                   "WHERE %5 AND [%4] IN (SELECT [%4] FROM [%3])")
-                        .arg(table, key, owner, name, unlinked));
-                !s)
-                return s.error();
-            outcome.linked += database.recordsAffected();
-            if (dao::Status s = database.execute(QStringLiteral("DELETE FROM [%1] WHERE %2").arg(table, unlinked)); !s)
-                return s.error();
-            outcome.removed += database.recordsAffected();
-        }
-        // Rows not yet given a record (a picture set made before its record was saved) are left as they are.
+        // A record an earlier version deleted left its rows, which it showed by their name: found so again.
         if (dao::Status s = database.execute(
-                QStringLiteral("DELETE FROM [%1] WHERE [%2] > 0 AND [%2] NOT IN (SELECT [ID] FROM [%3])")
+                QStringLiteral("UPDATE [%1] SET [%2] = NULL WHERE [%2] > 0 AND NOT EXISTS (SELECT 1 FROM [%3] WHERE "
+                               "[%3].[ID] = [%1].[%2])")
                     .arg(table, key, owner));
             !s)
             return s.error();
-        outcome.removed += database.recordsAffected();
+        // The record's table keeps its name in a field of the same name.
+        if (dao::Status s = database.execute(
+                QStringLiteral("UPDATE [%1] SET [%2] = (SELECT MIN([ID]) FROM [%3] WHERE [%3].[%4] = [%1].[%4]) "
+                               "WHERE %5 AND [%4] IN (SELECT [%4] FROM [%3])")
+                    .arg(table, key, owner, name, unlinked));
+            !s)
+            return s.error();
+        outcome.linked += database.recordsAffected();
+        // What a user typed is never dropped: rows whose name no record has now get a record of that name, which
+        // the book lists.
+        QList<std::pair<QString, int>> names;
+        if (dao::Status s = database.forEachRow(
+                QStringLiteral("SELECT MIN(IFNULL([%1], '')), COUNT(*) FROM [%2] WHERE %3 GROUP BY IFNULL([%1], '') "
+                               "COLLATE NOCASE")
+                    .arg(name, table, unlinked),
+                {},
+                [&names](const dao::RowView& row) {
+                    names.append({row.text(0), int(row.integer(1))});
+                });
+            !s)
+            return s.error();
+        for (const auto& [rowsName, count] : std::as_const(names)) {
+            const dao::Result<qint64> kept = keepingRecord(database, book, detail, rowsName, count, today);
+            if (!kept)
+                return kept.error();
+            if (dao::Status s = database.execute(
+                    QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE %3 AND IFNULL([%4], '') = ? COLLATE NOCASE")
+                        .arg(table, key, unlinked, name),
+                    {*kept, db::textParam(rowsName)});
+                !s)
+                return s.error();
+            outcome.kept.append({QLatin1String(book.sectionCode), rowsName, *kept, database.recordsAffected(),
+                                 countOf(database.recordsAffected(), detail)});
+        }
     }
     return outcome;
 }
 
-// Whether the pass has anything to do in the book's file: a link field to add, or a row to link or delete.
+// Whether the pass has anything to do in the book's file: a link field to add, or a row found by name to link. Read
+// through the index of the link, so a long table is not walked at every start.
 dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
 {
     const QString owner = QLatin1String(book.recordTable);
@@ -165,27 +226,46 @@ dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
             return names.error();
         if (!names->contains(key, Qt::CaseInsensitive))
             return true;
-        QString condition = QStringLiteral("([%1] > 0 AND [%1] NOT IN (SELECT [ID] FROM [%2]))").arg(key, owner);
-        if (*detail.nameField)
-            condition += QStringLiteral(" OR [%1] IS NULL OR [%1] <= 0").arg(key);
-        auto rows = database.openRecordset(QStringLiteral("SELECT 1 FROM [%1] WHERE %2 LIMIT 1").arg(table, condition),
-                                           dao::RecordsetType::Snapshot);
-        if (!rows)
-            return rows.error();
-        if (rows->recordCount() > 0)
-            return true;
+        if (!*detail.nameField)
+            continue;
+        for (const QString& condition :
+             {QStringLiteral("[%1] IS NULL OR [%1] <= 0").arg(key),
+              QStringLiteral("[%1] > 0 AND NOT EXISTS (SELECT 1 FROM [%3] WHERE [%3].[ID] = [%2].[%1])")
+                  .arg(key, table, owner)}) {
+            bool found = false;
+            if (dao::Status s =
+                    database.forEachRow(QStringLiteral("SELECT 1 FROM [%1] WHERE %2 LIMIT 1").arg(table, condition), {},
+                                        [&found](const dao::RowView&) { found = true; });
+                !s)
+                return s.error();
+            if (found)
+                return true;
+        }
     }
     return false;
 }
 
+// The engine's index of the link of each table found by name, made once in a file made before it existed.
+dao::Status indexLinks(dao::Database& database, const BookDetails& book)
+{
+    std::vector<data::EngineIndexSpec> wanted;
+    for (const data::EngineIndexSpec& index : data::engineIndexes(book.file)) {
+        for (const DetailTable& detail : book.tables) {
+            if (*detail.nameField && index.table == std::string_view(detail.table))
+                wanted.push_back(index);
+        }
+    }
+    return data::CreateEngineIndexes(database, wanted);
+}
+
 } // namespace
 
-dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const QString& sectionCode)
+dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const QString& sectionCode, QDate today)
 {
     const BookDetails* book = findBook(sectionCode);
     if (!book)
         return DetailLinkOutcome{};
-    // Every start passes here: a file with nothing to mend is only read.
+    // Every start passes here: a file with nothing to link is only read.
     auto due = linkingDue(database, *book);
     if (!due)
         return due.error();
@@ -193,7 +273,7 @@ dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const 
         return DetailLinkOutcome{};
     if (dao::Status s = database.beginTrans(); !s)
         return s.error();
-    auto outcome = linkDetails(database, *book);
+    auto outcome = linkDetails(database, *book, today);
     if (!outcome) {
         (void)database.rollback();
         return outcome;
@@ -203,8 +283,9 @@ dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const 
     return outcome;
 }
 
-void LinkAllRecordDetails()
+QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
 {
+    QList<KeptDetailRows> kept;
     for (const BookDetails& book : bookDetails()) {
         const QString path = data::appGlobals().databasePath(book.file);
         if (path.isEmpty() || !QFileInfo::exists(path))
@@ -214,15 +295,39 @@ void LinkAllRecordDetails()
             qWarning("Detail rows of %s not checked: %s", book.sectionCode, qUtf8Printable(opened.error().description));
             continue;
         }
-        const auto outcome = LinkRecordDetails(*opened, QLatin1String(book.sectionCode));
-        if (!outcome)
+        if (const dao::Status indexed = indexLinks(*opened, book); !indexed)
+            qWarning("Detail rows of %s not indexed: %s", book.sectionCode,
+                     qUtf8Printable(indexed.error().description));
+        const auto outcome = LinkRecordDetails(*opened, QLatin1String(book.sectionCode), today);
+        if (!outcome) {
             qWarning("Detail rows of %s not checked: %s", book.sectionCode,
                      qUtf8Printable(outcome.error().description));
-        else if (outcome->linked > 0 || outcome->removed > 0)
-            qInfo("Detail rows of %s: %d linked to their record, %d of no record removed", book.sectionCode,
-                  outcome->linked, outcome->removed);
+        } else {
+            if (outcome->linked > 0)
+                qInfo("Detail rows of %s: %d linked to their record", book.sectionCode, outcome->linked);
+            kept += outcome->kept;
+        }
         (void)opened->close();
     }
+    return kept;
+}
+
+QString keptDetailRowsNotice(const QList<KeptDetailRows>& kept)
+{
+    if (kept.isEmpty())
+        return {};
+    QStringList lines;
+    for (const KeptDetailRows& k : kept) {
+        const BookDetails* book = findBook(k.sectionCode);
+        if (!book)
+            continue;
+        lines << QStringLiteral("- %1 saved under \"%2\": listed under a %3 of that name in the %4.")
+                     .arg(k.what, k.name, QLatin1String(book->recordOne), QLatin1String(book->bookName));
+    }
+    return QStringLiteral("Some rows were saved under a name that no record has now (renamed or deleted in an "
+                          "earlier version of the program, or written by another program). Nothing of them is "
+                          "lost: each name has a record of its own now, which you can rename or delete.\n\n") +
+           lines.join(u'\n');
 }
 
 QString recordDetailsPath(const QString& sectionCode)

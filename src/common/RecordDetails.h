@@ -3,6 +3,7 @@
 #include "data/SchemaTables.h"
 #include "platform/dao/Error.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,19 +48,32 @@ namespace common {
 [[nodiscard]] QString recordDetailsPath(const QString& sectionCode);
 
 // The pass of every start over a book's detail rows. A file made before its rows carried their record's ID gets
-// the field (as a new file has it); rows of earlier versions that were found by the record's name are linked to the
-// record of that name (the first, when several share it); rows whose record is gone (deleted before its rows went
-// with it, or renamed before the rows were linked) are deleted, so no record made later is ever given them. All of
-// a book in one transaction: on a failure nothing is changed.
+// the field (as a new file has it). Rows of earlier versions that were found by the record's name (rounds, weights)
+// are linked to the record of that name (the first, when several share it), as are those whose record an earlier
+// version deleted and kept them; rows whose name no record has now (a golfer renamed in an earlier version, rows
+// another program wrote) are kept under a record of that name made for them, which the book lists. No row is
+// deleted: other rows of no record stay as they are. All of a book in one transaction: on a failure nothing is
+// changed.
+struct KeptDetailRows
+{
+    QString sectionCode;
+    QString name;        // the name the rows were saved under
+    qint64 recordId = 0; // the record made for them
+    int rows = 0;
+    QString what; // "2 rounds"
+};
 struct DetailLinkOutcome
 {
     int linked = 0;
-    int removed = 0;
+    QList<KeptDetailRows> kept;
 };
-[[nodiscard]] dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const QString& sectionCode);
+[[nodiscard]] dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const QString& sectionCode,
+                                                               QDate today = QDate::currentDate());
 // The same for every book with detail rows, each on its own file; a file that cannot be opened waits for the next
-// start, and failures are logged.
-void LinkAllRecordDetails();
+// start, and failures are logged. Gives the rows kept under records made for them.
+QList<KeptDetailRows> LinkAllRecordDetails(QDate today = QDate::currentDate());
+// What the user is told of rows kept so: each name with its book; empty for none.
+[[nodiscard]] QString keptDetailRowsNotice(const QList<KeptDetailRows>& kept);
 
 // The table of a book's records, whose counter ID the detail rows hold; empty for a book without them.
 [[nodiscard]] QString recordDetailsOwner(const QString& sectionCode);

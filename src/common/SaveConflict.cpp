@@ -1,6 +1,8 @@
 #include "common/SaveConflict.h"
 
+#include "common/KeptAtStop.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/dao/DaoTypes.h"
 
 #include <QDateTime>
@@ -35,8 +37,20 @@ QString shown(const QVariant& value, const QString& text, bool masked)
 
 } // namespace
 
-ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts)
+ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record)
 {
+    // Nobody answers at a logout: what the user typed is kept in the note, and nothing is written over theirs.
+    if (platform::TerminateWatch::stopping()) {
+        if (!record.database.isEmpty()) {
+            QList<KeptValue> kept;
+            for (const FieldConflict& c : conflicts)
+                kept.append(
+                    {c.label.isEmpty() ? c.field : c.label, c.mineText.isEmpty() ? c.mine : c.mineText, c.masked});
+            (void)noteUnsavedAtStop(record.database, record.table, record.key,
+                                    QStringLiteral("another user had changed it since it was read"), kept);
+        }
+        return ConflictChoice::Leave;
+    }
     // A hidden field stays hidden in the question unless the user asks to see it, as its box has a way to show it.
     bool reveal = false;
     QStringList hidden;

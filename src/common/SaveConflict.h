@@ -30,8 +30,18 @@ enum class ConflictChoice {
     Leave,      // nothing is written now; the user's values stay on screen, unsaved
 };
 
+// The record a save is about. A program being ended (a logout) can ask nobody: what the window held of the fields in
+// question is then kept in the kept-at-stop note under this name, and the next start tells it. Empty where the
+// values stay where they are anyway (a stand-in's row).
+struct ConflictRecord
+{
+    QString database;
+    QString table;
+    qint64 key = 0;
+};
+
 // Asks the user; a box closed without a button, or nobody to ask, leaves the save for later.
-[[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts);
+[[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record);
 
 // A save that finds its record deleted by another program: what the user does with what is on screen.
 enum class DeletedChoice {

@@ -411,8 +411,12 @@ void SettingsWriter::dropUnchanged(const SettingsWriter& before)
         }
         return false;
     };
-    for (auto& [section, keys] : m_pending)
-        keys.removeIf([&](const std::pair<QString, QString>& keyValue) { return queuedBefore(section, keyValue); });
+    // Named, not bound: clang 14 does not let a lambda capture a structured binding.
+    for (auto& sectionKeys : m_pending) {
+        const QString& section = sectionKeys.first;
+        sectionKeys.second.removeIf(
+            [&](const std::pair<QString, QString>& keyValue) { return queuedBefore(section, keyValue); });
+    }
     m_pending.removeIf([](const auto& sectionKeys) { return sectionKeys.second.isEmpty(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/DbValues.h"
 #include "data/Globals.h"
+#include "data/SeriesKeys.h"
 #include "data/SeriesSkips.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
@@ -31,39 +32,52 @@ constexpr QLatin1StringView kYearlySubjects[] = {QLatin1StringView("ANNIVERSARY"
                                                  QLatin1StringView("ON THIS DAY"), QLatin1StringView("HOLIDAY")};
 
 // The rows of a table by text and date, as the look-up for an existing copy compares them: the text without
-// regard to the letter case of A-Z (as the database compares texts) and the date exactly. Kept up to date as
-// rows move, so one read of the table replaces a query per row.
+// regard to the letter case of A-Z (as the database compares texts) and the date exactly, with the series each
+// belongs to. Kept up to date as rows move, so one read of the table replaces a query per row.
 class CopyIndex
 {
 public:
     // Only the rows dated from `first` to `last`: the days the due rows can move to.
     dao::Status load(dao::Database& db, const PeriodicTable& table, QDate first, QDate last)
     {
-        return data::forEachRow(db,
-                                QStringLiteral("SELECT [%1], [DATE] FROM [%2] WHERE [DATE] >= ? AND [DATE] <= ?")
-                                    .arg(QLatin1String(table.textField), QLatin1String(table.table)),
-                                {vb::makeDate(first), vb::makeDate(last)}, [this](const dao::Recordset& row) {
-                                    add(row.value(0).valueOr(QVariant()), row.value(1).valueOr(QVariant()));
-                                });
+        return data::forEachRow(
+            db,
+            QStringLiteral("SELECT [%1], [DATE], [SeriesKey] FROM [%2] WHERE [DATE] >= ? AND [DATE] <= ?")
+                .arg(QLatin1String(table.textField), QLatin1String(table.table)),
+            {vb::makeDate(first), vb::makeDate(last)}, [this](const dao::Recordset& row) {
+                add(row.value(0).valueOr(QVariant()), row.value(1).valueOr(QVariant()),
+                    db::text(row.value(2).valueOr(QVariant())));
+            });
     }
 
-    [[nodiscard]] bool contains(const QString& text, QDate date) const
+    // A row of the text stands on the date that is of the series `series`, or of none; another series of the same
+    // text is no copy. A row of no series looks for any row of its text.
+    [[nodiscard]] bool contains(const QString& text, QDate date, const QString& series) const
     {
-        return m_counts.value(key(text, vb::makeDate(date)), 0) > 0;
+        const auto found = m_series.constFind(key(text, vb::makeDate(date)));
+        if (found == m_series.cend())
+            return false;
+        return series.isEmpty() || std::any_of(found->cbegin(), found->cend(),
+                                               [&series](const QString& s) { return s.isEmpty() || s == series; });
     }
 
-    void move(const QVariant& text, const QVariant& from, QDate to)
+    void move(const QVariant& text, const QVariant& from, QDate to, const QString& series)
     {
-        if (const std::optional<QString> k = key(text, from); k && --m_counts[*k] <= 0)
-            m_counts.remove(*k);
-        add(text, vb::makeDate(to));
+        if (const std::optional<QString> k = key(text, from)) {
+            if (auto found = m_series.find(*k); found != m_series.end()) {
+                found->removeOne(series);
+                if (found->isEmpty())
+                    m_series.erase(found);
+            }
+        }
+        add(text, vb::makeDate(to), series);
     }
 
 private:
-    void add(const QVariant& text, const QVariant& date)
+    void add(const QVariant& text, const QVariant& date, const QString& series)
     {
         if (const std::optional<QString> k = key(text, date))
-            ++m_counts[*k];
+            m_series[*k].append(series);
     }
 
     // No key for a row without text or date: no look-up can find it.
@@ -90,7 +104,7 @@ public:
     }
 
 private:
-    QHash<QString, int> m_counts;
+    QHash<QString, QStringList> m_series; // the series keys of the rows there, empty for a row of no series
 };
 
 class RollForward
@@ -102,6 +116,9 @@ public:
 
     dao::Status run()
     {
+        // Rows from before the series key take theirs first, so each series rolls on its own.
+        if (dao::Status s = data::prepareSeriesKeys(m_db, QLatin1String(m_table.table)); !s)
+            return s;
         // Only rows that are due: the condition is the one of the engine's index of repeating rows, so few rows
         // are read however long the diary is.
         auto rows = m_db.openRecordset(
@@ -186,36 +203,48 @@ private:
         return m_copies.load(m_db, m_table, first, last);
     }
 
-    // The last date of each series (its repeating rows, by text): only a series' last row rolls forward. A row
-    // followed by later ones of its series is history, and the day after it is free only because the user moved,
-    // deleted or renamed that occurrence.
+    // The series a row belongs to: its key, or its text for a row the key could not be given.
+    static QString seriesOf(const QString& key, const QString& text)
+    {
+        return key.isEmpty() ? QStringLiteral("text:") + CopyIndex::fold(text) : key;
+    }
+
+    // The last date of each series (its repeating rows): only a series' last row rolls forward. A row followed by
+    // later ones of its series is history, and the day after it is free only because the user moved or deleted
+    // that occurrence.
     dao::Status loadLatest()
     {
         return data::forEachRow(
             m_db,
-            QStringLiteral("SELECT [%1], MAX([DATE]) FROM [%2] WHERE ([PeriodMonth]<>0 OR [PeriodDays]<>0) GROUP BY "
-                           "[%1] COLLATE NOCASE")
+            QStringLiteral("SELECT [SeriesKey], IFNULL([%1],''), [DATE] FROM [%2] WHERE ([PeriodMonth]<>0 OR "
+                           "[PeriodDays]<>0)")
                 .arg(QLatin1String(m_table.textField), QLatin1String(m_table.table)),
             {}, [this](const dao::Recordset& row) {
-                const QVariant latest = row.value(1).valueOr(QVariant());
-                if (!latest.isNull())
-                    m_latest.insert(CopyIndex::fold(db::text(row.value(0).valueOr(QVariant()))),
-                                    latest.toDateTime().date());
+                const QVariant date = row.value(2).valueOr(QVariant());
+                if (date.isNull())
+                    return;
+                const QString series =
+                    seriesOf(db::text(row.value(0).valueOr(QVariant())), db::text(row.value(1).valueOr(QVariant())));
+                const QDate d = date.toDateTime().date();
+                if (const auto latest = m_latest.constFind(series); latest == m_latest.cend() || *latest < d)
+                    m_latest.insert(series, d);
             });
     }
 
-    // Whether the series of `text` leaves `date` out, or has a row on or after it.
-    dao::Result<bool> blocked(const QString& text, QDate date)
+    // Whether the series leaves `date` out, or has a row on or after it.
+    dao::Result<bool> blocked(const QString& key, const QString& text, QDate date)
     {
-        const QString folded = CopyIndex::fold(text);
-        if (const auto latest = m_latest.constFind(folded); latest != m_latest.cend() && *latest >= date)
+        const QString series = seriesOf(key, text);
+        if (const auto latest = m_latest.constFind(series); latest != m_latest.cend() && *latest >= date)
             return true;
-        auto skips = m_skips.constFind(folded);
+        if (key.isEmpty())
+            return false;
+        auto skips = m_skips.constFind(key);
         if (skips == m_skips.cend()) {
-            dao::Result<data::SeriesSkips> read = data::readSeriesSkips(m_db, QLatin1String(m_table.table), text);
+            dao::Result<data::SeriesSkips> read = data::readSeriesSkips(m_db, QLatin1String(m_table.table), key);
             if (!read)
                 return read.error();
-            skips = m_skips.insert(folded, *read);
+            skips = m_skips.insert(key, *read);
         }
         return skips->skips(date);
     }
@@ -242,13 +271,15 @@ private:
         return {};
     }
 
-    // Moves the row to `next` unless a row of the same text stands there; `current` follows the row's date.
+    // Moves the row to `next` unless a row of its series, or of its text and no series, stands there; `current`
+    // follows the row's date.
     dao::Status moveTo(dao::Recordset& rs, const QVariant& text, QVariant& current, QDate next)
     {
+        const QString key = db::text(rs.get(QStringLiteral("SeriesKey")));
         // A row without text looks for copies with the empty text.
-        if (m_copies.contains(db::text(text), next))
+        if (m_copies.contains(db::text(text), next, key))
             return {};
-        const dao::Result<bool> isBlocked = blocked(db::text(text), next);
+        const dao::Result<bool> isBlocked = blocked(key, db::text(text), next);
         if (!isBlocked)
             return isBlocked.status();
         if (*isBlocked)
@@ -263,8 +294,8 @@ private:
             rs.cancelUpdate();
             return s;
         }
-        m_copies.move(text, current, next);
-        m_latest.insert(CopyIndex::fold(db::text(text)), next);
+        m_copies.move(text, current, next, key);
+        m_latest.insert(seriesOf(key, db::text(text)), next);
         current = vb::makeDate(next);
         return {};
     }
@@ -273,8 +304,8 @@ private:
     const PeriodicTable& m_table;
     QDate m_today;
     CopyIndex m_copies;
-    QHash<QString, QDate> m_latest;            // by folded text
-    QHash<QString, data::SeriesSkips> m_skips; // by folded text, read when first needed
+    QHash<QString, QDate> m_latest;            // by series (seriesOf)
+    QHash<QString, data::SeriesSkips> m_skips; // by series key, read when first needed
 };
 
 bool shownEveryYear(const QVariant& subject, const QVariant& recurring)

@@ -13,9 +13,10 @@ namespace common {
 
 // Each periodic appointment and bill (PeriodMonth or PeriodDays not 0) dated before today moves one period on:
 // first PeriodMonth months (keeping the day, or the month's last day), then PeriodDays days from the date so
-// reached; the time of day is dropped. A step is skipped when a row of the same text (letter case ignored)
-// already stands on the next date, as the diary editor writes such copies itself. Negative periods never move
-// a row; rows without a date are left alone. Rows moved before a failure stay moved.
+// reached; the time of day is dropped. Only the last row of a series (by its key, data/SeriesKeys.h) moves, and
+// a step is skipped when the series leaves the next date out or a row of the same text (letter case ignored) of
+// that series or of none already stands there, as the diary editor writes such copies itself. Negative periods
+// never move a row; rows without a date are left alone. Rows moved before a failure stay moved.
 [[nodiscard]] dao::Status RollForwardRecurring(const QString& dataPath, QDate today);
 
 // Deletes the appointments, bills, events and messages marked for deletion whose date lies more than

@@ -4,6 +4,7 @@
 #include "platform/VbRuntime.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -18,22 +19,58 @@ bool endsWord(QChar c)
     return c.isSpace() || c == QChar(0);
 }
 
-QString properCase(const QString& text)
+// A word typed in mixed case ("GmbH", "McDonald", "DuPont", "iPod"): a small letter and a capital that is not its
+// first letter. Such a word was written so on purpose and keeps its letters.
+bool typedInMixedCase(QStringView word)
+{
+    bool small = false;
+    bool laterCapital = false;
+    bool firstLetterSeen = false;
+    for (const QChar c : word) {
+        if (!c.isLetter())
+            continue;
+        if (c.isLower() && c.toUpper() != c) // ß has no capital of its own: "WEIß" is in capitals
+            small = true;
+        else if (c.isUpper() && firstLetterSeen)
+            laterCapital = true;
+        firstLetterSeen = true;
+    }
+    return small && laterCapital;
+}
+
+// The words typed in mixed case: where they start and how long they are.
+using Spans = QVarLengthArray<std::pair<qsizetype, qsizetype>, 4>;
+
+QString properCase(const QString& text, Spans& kept)
 {
     // Written once into a text of its own size, not copied and then changed.
     QString out(text.size(), Qt::Uninitialized);
     QChar* to = out.data();
     bool startOfWord = true;
-    for (const QChar from : text) {
+    bool keep = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar from = text.at(i);
+        if (startOfWord && !endsWord(from)) {
+            qsizetype end = i;
+            while (end < text.size() && !endsWord(text.at(end)))
+                ++end;
+            keep = typedInMixedCase(QStringView(text).sliced(i, end - i));
+            if (keep)
+                kept.append({i, end - i});
+        }
         QChar& c = *to++;
         c = from;
-        const char16_t u = c.unicode();
-        // Most names are ASCII: their letters change case without the tables.
-        if (u < 0x80)
-            c = QChar(startOfWord ? (u >= u'a' && u <= u'z' ? u - 32 : u) : (u >= u'A' && u <= u'Z' ? u + 32 : u));
-        else
-            c = startOfWord ? c.toUpper() : c.toLower();
+        if (!keep) {
+            const char16_t u = c.unicode();
+            // Most names are ASCII: their letters change case without the tables.
+            if (u < 0x80)
+                c = QChar(startOfWord ? (u >= u'a' && u <= u'z' ? u - 32 : u) : (u >= u'A' && u <= u'Z' ? u + 32 : u));
+            else
+                c = startOfWord ? c.toUpper() : c.toLower();
+        }
         startOfWord = endsWord(c);
+        if (startOfWord)
+            keep = false;
     }
     return out;
 }
@@ -56,7 +93,8 @@ QString ProperCaseName(const QString& name, const QString& sectionCode)
 {
     if (name.isEmpty())
         return {};
-    QString out = properCase(name);
+    Spans kept;
+    QString out = properCase(name, kept);
     // Item names of the inventory are no personal names.
     if (sectionCode == QLatin1String("I"))
         return out;
@@ -73,6 +111,9 @@ QString ProperCaseName(const QString& name, const QString& sectionCode)
     if (const std::size_t jp = std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())).find(u"Jp");
         jp != std::u16string_view::npos)
         out[static_cast<qsizetype>(jp) + 1] = u'P';
+    // A fix whose marker stands in a word typed in mixed case leaves that word as typed.
+    for (const auto& [at, length] : kept)
+        std::copy_n(name.constBegin() + at, length, out.begin() + at);
     return out;
 }
 

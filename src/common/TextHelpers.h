@@ -9,9 +9,10 @@
 namespace common {
 
 // First letter of each word capital, the others small (words end at white space only, not at "-", "'", "`" or
-// "."), then, unless the book is the inventory ("I"), the name fixes on the first occurrence of each marker,
-// capitals and small letters told apart: Mc, Mac, O' and O` raise the next letter, "-" raises the next letter,
-// and "Jp" becomes "JP".
+// "."), except in a word typed in mixed case (a small letter and a capital after its first letter: "GmbH",
+// "McDonald", "DuPont"), which stays as typed; then, unless the book is the inventory ("I"), the name fixes on the
+// first occurrence of each marker, capitals and small letters told apart: Mc, Mac, O' and O` raise the next letter, "-"
+// raises the next letter, and "Jp" becomes "JP".
 [[nodiscard]] QString ProperCaseName(const QString& name, const QString& sectionCode);
 // The same for the book in front (SectionCode).
 [[nodiscard]] QString ProperCaseName(const QString& name);

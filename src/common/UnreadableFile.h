@@ -5,13 +5,18 @@
 #include <QString>
 #include <functional>
 
-// A data file that cannot be read because it is damaged inside, or because the start set it aside as damaged and
-// the user chose not to replace it. Every record window reads its file through a DataControl, which tells the user
-// here, once, instead of showing an empty book; the main window offers the start's repair in its place.
+// A data file that cannot be read because it is damaged inside, because the start set it aside as damaged and
+// the user chose not to replace it, or because a link stands at its path. Every record window reads its file through a
+// DataControl, which tells the user here, once, instead of showing an empty book; the main window offers the start's
+// repair in its place.
 namespace common {
 
 // Whether `error`, met opening or reading `path`, means the file is damaged or was set aside as damaged.
 [[nodiscard]] bool fileDamaged(const QString& path, const dao::Error& error);
+// Whether `error` refuses the file because a link stands at its path (never followed).
+[[nodiscard]] bool fileLinked(const dao::Error& error);
+// What the user reads of a data file kept through a link: the error's words, and how to name the file itself.
+[[nodiscard]] QString linkedFileText(const QString& path, const dao::Error& error);
 
 // Tells the user why nothing of the file can be shown and may mend it; true when the file was mended and may be
 // read again.

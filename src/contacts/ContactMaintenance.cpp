@@ -196,8 +196,9 @@ dao::Status DeleteContactCategory(const QString& contactsPath, const QString& ca
 // ---- Birthdays into the diary ----
 
 dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPath, BirthdayNameOrder order,
-                              common::BusyProgress* progress)
+                              common::BusyProgress* progress, BirthdayTransferCount* counted)
 {
+    BirthdayTransferCount count;
     const common::BusyProgressScope busy(progress);
     auto contacts = common::db::open(contactsPath);
     if (!contacts)
@@ -243,7 +244,8 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
     struct NewEvent
     {
         QVariantList values;
-        bool kept = true; // false once a later slot of the same name replaced it
+        bool kept = true;      // false once a later slot of the same name replaced it
+        bool nameless = false; // the event ", " of a slot without names, which any later such slot replaces
     };
     QList<NewEvent> added; // in the order of the slots
     QHash<QString, qsizetype> addedByName;
@@ -264,8 +266,15 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
             removed.append(existingOf.take(id));
         for (int slot = 1; slot <= 8; ++slot) {
             const QString date = text(c(slot == 1 ? QStringLiteral("BIRTHDAY") : numbered("DOB", slot)));
-            const QString first = text(c(numbered("DOBOTHERNAME", slot)));
-            const QString surname = text(c(numbered("DOBSURNAME", slot)));
+            QString first = text(c(numbered("DOBOTHERNAME", slot)));
+            QString surname = text(c(numbered("DOBSURNAME", slot)));
+            // The contact's own birthday is often typed without the names beside it (and an import fills the
+            // date alone): it is the contact's, under the contact's names.
+            if (slot == 1 && first.trimmed().isEmpty() && surname.trimmed().isEmpty()) {
+                first = text(c(QStringLiteral("FIRSTNAME")));
+                surname = text(c(QStringLiteral("LASTNAME")));
+            }
+            const bool dated = !date.trimmed().isEmpty();
             // A slot without names still replaces the events named " " and ", ", and with the surname first a
             // dated one adds ", ": the event name is not blank.
             const QString firstFirst = first + u' ' + surname;
@@ -273,8 +282,11 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
             removeNamed(firstFirst.toUpper());
             removeNamed(lastFirst.toUpper());
             const QString event = order == BirthdayNameOrder::FirstNamesFirst ? firstFirst : lastFirst;
-            if (event.trimmed().isEmpty() || example)
+            if (event.trimmed().isEmpty() || example) {
+                if (dated)
+                    ++(example ? count.examples : count.withoutName);
                 continue;
+            }
             // Families share dates in one format: each text is read as a date once.
             auto known = dates.constFind(date);
             if (known == dates.cend()) {
@@ -282,20 +294,26 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
                 known = dates.insert(date, parsed ? std::optional<QDate>(parsed->date()) : std::nullopt);
             }
             const std::optional<QDate> when = *known;
-            if (!when)
+            if (!when) {
+                count.notADate += dated ? 1 : 0;
                 continue;
+            }
             const bool own = first.toUpper() == text(c(QStringLiteral("FIRSTNAME"))).toUpper() &&
                              surname.toUpper() == text(c(QStringLiteral("LASTNAME"))).toUpper();
             addedByName.insert(event.toUpper(), added.size());
             added.append(
                 {{QVariant(*when), QStringLiteral("Birthday"), c(QStringLiteral("ID")).toLongLong(),
                   c(QStringLiteral("DOBCARD%1").arg(slot)).toBool(),
-                  own ? common::db::textParam(text(c(QStringLiteral("FILENAME")))) : QVariant(), event.left(250)}});
+                  own ? common::db::textParam(text(c(QStringLiteral("FILENAME")))) : QVariant(), event.left(250)},
+                 true,
+                 first.trimmed().isEmpty() && surname.trimmed().isEmpty()});
         }
         if (progress)
             progress->percent(common::wholePercent(++done, rows.size()));
     }
-    return inTransaction(*data, [&]() -> dao::Status {
+    for (const NewEvent& e : std::as_const(added))
+        ++(e.kept ? count.transferred : e.nameless ? count.withoutName : count.sameName);
+    const dao::Status written = inTransaction(*data, [&]() -> dao::Status {
         for (const qint64 id : std::as_const(removed)) {
             if (dao::Status s = data->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE [ID]=?"), {id}); !s.ok())
                 return s;
@@ -312,6 +330,33 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
         }
         return {};
     });
+    if (written.ok() && counted)
+        *counted = count;
+    return written;
+}
+
+QString birthdayTransferText(const BirthdayTransferCount& count)
+{
+    const auto birthdays = [](int n) {
+        return n == 1 ? QStringLiteral("1 birthday") : QStringLiteral("%1 birthdays").arg(n);
+    };
+    QString text = count.transferred == 1
+                       ? QStringLiteral("1 birthday was transferred to the events.")
+                       : QStringLiteral("%1 birthdays were transferred to the events.").arg(count.transferred);
+    QStringList reasons;
+    if (count.withoutName > 0)
+        reasons << birthdays(count.withoutName) +
+                       QStringLiteral(" of family members without a name: type the names beside the date");
+    if (count.notADate > 0)
+        reasons << birthdays(count.notADate) + QStringLiteral(" whose date is not a date of the calendar");
+    if (count.examples > 0)
+        reasons << birthdays(count.examples) + QStringLiteral(" of contacts in the category EXAMPLE");
+    if (count.sameName > 0)
+        reasons << birthdays(count.sameName) +
+                       QStringLiteral(" given again under the same name later on: only the last one is kept");
+    if (!reasons.isEmpty())
+        text += QStringLiteral("\n\nNot transferred:\n") + reasons.join(u'\n');
+    return text;
 }
 
 // ---- Repair ----

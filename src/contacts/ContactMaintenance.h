@@ -38,13 +38,28 @@ enum class BirthdayNameOrder { LastNameFirst, FirstNamesFirst };
 // The text of the setting BirthdayFormat that stands for the first names first.
 inline constexpr char kFirstNamesFirst[] = "FIRSTNAME/S LASTNAME";
 
+// What a birthday transfer did with the slots that hold a date: how many became events, and why the others did not.
+struct BirthdayTransferCount
+{
+    int transferred = 0;
+    int withoutName = 0; // a family member's slot with a date and no names
+    int notADate = 0;    // a date text that is no date of the calendar
+    int examples = 0;    // slots of contacts in the category EXAMPLE
+    int sameName = 0;    // replaced by a later slot that gives the same event name
+};
+
 // Copies the eight birthdays of every visible contact into the diary's EVENTS as "Birthday" events. A contact
 // first removes the birthday events that carry its ID, and a slot the birthday events named like it in either name
 // order (a slot with both names blank removes nothing); it then adds its event when it has a name, a valid date and its
-// contact is not in the category EXAMPLE, unless a birthday event of that name exists. Only the contact's own birthday
-// carries its picture.
+// contact is not in the category EXAMPLE, unless a birthday event of that name exists. The contact's own slot without
+// names is the contact's birthday and takes the contact's names. Only the contact's own birthday carries its picture.
+// `counted`, when given, receives what became of the slots that hold a date.
 [[nodiscard]] dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPath,
-                                            BirthdayNameOrder order, common::BusyProgress* progress = nullptr);
+                                            BirthdayNameOrder order, common::BusyProgress* progress = nullptr,
+                                            BirthdayTransferCount* counted = nullptr);
+
+// The message that tells the user what a transfer did: how many birthdays became events and why others did not.
+[[nodiscard]] QString birthdayTransferText(const BirthdayTransferCount& count);
 
 // Brings every contact's names into the book's letter case and rebuilds its keys as the contacts window does,
 // keeps apostrophes out of sort name and category, and empties every text field that holds the no-date texts

@@ -1,6 +1,7 @@
 #include "contacts/LabelSheetView.h"
 
 #include "common/EdgedText.h"
+#include "platform/PictureFile.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -81,7 +82,7 @@ void LabelSheetView::mousePressEvent(QMouseEvent* event)
 }
 
 LabelNotePanel::LabelNotePanel(const QString& paperFile, const QString& programName, QWidget* parent)
-    : QWidget(parent), m_paper(paperFile), m_programName(programName)
+    : QWidget(parent), m_paper(platform::readPicture(paperFile)), m_programName(programName)
 {
     setObjectName(QStringLiteral("picAdvert"));
     // Never narrower than the note's longest line, so no window cuts it off.

@@ -6,6 +6,7 @@
 #include "common/NameCase.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "common/UnreadableFile.h"
 #include "contacts/ContactMaintenance.h"
 #include "contacts/PictureRecords.h"
 #include "data/Globals.h"
@@ -294,7 +295,7 @@ void frmAdmin::done(int result)
     QDialog::done(result);
 }
 
-void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool)
+bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards)
 {
     const data::AppGlobals& g = data::appGlobals();
     dao::Status status;
@@ -303,7 +304,8 @@ void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
         const BusyWindow busy(*this);
         // Whatever a tool writes to a linked contact reaches its card, and a linked contact it deletes is dealt
         // with as the contacts window's Delete does, whichever tool it is.
-        const common::LinkedRows before = common::LinkedRows::take(g.IniPath, g.ContactsDBPath);
+        const common::LinkedRows before =
+            carriesCards ? common::LinkedRows() : common::LinkedRows::take(g.IniPath, g.ContactsDBPath);
         const QHash<qint64, QString> linked = common::CardsOnDelete::linkedContacts(g.ContactsDBPath);
         status = tool();
         before.carryChanged(g.IniPath, g.ContactsDBPath);
@@ -315,6 +317,10 @@ void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
     if (!status.ok())
         dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    // A book found damaged on the way (not always the contacts) is offered its repair, as its list offers it.
+    if (!status.ok() && !status.error().file.isEmpty() && common::fileDamaged(status.error().file, status.error()))
+        (void)common::tellUnreadableFile(status.error().file, status.error());
+    return status.ok();
 }
 
 void frmAdmin::deleteCategory()
@@ -340,16 +346,23 @@ void frmAdmin::convertCase(bool upper)
 {
     data::AppGlobals& g = data::appGlobals();
     g.ContactsUpperCase = upper;
-    runTool(QStringLiteral("The name conversion"), [this, &g]() -> dao::Status {
-        // The conversion rewrites five books table by table: each is copied first.
-        for (const QString& path : {g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath}) {
-            if (path.isEmpty())
-                continue;
-            if (dao::Status saved = BackUpBeside(path); !saved.ok())
-                return saved;
-        }
-        return common::ConvertNameCase(m_progress);
-    });
+    runTool(
+        QStringLiteral("The name conversion"),
+        [this, &g]() -> dao::Status {
+            // The conversion rewrites five books table by table: each is copied first.
+            for (const QString& path : {g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath}) {
+                if (path.isEmpty())
+                    continue;
+                if (dao::Status saved = BackUpBeside(path); !saved.ok())
+                    return saved;
+            }
+            QString cardsNotice;
+            const dao::Status converted = common::ConvertNameCase(m_progress, nullptr, &cardsNotice);
+            if (!cardsNotice.isEmpty())
+                dialogs::message(cardsNotice, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+            return converted;
+        },
+        true); // the conversion rewrites the linked contacts' cards itself, with their names or not at all
 }
 
 void frmAdmin::transferBirthdays()
@@ -365,8 +378,11 @@ void frmAdmin::transferBirthdays()
     const BirthdayNameOrder order = g.BirthdayFormat.trimmed() == QLatin1String(kFirstNamesFirst)
                                         ? BirthdayNameOrder::FirstNamesFirst
                                         : BirthdayNameOrder::LastNameFirst;
-    runTool(QStringLiteral("The birthday transfer"),
-            [this, &g, order] { return TransferBirthdays(g.ContactsDBPath, g.DataPath, order, m_progress); });
+    BirthdayTransferCount count;
+    if (runTool(QStringLiteral("The birthday transfer"), [this, &g, order, &count] {
+            return TransferBirthdays(g.ContactsDBPath, g.DataPath, order, m_progress, &count);
+        }))
+        dialogs::message(birthdayTransferText(count), dialogs::Buttons::OK | dialogs::Icon::Information);
 }
 
 void frmAdmin::repairContacts()

@@ -52,8 +52,9 @@ private:
     void openAccountsTables();
     void convertOldPhoneList();
     // Runs a tool with the window disabled and the hourglass on; a failure is reported once. The linked contacts
-    // the tool wrote have their cards rewritten.
-    void runTool(const QString& what, const std::function<dao::Status()>& tool);
+    // the tool wrote have their cards rewritten. False when it failed.
+    // `carriesCards`: the tool rewrites the cards of the linked contacts it changes itself.
+    bool runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards = false);
 
     QHash<QString, QWidget*> m_controls;
     common::BusyProgress* m_progress = nullptr;

@@ -13,6 +13,7 @@
 #include "common/NavigatorBar.h"
 #include "common/OutlookHelpers.h"
 #include "common/PictureDisplay.h"
+#include "common/ProgressWindow.h"
 #include "common/RecordDetails.h"
 #include "common/RecordTreeView.h"
 #include "common/SectionHelp.h"
@@ -178,6 +179,19 @@ const Group kGroups[] = {
       {"txtISDN", "ISDNNumber", "ISDN"},
       {"cboCategory", "Category", "Category"}}},
 };
+
+} // namespace
+
+QString contactFieldCaption(const QString& field)
+{
+    for (const Group& g : kGroups)
+        for (const Box& b : g.boxes)
+            if (field.compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0)
+                return QString::fromUtf8(b.caption);
+    return {};
+}
+
+namespace {
 
 // Tab captions and the panel each shows.
 const std::pair<const char*, const char*> kTabs[] = {
@@ -403,12 +417,14 @@ void frmContacts::build()
         add(box, QString::fromLatin1(name));
         checkGrid->addWidget(box, checkIndex / 2, checkIndex % 2);
         if (QLatin1String(name) == QLatin1String("chkPrivate")) {
-            connect(box, &QCheckBox::pressed, this, [this] { UpdateRecord(); });
+            // The keys are rebuilt as the boxes stood before the click, once the click is agreed to: No to the
+            // question leaves every box as it was.
             connect(box, &QCheckBox::clicked, this, [this, box](bool ticked) {
                 if (!ticked && !businessKeepsNothingTyped()) {
                     box->setChecked(true);
                     return;
                 }
+                UpdateRecord(!ticked);
                 if (!ticked)
                     contacts::ClearPrivateBoxes([this](const QString& boxName) { return control(boxName); });
                 ApplyContactKind();
@@ -904,13 +920,18 @@ void frmContacts::AddNewRecord()
 
 void frmContacts::UpdateRecord()
 {
+    UpdateRecord(control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked());
+}
+
+void frmContacts::UpdateRecord(bool isPrivate)
+{
     const auto box = [this](const char* name) { return control<QLineEdit>(QLatin1String(name)); };
     NameBoxes b;
     b.companyName = box("txtCompanyName")->text();
     b.surname = box("txtSurname")->text();
     b.firstName = box("txtFirstName")->text();
     b.middleName = box("txtMiddleName")->text();
-    b.isPrivate = control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked();
+    b.isPrivate = isPrivate;
     const NameBoxes out = contacts::UpdateRecord(b, data::appGlobals().ContactsUpperCase);
     box("txtCompanyName")->setText(out.companyName);
     box("txtSurname")->setText(out.surname);
@@ -1583,16 +1604,22 @@ void frmContacts::convertNameCase()
                                                               dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
     const qint64 id = currentId();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QList<qint64> changed;
-    const dao::Status converted = common::ConvertNameCase(nullptr, &changed);
-    QApplication::restoreOverrideCursor();
+    // The run shows its progress and can be cancelled; the linked contacts' cards change with their names.
+    QString cardsNotice;
+    dao::Status converted;
+    {
+        common::ProgressWindow progress(this, QStringLiteral("Changing the case of the names"));
+        converted = common::ConvertNameCase(&progress, nullptr, &cardsNotice);
+    }
     // The run changes every name or none: the user is told which.
     if (converted.ok()) {
-        const data::AppGlobals& g = data::appGlobals();
-        common::CarryToLinkedCards(g.IniPath, m_data.databaseName(), changed);
-        dialogs::message(QStringLiteral("The case of %1 contacts and %2 titles and names was changed.")
-                             .arg(QLocale().toString(rows->contacts), QLocale().toString(rows->others)),
+        QString told = QStringLiteral("The case of %1 contacts and %2 titles and names was changed.")
+                           .arg(QLocale().toString(rows->contacts), QLocale().toString(rows->others));
+        if (!cardsNotice.isEmpty())
+            told += QStringLiteral("\n") + cardsNotice;
+        dialogs::message(told, dialogs::Buttons::OK | dialogs::Icon::Information);
+    } else if (converted.error().number == common::kRunCancelled) {
+        dialogs::message(QStringLiteral("Cancelled: no name and no card was changed."),
                          dialogs::Buttons::OK | dialogs::Icon::Information);
     } else {
         dialogs::message(QStringLiteral("The names could not be converted, so none was changed:\n") +

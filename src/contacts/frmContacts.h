@@ -31,6 +31,9 @@ class FocusColouring;
 //   form.exec();                  // CurrentRecordID then names the contact last shown
 namespace contacts {
 
+// The caption the contacts window shows before the box of a contact's field; empty for a field it shows no box for.
+[[nodiscard]] QString contactFieldCaption(const QString& field);
+
 class ContactPictures;
 class ContactTreeModel;
 
@@ -71,8 +74,9 @@ public:
     void AddNewRecord();
 
     // ---- The commands ----
-    // Rebuilds the name keys from the name boxes.
+    // Rebuilds the name keys from the name boxes, for the contact's kind the Private box shows or `isPrivate`.
     void UpdateRecord();
+    void UpdateRecord(bool isPrivate);
     // Asks about a private contact without surname, builds the keys and writes the row; false when the user
     // went back to the surname or the write was refused.
     bool SaveContact();

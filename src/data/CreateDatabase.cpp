@@ -99,6 +99,7 @@ private:
     dao::Status setTablesAside();
     dao::Status buildDefinitions();
     dao::Status dropOldTables();
+    dao::Status addOwnColumns(dao::TableDef& def, const dao::TableDef& old) const;
     dao::Status decideTables();
     dao::Status applyTables();
     dao::Status appendAll();
@@ -516,8 +517,31 @@ dao::Status Rebuild::dropOldTables()
         });
         if (defined)
             continue;
-        if (dao::Status removed = defs->remove(setAsideName(name)); !removed)
-            return removed;
+        // A table the program adds at first use is the build's too: it goes back as it was, rows and all.
+        const bool own = std::any_of(m_file.additions.begin(), m_file.additions.end(), [&](const ProgramAddition& a) {
+            return a.isTable() &&
+                   name.compare(QLatin1String(a.table.data(), qsizetype(a.table.size())), Qt::CaseInsensitive) == 0;
+        });
+        if (dao::Status done = own ? defs->rename(setAsideName(name), name) : defs->remove(setAsideName(name)); !done)
+            return done;
+    }
+    return {};
+}
+
+dao::Status Rebuild::addOwnColumns(dao::TableDef& def, const dao::TableDef& old) const
+{
+    for (const ProgramAddition& addition : m_file.additions) {
+        const QString table = QLatin1String(addition.table.data(), qsizetype(addition.table.size()));
+        const QString column = QLatin1String(addition.column.data(), qsizetype(addition.column.size()));
+        if (addition.isTable() || table.compare(def.name(), Qt::CaseInsensitive) != 0 || def.findField(column))
+            continue;
+        // As the file holds it, so its values are neither converted nor cut.
+        if (const dao::Field* held = old.findField(column)) {
+            dao::Field field = *held;
+            field.setOrdinalPosition(-1);
+            if (dao::Status added = def.appendField(field); !added)
+                return added;
+        }
     }
     return {};
 }
@@ -534,6 +558,9 @@ dao::Status Rebuild::decideTables()
         if (!old || old->attributes() != 0)
             continue;
         m_oldPresent[i] = true;
+        // A column the program added to the table is part of its definition where the file holds it.
+        if (dao::Status added = addOwnColumns(m_definitions[i], *old); !added)
+            return added;
         const dao::Result<bool> changed = TableDefChanged(m_db, m_definitions[i]);
         if (!changed)
             return changed.status();

@@ -69,6 +69,7 @@ DatabaseFileSpec databaseFileSpec(DatabaseFile file, const QString& password)
     spec.pathKey = toQString(schema.pathKey);
     spec.tables = schema.tables;
     spec.engineIndexes = engineIndexes(file);
+    spec.additions = programAdditions(file);
     if (traits.passwordProtected)
         spec.connect = connectText(password);
     spec.backupDateStyle = traits.backupDateStyle;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/EngineIndexes.h"
+#include "data/ProgramAdditions.h"
 #include "data/SchemaTables.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ struct DatabaseFileSpec
     QString pathKey;                                  // key of section Settings that holds the full path
     std::span<const TableSpec> tables;                // definition order: appended, decided and rebuilt in this order
     std::span<const EngineIndexSpec> engineIndexes{}; // made again after the tables
+    // What the program adds beyond `tables` at first use: kept by the rebuild with its values.
+    std::vector<ProgramAddition> additions{};
     // ";pwd=..." for a password file; empty for the others. A password file's version is read and written
     // through an exclusive opening with this text.
     QString connect;

@@ -119,6 +119,12 @@ constexpr EngineIndexSpec kGardenIndexes[] = {
 };
 constexpr EngineIndexSpec kHowToIndexes[] = {
     {"engine_MotorVehicle_make", "MotorVehicle", R"("VEHICLEMAKE","VEHICLEMODEL","YEAR")", ""},
+    // A person's weight log is found by the person's ID; the start looks here for weights of no person.
+    {"engine_HealthData_ID", "HealthData", R"("ID")", ""},
+};
+// A golfer's rounds likewise.
+constexpr EngineIndexSpec kSportsIndexes[] = {
+    {"engine_Golf_IDNUM", "Golf", R"("IDNUM")", ""},
 };
 
 // Each trigger of the tables `indexes` name that the table lacks; one of that name on another table (the old one a
@@ -170,6 +176,8 @@ std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
         return kContactsIndexes;
     case DatabaseFile::HowTo:
         return kHowToIndexes;
+    case DatabaseFile::Sports:
+        return kSportsIndexes;
     default:
         return {};
     }

@@ -192,8 +192,9 @@ bool madeAfterTheWindow(DatabaseFile file)
         if (created.contains(entry.file))
             continue;
         const QString& path = globals.databasePath(entry.file);
-        // The user has just declined a new file in place of one kept aside.
-        if (keptAside.contains(path))
+        // The user has just declined a new file in place of one kept aside; a link is not followed, and its book
+        // says so.
+        if (keptAside.contains(path) || dao::Engine::fileKind(path) == dao::FileKind::Link)
             continue;
         // A protected file locked by the admin password stays untouched until the password unlocks it; then it is
         // brought up to this version, as the rest were now. Where the files have been keyed, one that opens with

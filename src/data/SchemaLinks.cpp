@@ -41,6 +41,16 @@ constexpr FieldLink kLinks[] = {
     {Accounts, "Receipts", "ID", Accounts, "Income", "ID", true},
     {Accounts, "Receipts", "AccountNumber", Contacts, "Contacts", "ID", false, true},
 };
+
+constexpr DerivedField kDerived[] = {
+    {Contacts, "Contacts", "SORTKEY"},
+    {Contacts, "Contacts", "LastModificationTime"},
+    {Contacts, "Contacts", "ENTRYID"},
+};
+
+constexpr UserLink kUserLinks[] = {
+    {Contacts, "Contacts", "ENTRYID", "LastModificationTime"},
+};
 // clang-format on
 
 } // namespace
@@ -48,6 +58,16 @@ constexpr FieldLink kLinks[] = {
 std::span<const FieldLink> fieldLinks()
 {
     return kLinks;
+}
+
+std::span<const DerivedField> derivedFields()
+{
+    return kDerived;
+}
+
+std::span<const UserLink> userLinks()
+{
+    return kUserLinks;
 }
 
 } // namespace data

@@ -23,4 +23,28 @@ struct FieldLink
 
 [[nodiscard]] std::span<const FieldLink> fieldLinks();
 
+// The fields the program fills itself (an order key, the address-book card a contact is linked to and when): a copy of
+// a row that differs from another only there holds the same record, and bringing rows across never writes them.
+struct DerivedField
+{
+    DatabaseFile file;
+    std::string_view table;
+    std::string_view field;
+};
+
+[[nodiscard]] std::span<const DerivedField> derivedFields();
+
+// A link the user makes by an import or an export (a contact and its address-book card), held in derived fields: no
+// change a merge compares, yet the copy of a record that holds it brings it to the other copy where that one has
+// none, with the stamp that goes with it; and two copies linked to the same card are one record.
+struct UserLink
+{
+    DatabaseFile file;
+    std::string_view table;
+    std::string_view field;
+    std::string_view stamp;
+};
+
+[[nodiscard]] std::span<const UserLink> userLinks();
+
 } // namespace data

@@ -103,7 +103,8 @@ dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const Version
 bool versionReadRefused(int errorNumber)
 {
     return errorNumber == dao::Err::PermissionDenied || errorNumber == dao::Err::FileLocked ||
-           errorNumber == dao::Err::NotADatabase || errorNumber == dao::Err::BadPassword;
+           errorNumber == dao::Err::NotADatabase || errorNumber == dao::Err::BadPassword ||
+           errorNumber == dao::Err::LinkRefused;
 }
 
 dao::Status SetDatabaseVersion(const QString& path, std::int16_t version)

@@ -209,6 +209,7 @@ void frmCalendar::buildControls()
     txtDate = new QLineEdit(this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setMaxLength(10);
+    common::sayWhenFull(*txtDate); // a key it cannot take is said
     setTwips(txtDate, QRect(2400, 0, 1215, 285));
     cmdFind = new QPushButton(QStringLiteral("Find"), this);
     cmdFind->setObjectName(QStringLiteral("cmdFind"));

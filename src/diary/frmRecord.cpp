@@ -8,10 +8,13 @@
 #include "common/KeptAtStop.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
+#include "data/FieldMerge.h"
 #include "data/Globals.h"
+#include "data/SeriesKeys.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
 
 #include <QCheckBox>
@@ -170,6 +173,8 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes &&
         !table.isEmpty()) {
         auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (db && hasSeries())
+            (void)series::prepareKeys(*db, seriesKind());
         if (db) {
             auto source = db->openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [ID] = ?").arg(table),
                                             dao::RecordsetType::Snapshot, {static_cast<qint64>(vb::Val(sourceId))});
@@ -177,7 +182,10 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                 QList<std::pair<QString, QVariant>> values;
                 for (int i = 0; i < source->fieldCount(); ++i) {
                     const QString field = source->fieldName(i);
-                    if (field.compare(u"ID", Qt::CaseInsensitive) == 0)
+                    // A copy is a record of its own: with a rule it starts a series of its own, which its first
+                    // save may join to the original's.
+                    if (field.compare(u"ID", Qt::CaseInsensitive) == 0 ||
+                        field.compare(QLatin1String(data::kSeriesKeyField), Qt::CaseInsensitive) == 0)
                         continue;
                     values.append({field, field.compare(u"DATE", Qt::CaseInsensitive) == 0
                                               ? QVariant(vb::makeDate(today()))
@@ -185,6 +193,16 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                 }
                 if (m_mode == u"A")
                     values.append({QStringLiteral("TimeUpdate"), true});
+                const auto sourceValue = [&](const char* field) {
+                    const auto found = std::find_if(values.cbegin(), values.cend(), [field](const auto& v) {
+                        return v.first.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
+                    });
+                    return found == values.cend() ? QVariant() : found->second;
+                };
+                if (hasSeries() && (sourceValue("PeriodMonth").toInt() != 0 || sourceValue("PeriodDays").toInt() != 0 ||
+                                    !vb::Trim(sourceValue("WeekNum").toString()).isEmpty() ||
+                                    !vb::Trim(sourceValue("WeekDay").toString()).isEmpty()))
+                    values.append({QLatin1String(data::kSeriesKeyField), data::newSeriesKey()});
                 (void)dtaData.refresh();
                 if (const dao::Status added = dtaData.addNew(values); !added)
                     writeRefused(added.error());
@@ -271,17 +289,7 @@ void frmRecord::dtaData_Reposition()
             rtbFullDetails->setPlainText(txtEvent->toPlainText());
         lblCategory->setText(cboSubject->currentText());
         cmdEmail->setEnabled(!txtEmail->text().isEmpty());
-        if (!birthday) {
-            for (QWidget* w :
-                 std::initializer_list<QWidget*>{lblEmail1, lblEmail2, chkEmail, txtEmail, lblCard, chkCard, lblCardBuy,
-                                                 chkCardBuy, lblCardSent, chkCardSent})
-                w->hide();
-        } else {
-            for (QWidget* w : std::initializer_list<QWidget*>{lblEmail1, chkEmail, lblCard, chkCard})
-                w->show();
-            ShowEmailOptions();
-            ShowCardOptions();
-        }
+        showBirthdayRows();
     }
     if (m_mode == u"B") {
         if (common::readNumberEntry(txtAmount->text()).value_or(0) != 0)
@@ -328,26 +336,24 @@ bool frmRecord::save()
     setDayFromDate();
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
     m_leftSeriesOn = {};
-    m_seriesTakeOver = false;
-    m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
+    m_seriesPlan.reset();
+    if (hasSeries() && !askAboutSeries())
+        return false;
     // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
     // so the row never shows a new day or amount while its later occurrences keep the old.
-    const std::optional<series::SeriesRecord> rebuild = seriesToSave();
-    const QDate day = today();
+    const std::optional<series::SeriesPlan> rebuild = std::exchange(m_seriesPlan, std::nullopt);
     const QDate leftOn = std::exchange(m_leftSeriesOn, QDate());
-    // An entry moved out of its series leaves its old date free in the series, in the same write.
+    // An entry taken out of its series leaves its old date free in the series, in the same write.
     const auto alongside = [&](dao::Database& db) -> dao::Status {
         if (leftOn.isValid()) {
             if (dao::Status s = skipStoredOccurrence(db, leftOn); !s)
                 return s;
         }
-        return rebuild ? series::rebuildSeries(db, *rebuild, day) : dao::Status();
+        return rebuild ? series::applySeriesPlan(db, *rebuild) : dao::Status();
     };
     const bool saved = (rebuild || leftOn.isValid() ? dtaData.updateRecord(alongside) : dtaData.updateRecord()).ok();
     if (saved && rebuild)
         rereadOn(rebuild->id);
-    m_seriesMovedFrom = {};
-    m_seriesTakeOver = false;
     if (m_mode == u"B" && saved)
         txtAmount->setText(common::numberEntryShown(txtAmount->text(), data::appGlobals().NumberFormat));
     FormatDates();
@@ -602,9 +608,12 @@ bool frmRecord::Form_Unload()
             return false;
         }
     }
+    // At a logout nobody answers how a repeating entry's series goes on: the entry is saved alone.
+    const bool alone =
+        keep && platform::TerminateWatch::stopping() && hasSeries() && (seriesToSave() || storedRowHasRule());
     m_closing = true;
     m_refusedOnClose.clear();
-    const bool saved = !keep || save();
+    const bool saved = !keep || (alone ? saveAloneAtStop() : save());
     m_closing = false;
     if (!saved) {
         // The typed values stay in the window unless the user lets them go: never a half-saved row.
@@ -622,6 +631,55 @@ bool frmRecord::Form_Unload()
     (void)dtaData.close();
     if (const DiaryHost& host = diaryHost(); host.createAppointsFile)
         host.createAppointsFile();
+    return true;
+}
+
+bool frmRecord::saveAloneAtStop()
+{
+    // The fields that place the entry in its series, compared as stored: a box showing the stored date is no change.
+    struct Shaping
+    {
+        const char* field;
+        const char* label;
+    };
+    static constexpr Shaping kShaping[] = {{"DATE", "Date"},
+                                           {"PERIODMONTH", "Every so many months"},
+                                           {"PERIODDAYS", "Every so many days"},
+                                           {"WeekNum", "Week of each month"},
+                                           {"WeekDay", "Day of that week"}};
+    m_binder.collect();
+    // Rows from before the series key take theirs first, by their text as stored: the entry saved alone with a new
+    // text stays in its series. Where that cannot be done, nothing is saved, and what the window held is noted.
+    if (auto db = dao::Engine::instance().openDatabase(dtaData.databaseName());
+        !db || !series::prepareKeys(*db, seriesKind())) {
+        QList<common::KeptValue> typed;
+        for (const QString& field : m_binder.fields())
+            if (!data::sameStoredValue(dtaData.value(field), dtaData.storedValue(field)))
+                typed.append({field, common::FieldBinder::controlValue(m_binder.controlOf(field)), false});
+        if (!common::noteUnsavedAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
+                                       QStringLiteral("its series could not be read"), typed))
+            return false;
+        dtaData.cancelUpdate();
+        m_binder.show();
+        return true;
+    }
+    QList<common::KeptValue> held;
+    for (const Shaping& s : kShaping) {
+        const QString field = QLatin1String(s.field);
+        const QWidget* control = m_binder.controlOf(field);
+        if (!control || data::sameStoredValue(dtaData.value(field), dtaData.storedValue(field)))
+            continue;
+        held.append({QLatin1String(s.label), common::FieldBinder::controlValue(control), false});
+        m_binder.restore(control);
+    }
+    // The row alone: its series' other rows, its key and its rule stay as stored, and no occurrence is added.
+    if (const dao::Status written = dtaData.updateRecord(); !written) {
+        m_refusedOnClose = written.error().description;
+        return false;
+    }
+    (void)common::noteSavedAloneAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
+                                       held);
+    m_shownState = boundState();
     return true;
 }
 

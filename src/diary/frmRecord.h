@@ -101,6 +101,8 @@ public:
     void ShowCardOptions();
     void ShowEmailOptions();
     void cboSubject_Click();
+    // The Auto Email and Card rows of a birthday event, shown while the subject is Birthday, hidden otherwise.
+    void showBirthdayRows();
     void GetContactEmail();
     // The event's picture (lblFilename) fitted into the picture limits at the window's top right; a default
     // picture when the file is missing.
@@ -241,6 +243,9 @@ protected:
 public:
     // Closing: saves the shown row, then rewrites the pop-up feed; runs once. When the row cannot be saved the
     // user is asked whether to close anyway; false when the window stays open.
+    // Saves a repeating entry alone at a logout, its series as stored: its date and repeat rule, which would change
+    // the series, are kept in the kept-at-stop note instead. False when the entry could not be saved.
+    bool saveAloneAtStop();
     bool Form_Unload();
     void done(int result) override;
 
@@ -287,9 +292,16 @@ private:
     [[nodiscard]] std::optional<series::SeriesRecord> seriesToSave() const;
     [[nodiscard]] series::SeriesRecord periodSeries() const;
     [[nodiscard]] series::SeriesRecord monthSeries() const;
-    // Before a save that moves a row of a series to another date: asks whether the whole series moves (the
-    // row's old date is returned) or this entry alone (it leaves the series; an invalid date is returned).
-    QDate askHowSeriesMoves();
+    // Before a save of a repeating row: plans what the save does to the other rows of its series and, where it
+    // replaces rows or overrides values of their own, or the row's text is another series', asks, naming what Yes
+    // does. Yes keeps the plan for the save; No takes this entry alone out of its series (or keeps two series of
+    // one text apart). False when the series could not be read: nothing is saved (the user was told).
+    bool askAboutSeries();
+    // This entry only: the row keeps no rule, and its series leaves its stored date out in the save's write.
+    void leaveSeriesAlone(QDate stored);
+    [[nodiscard]] QString seriesNoun(bool plural) const;
+    [[nodiscard]] QString seriesRows(const QList<series::SeriesRow>& rows) const;
+    [[nodiscard]] QString seriesReplacement(const series::SeriesPlan& plan) const;
     [[nodiscard]] series::SeriesRecord seriesRecord() const;
     // Rebuilds the series of the saved row; a failure is reported and changes nothing.
     void writeSeries(const series::SeriesRecord& record);
@@ -301,7 +313,7 @@ private:
         ThisEntryOnly, // delete the row, and its series leaves its date out from now on
     };
     SeriesDelete deleteSeriesFirst();
-    // Notes in the stored row's series that it leaves out `date`.
+    // The shown row leaves its series, which leaves out `date` from now on.
     dao::Status skipStoredOccurrence(dao::Database& db, QDate date) const;
 
     [[nodiscard]] QDateTime now() const;
@@ -327,7 +339,7 @@ private:
     QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
     qint64 m_unsavedNewId = 0;     // the row New wrote, until it is first saved
     QDate m_leftSeriesOn;          // during a save that moves the row alone out of its series: its old date
-    bool m_seriesTakeOver = false; // during a save: the user agreed that its series replaces other rows of its text
+    std::optional<series::SeriesPlan> m_seriesPlan; // during a save: what it does to the rows of its series
 };
 
 // The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round

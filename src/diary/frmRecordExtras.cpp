@@ -30,6 +30,11 @@ void frmRecord::connectEventExtras()
     connect(chkCard, &QCheckBox::clicked, this, &frmRecord::ShowCardOptions);
     connect(chkEmail, &QCheckBox::clicked, this, &frmRecord::ShowEmailOptions);
     connect(cboSubject, qOverload<int>(&QComboBox::activated), this, &frmRecord::cboSubject_Click);
+    // A new event, or one whose subject is changed to Birthday, gets its Auto Email and Card rows at once.
+    connect(cboSubject, &QComboBox::editTextChanged, this, [this] {
+        if (m_mode == u"E")
+            showBirthdayRows();
+    });
     txtEmail->installEventFilter(this);
     connect(cmdContact, &QPushButton::clicked, this, &frmRecord::cmdContact_Click);
     connect(picImage, &common::PictureBox::clicked, this, &frmRecord::GetFilePath);
@@ -52,6 +57,20 @@ void frmRecord::ShowEmailOptions()
     txtEmail->setVisible(email);
     if (!email)
         lblEmail1->show();
+}
+
+void frmRecord::showBirthdayRows()
+{
+    if (cboSubject->currentText().toUpper() != u"BIRTHDAY") {
+        for (QWidget* w : std::initializer_list<QWidget*>{lblEmail1, lblEmail2, chkEmail, txtEmail, lblCard, chkCard,
+                                                          lblCardBuy, chkCardBuy, lblCardSent, chkCardSent})
+            w->hide();
+        return;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{lblEmail1, chkEmail, lblCard, chkCard})
+        w->show();
+    ShowEmailOptions();
+    ShowCardOptions();
 }
 
 void frmRecord::cboSubject_Click()

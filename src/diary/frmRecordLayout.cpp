@@ -288,9 +288,7 @@ void frmRecord::layoutEvents(int w, int /*h*/)
     move(chkRecurring, std::nullopt, bottom(chkDelete) + 20);
     move(lblRecurring, std::nullopt, twips(chkRecurring).top());
     move(chkEmail, twips(chkRecurring).left(), twips(chkRecurring).top() + 250);
-    chkEmail->show();
     move(lblEmail1, twips(chkRecurring).left() - twips(lblEmail1).width() - 20, twips(chkEmail).top() + 20);
-    lblEmail1->show();
     move(lblEmail2, twips(chkEmail).left() + 300, twips(chkEmail).top() + 20);
     QRect email = twips(txtEmail);
     email.moveTopLeft(QPoint(right(lblEmail2) + 50, twips(chkEmail).top()));
@@ -305,9 +303,8 @@ void frmRecord::layoutEvents(int w, int /*h*/)
     move(chkCardBuy, right(lblCardBuy) + 20, std::nullopt);
     move(lblCardSent, right(chkCardBuy) + 50, std::nullopt);
     move(chkCardSent, right(lblCardSent) + 20, std::nullopt);
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{chkCard, chkCardBuy, chkCardSent, lblCard, lblCardBuy, lblCardSent})
-        c->show();
+    // Placed whatever is shown; what is shown follows the subject and the two check boxes, at every pass.
+    showBirthdayRows();
 
     QRect panel = twips(txtEvent);
     panel.setHeight(atLeast(h - 300 - panel.top()));

@@ -172,46 +172,137 @@ std::optional<series::SeriesRecord> frmRecord::seriesToSave() const
     return r;
 }
 
-QDate frmRecord::askHowSeriesMoves()
+QString frmRecord::seriesNoun(bool plural) const
 {
+    if (m_mode == u"B")
+        return plural ? QStringLiteral("bills") : QStringLiteral("bill");
+    return plural ? QStringLiteral("appointments") : QStringLiteral("appointment");
+}
+
+QString frmRecord::seriesRows(const QList<series::SeriesRow>& rows) const
+{
+    return series::describeRows(seriesKind(), rows, [](QDate d) { return showDate(d); });
+}
+
+// "replaces <the rows as they stand> with <the rows as the save leaves them>": every row the save removes or changes,
+// and every row it writes.
+QString frmRecord::seriesReplacement(const series::SeriesPlan& plan) const
+{
+    QList<series::SeriesRow> before = plan.removed;
+    QList<series::SeriesRow> after = plan.added;
+    for (const series::SeriesChange& c : plan.changed) {
+        before << c.row;
+        series::SeriesRow changed = c.row;
+        for (auto it = c.written.cbegin(); it != c.written.cend(); ++it)
+            changed.values.insert(it.key(), it.value());
+        after << changed;
+    }
+    if (after.isEmpty())
+        return QStringLiteral("deletes ") + seriesRows(before);
+    if (before.isEmpty())
+        return QStringLiteral("adds ") + seriesRows(after);
+    return QStringLiteral("replaces ") + seriesRows(before) + QStringLiteral(" with ") + seriesRows(after);
+}
+
+bool frmRecord::askAboutSeries()
+{
+    m_seriesPlan.reset();
     const QDate stored = storedDate();
     const std::optional<QDate> date = dateIn(txtDate);
     const bool moved = storedRowHasRule() && date && stored.isValid() && *date != stored;
-    const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
-    // Asked when the series moves with a new date, or when the save would replace or double open rows of its text
-    // that are not the row's own later occurrences: a copy's original series, a series of the text it is renamed
-    // to, occurrences moved on their own. A failed look asks too: nothing moves without a word.
     m_seriesMovedFrom = moved ? stored : QDate();
-    const std::optional<series::SeriesRecord> pending = seriesToSave();
-    const bool ask = [&] {
-        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
-        if (!db)
-            return moved || pending.has_value();
-        if (moved) {
-            const dao::Result<bool> others = series::hasOtherOccurrences(
-                *db, seriesKind(), id, dtaData.storedValue(series::textFieldOf(seriesKind())).toString());
-            if (!others.ok() || *others)
-                return true;
-        }
-        if (!pending)
-            return false;
-        const dao::Result<bool> meets = series::meetsOtherRows(*db, *pending, today());
-        return !meets.ok() || *meets;
-    }();
+    std::optional<series::SeriesRecord> pending = seriesToSave();
     m_seriesMovedFrom = {};
-    if (!ask)
-        return moved ? stored : QDate();
-    const dialogs::Answer answer = dialogs::message(
-        QStringLiteral("This entry repeats and its date has changed.\nMove its whole series with it (the later "
-                       "entries that are not yet %1; earlier ones are kept)?\nYes: the whole series   No: this "
-                       "entry only")
-            .arg(m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met")),
-        dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-        QStringLiteral("Question?"));
-    if (answer == dialogs::Answer::Yes) {
-        m_seriesTakeOver = true;
-        return moved ? stored : QDate();
+    if (!pending) {
+        // A row saved without its rule no longer repeats: it leaves its series, which keeps its other dates.
+        if (storedRowHasRule())
+            m_leftSeriesOn = stored;
+        return true;
     }
+    if (moved)
+        pending->movedFrom = stored;
+    // What the save does to other rows is worked out once, before anything is written, and asked about in words.
+    auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+    dao::Status looked = db.status();
+    std::optional<series::OtherSeries> other;
+    std::optional<series::SeriesPlan> plan;
+    if (looked) {
+        const dao::Result<std::optional<series::OtherSeries>> found = series::seriesSharingText(*db, *pending, today());
+        looked = found.status();
+        if (found)
+            other = *found;
+    }
+    bool alone = false; // No to joining takes this entry alone out of its series
+    if (looked && other) {
+        series::SeriesRecord joining = *pending;
+        joining.joinKey = other->key;
+        const dao::Result<series::SeriesPlan> joined = series::planSeries(*db, joining, today());
+        // A row renamed onto the other's text while later rows of its own series follow: No keeps both series as
+        // they are and takes the row out of its own. A series of the row alone (new, or a copy) stays apart.
+        dao::Result<QList<series::SeriesRow>> ownLater =
+            storedRowHasRule() ? series::laterOccurrences(*db, seriesKind(), pending->id, stored, today())
+                               : dao::Result<QList<series::SeriesRow>>(QList<series::SeriesRow>());
+        looked = !joined ? joined.status() : ownLater.status();
+        if (looked) {
+            alone = !ownLater->isEmpty();
+            const QString no = alone ? QStringLiteral("No saves this entry only: it takes the new text and leaves its "
+                                                      "series, and both series stay as they are.")
+                                     : QStringLiteral("No keeps the two series apart.");
+            const QString question =
+                QStringLiteral("'%1' is already the text of another repeating series: %2.\nJoin it? Yes makes them "
+                               "one series from this %3 on, as this %3 is: it %4.\n%5")
+                    .arg(pending->text, seriesRows(other->rows), seriesNoun(false), seriesReplacement(*joined), no);
+            if (dialogs::message(question,
+                                 dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                                 QStringLiteral("Question?")) == dialogs::Answer::Yes) {
+                m_seriesPlan = *joined;
+                return true;
+            }
+        }
+    }
+    if (looked && alone) {
+        leaveSeriesAlone(stored);
+        return true;
+    }
+    if (looked) {
+        const dao::Result<series::SeriesPlan> own = series::planSeries(*db, *pending, today());
+        looked = own.status();
+        if (own)
+            plan = *own;
+    }
+    if (!looked) {
+        refuse(QStringLiteral("The repeating entries could not be read, so nothing was saved.\n%1")
+                   .arg(looked.error().description));
+        return false;
+    }
+    if (!plan->asks()) {
+        m_seriesPlan = plan;
+        return true;
+    }
+    // Says what changed, and nothing that did not: a date only when the date changed.
+    const QString head = moved ? QStringLiteral("This %1 repeats and its date has changed from %2 to %3.")
+                                     .arg(seriesNoun(false), showDate(stored), showDate(*date))
+                         : pending->rule != pending->storedRule && storedRowHasRule()
+                             ? QStringLiteral("This %1 repeats and its repeat rule has changed.").arg(seriesNoun(false))
+                         : plan->removed.isEmpty()
+                             ? QStringLiteral("This %1 repeats, and later %2 of its series hold values of their own.")
+                                   .arg(seriesNoun(false), seriesNoun(true))
+                             : QStringLiteral("This %1 repeats, and its series has %2 on dates its rule does not give.")
+                                   .arg(seriesNoun(false), seriesNoun(true));
+    const QString question = head + QStringLiteral("\nYes %1.\nNo saves this entry only: it leaves its series, and "
+                                                   "the other %2 stay as they are.")
+                                        .arg(seriesReplacement(*plan), seriesNoun(true));
+    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                         QStringLiteral("Question?")) == dialogs::Answer::Yes) {
+        m_seriesPlan = plan;
+        return true;
+    }
+    leaveSeriesAlone(stored);
+    return true;
+}
+
+void frmRecord::leaveSeriesAlone(QDate stored)
+{
     // This entry alone leaves the series: its later saves must not rebuild the series from its new date, and the
     // series keeps its old date free.
     if (storedRowHasRule())
@@ -226,7 +317,6 @@ QDate frmRecord::askHowSeriesMoves()
         option->setChecked(false);
     lblNextDate->clear();
     SetScheduler(false);
-    return {};
 }
 
 series::SeriesRecord frmRecord::seriesRecord() const
@@ -248,7 +338,16 @@ series::SeriesRecord frmRecord::seriesRecord() const
         r.storedRule.weekNum = series::weekNumber(stored("WeekNum"));
         r.storedRule.weekDay = series::weekdayNumber(stored("WeekDay"));
     }
-    r.takeOver = m_seriesTakeOver;
+    if (dtaData.hasRow()) {
+        const auto stored = [this](const char* field) { return dtaData.storedValue(QLatin1String(field)); };
+        r.storedAppTime = stored("APPTIME").toString();
+        r.storedAmount = stored("AMOUNT");
+        r.storedFixedAmount = stored("FixedAmount").toBool();
+        r.storedWebsite = stored("Website").toString();
+        r.storedDeleteFlag = stored("Delete").toBool();
+        r.storedWeekNumText = stored("WeekNum").toString();
+        r.storedWeekDayText = stored("WeekDay").toString();
+    }
     r.weekNumText = cboDay->currentText();
     r.weekDayText = cboWeekDay->currentText();
     r.deleteFlag = chkDelete->isChecked();
@@ -322,9 +421,7 @@ bool frmRecord::DeleteFutureDates()
         auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
         if (!db)
             return db.status();
-        return series::deleteFutureOccurrences(*db, seriesKind(), id,
-                                               dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
-                                               storedDate(), today(), &removed);
+        return series::deleteFutureOccurrences(*db, seriesKind(), id, storedDate(), today(), &removed);
     }();
     if (!s) {
         dialogs::message(
@@ -342,12 +439,32 @@ frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
 {
     if (!hasSeries() || !storedRowHasRule())
         return SeriesDelete::RowOnly;
-    const dialogs::Answer answer = dialogs::message(
-        QStringLiteral("This entry repeats.\nDelete its whole series (the later entries that are not yet %1; "
-                       "earlier ones are kept)?\nYes: the whole series   No: this entry only")
-            .arg(m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met")),
-        dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-        QStringLiteral("Question?"));
+    const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
+    const dao::Result<QList<series::SeriesRow>> later = [&]() -> dao::Result<QList<series::SeriesRow>> {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (!db)
+            return db.error();
+        return series::laterOccurrences(*db, seriesKind(), id, storedDate(), today());
+    }();
+    if (!later) {
+        dialogs::message(
+            QStringLiteral("The series could not be read; nothing was deleted.\n%1").arg(later.error().description),
+            dialogs::Icon::Exclamation);
+        return SeriesDelete::Cancelled;
+    }
+    const QString done = m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met");
+    const QString yes =
+        later->isEmpty()
+            ? QStringLiteral("Yes deletes it and ends its series here: no later %1 is written for it.")
+                  .arg(seriesNoun(false))
+            : QStringLiteral("Yes deletes it and the later %1 of its series that are not yet %2: %3. Earlier and %2 "
+                             "ones are kept.")
+                  .arg(seriesNoun(true), done, seriesRows(*later));
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("This %1 repeats.\n%2\nNo deletes this entry only.\nCancel deletes nothing.")
+                             .arg(seriesNoun(false), yes),
+                         dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                         QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Cancel)
         return SeriesDelete::Cancelled;
     if (answer == dialogs::Answer::No)
@@ -357,8 +474,7 @@ frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
 
 dao::Status frmRecord::skipStoredOccurrence(dao::Database& db, QDate date) const
 {
-    return series::skipOccurrence(db, seriesKind(), dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
-                                  date);
+    return series::leaveSeries(db, seriesKind(), static_cast<qint64>(vb::Val(lblID2->text())), date);
 }
 
 } // namespace diary

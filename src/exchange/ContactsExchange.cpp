@@ -235,17 +235,13 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         const QString fileKey = record->storedText("SORTNAME");
         if (fileKey.isEmpty() || !wanted.contains(bookKey(fileKey)))
             continue;
-        const contacts::NameBoxes named = contacts::ImportedNames({record->storedText("COMPANYNAME"),
-                                                                   record->storedText("LASTNAME"),
-                                                                   record->storedText("FIRSTNAME"),
-                                                                   record->storedText("MIDDLENAME"),
-                                                                   record->number(privateFlag) != 0,
-                                                                   {},
-                                                                   {},
-                                                                   {}},
-                                                                  upperCase);
+        const contacts::NameBoxes given{record->storedText("COMPANYNAME"), record->storedText("LASTNAME"),
+                                        record->storedText("FIRSTNAME"),   record->storedText("MIDDLENAME"),
+                                        record->number(privateFlag) != 0,  fileKey,
+                                        record->storedText("FILEAS"),      record->storedText("FULLNAME")};
+        const contacts::NameBoxes named = contacts::ImportedNames(given, upperCase);
         // A record of no name the rule reads keeps the key and the names it came with.
-        const bool renamed = !named.sortName.trimmed().isEmpty();
+        const bool renamed = !contacts::UpdateRecord(given, upperCase).sortName.trimmed().isEmpty();
         const QString key = renamed ? contacts::cutKey(named.sortName) : fileKey;
         const QString folded = bookKey(key);
         if (keys.contains(folded) || keys.contains(bookKey(fileKey))) {

@@ -751,6 +751,20 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
         }
     }
     cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
+    // The full name the card's book keeps in its own form, while it still names the card's person.
+    if (const QString carried = card.text(QString::fromLatin1(contacts::kOwnFullName)); !carried.isEmpty()) {
+        const QString own =
+            contacts::ownFullName({cells.value(4),
+                                   cells.value(2),
+                                   cells.value(0),
+                                   cells.value(1),
+                                   !businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                                   {},
+                                   {},
+                                   carried});
+        if (!own.isEmpty())
+            cells << own;
+    }
     return cells;
 }
 

@@ -47,6 +47,8 @@ inline constexpr int kFileAsColumn = 41;
 // person the card names.
 inline constexpr int kKindCell = 108;
 inline constexpr int kContactPersonCell = 109;
+// And, only where the card carries one, the full name its book keeps in its own form (contacts::ownFullName).
+inline constexpr int kOwnFullNameCell = 110;
 // Cells an export row carries beyond its ID column: the contact's Private ("True" or "False"), its contact person
 // and its category.
 inline constexpr int kPrivateCell = 109;

@@ -354,7 +354,9 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
     QString fullName = c.value(kFileAsColumn);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    if (typedFull)
+    if (const QString own = c.value(kOwnFullNameCell); !own.isEmpty())
+        set(kFullName, own); // the full name the card's book keeps, as it keeps it
+    else if (typedFull)
         set(kFullName, *typedFull);
     else
         set(kFullName, bookFullName(fullName, !business, settings.upperCase));
@@ -744,6 +746,10 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
                                  cells << cellText(rs.get(column.field));
                              if (cells[8] == u"01/01/1900") // the book's mark of no birthday
                                  cells[8].clear();
+                             // The card files under the contact's key, which a book that never wrote FileAs
+                             // keeps in SORTNAME alone.
+                             if (cells[kFileAsColumn].trimmed().isEmpty())
+                                 cells[kFileAsColumn] = cellText(rs.get("SORTNAME"));
                              cells << cellText(rs.get("ID"));
                              // Not shown: what the card carries besides the columns.
                              cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))

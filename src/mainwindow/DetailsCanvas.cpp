@@ -2,6 +2,7 @@
 
 #include "common/EdgedText.h"
 #include "common/SettingsFile.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
@@ -16,7 +17,7 @@ DetailsCanvas::DetailsCanvas(QWidget* parent)
 
 void DetailsCanvas::setBackgroundPicture(const QString& file)
 {
-    m_background = file.isEmpty() ? QImage() : QImage(file);
+    m_background = file.isEmpty() ? QImage() : platform::readPicture(file);
     Cls();
 }
 

@@ -3,10 +3,10 @@
 #include "common/SettingsFile.h"
 #include "mainwindow/MainCommands.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
-#include <QImageReader>
 
 namespace mainwindow {
 
@@ -26,7 +26,7 @@ DefaultBackground nextDefaultBackground(const QString& iniPath, const QString& p
     DefaultBackground next;
     next.number = nextBackgroundNumber(number);
     next.file = QDir(programFolder).filePath(defaultBackgroundFile(next.number));
-    next.loaded = QImageReader(next.file).canRead();
+    next.loaded = platform::pictureSize(next.file).isValid();
     if (next.loaded)
         (void)common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("SetupPicture"),
                                       platform::storedHomeFile(next.file, programFolder));

@@ -204,6 +204,7 @@ void frmQuillo::connectSubjectGrid()
     // Queued: the grid finishes its double click or key before the modal form opens and the grid is read again.
     connect(m_subjects, &SubjectGrid::editRequested, this, &frmQuillo::ShowEdit, Qt::QueuedConnection);
     connect(m_subjects, &SubjectGrid::messagesChanged, this, &frmQuillo::CheckForMessages);
+    connect(&m_subjects->grid().model(), &common::RecordsetModel::readFailed, this, &frmQuillo::listReadFailed);
     connect(m_subjects, &SubjectGrid::detailsRowChanged, this,
             [this](int row) { SetToolTip(m_subjects->grid(), 0, 0, row + 1); });
     connect(m_subjects, &SubjectGrid::datePickerRequested, this, [this](const QString& cellText) {

@@ -201,6 +201,9 @@ public:
     // Tells why `what` (a book's list, a record window's records) cannot be read from its damaged or set-aside
     // file and offers the repair and the backup the start offers; true when the user let them run.
     bool offerFileRepair(const QString& what, const QString& path, const dao::Error& error);
+    // The rest of the book's list could not be read: a damaged file is said in the list, in New and Edit, and mended
+    // when the user wants.
+    void listReadFailed(const dao::Error& error);
     // Enter in the search box: the edit panel's action, but on the shopping list only after the user agrees to
     // lose the ticks.
     void txtSearch_Enter();

@@ -282,7 +282,7 @@ void frmQuillo::displayBook(const SubjectView& view)
     const QString path = m_globals.databasePath(view.file);
     m_bookFileProblem.clear();
     m_bookFileProblemCode = view.code;
-    if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path)) {
+    if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         // The book's file is gone: the grid stays empty rather than reading another file. One the start set
         // aside as damaged is said to be there, in the list and in New and Edit.
         if (const QString aside = dao::Engine::newestSetAside(path); !aside.isEmpty()) {
@@ -312,7 +312,14 @@ void frmQuillo::displayBook(const SubjectView& view)
         m_dueFileProblemTold = m_dueFileProblemTold || path == m_globals.DataPath;
         m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
     }
-    if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
+    if (!bound.ok() && common::fileLinked(bound.error())) {
+        // Not followed: the list, New and Edit say so, with how to name the file itself.
+        m_bookFileProblem = common::linkedFileText(path, bound.error());
+        m_dueFileProblemTold = m_dueFileProblemTold || path == m_globals.DataPath;
+        m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + bound.error().description);
+        if (!m_redisplaying)
+            dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    } else if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
         // A vault or journal that the key in force does not open is told in words, never shown as an empty list.
         dialogs::message(QStringLiteral("The %1 file could not be opened:\n")
                                  .arg(view.code == u"W" ? QStringLiteral("password") : QStringLiteral("journal")) +
@@ -404,11 +411,15 @@ void frmQuillo::categoryClicked(int index)
         if (!granted)
             return;
     }
+    // The import reminder comes before the contacts are shown and take the keys: asked after their first reading (a
+    // second or two for a large book) it came up under the search being typed, and a Return meant for the search
+    // answered it unseen.
+    if (categoryTags().at(index) == u"Contacts")
+        (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
+                                          [this] { mnuExportImport_Click(true); });
     DisplayCategory(categoryTags().at(index));
     if (m_globals.SectionCode != u"P")
         return;
-    (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
-                                      [this] { mnuExportImport_Click(true); });
     // An empty list whose file is damaged or set aside has said so: the contacts are not missing for a conversion.
     if (m_subjects->grid().model().recordCount() == 0 && m_bookFileProblem.isEmpty())
         showMissingContactsNote();
@@ -510,6 +521,24 @@ bool frmQuillo::offerFileRepair(const QString& what, const QString& path, const 
     return ran;
 }
 
+void frmQuillo::listReadFailed(const dao::Error& error)
+{
+    const SubjectView* view = m_subjects->view();
+    if (!view)
+        return;
+    const QString path = m_globals.databasePath(view->file);
+    if (!common::fileDamaged(path, error)) {
+        qWarning("frmQuillo: the rest of %s could not be read: %s", qPrintable(view->category),
+                 qPrintable(error.description));
+        return;
+    }
+    m_bookFileProblem = error.description;
+    m_bookFileProblemCode = view->code;
+    m_subjects->grid().setCaption(view->caption + QStringLiteral(" - ") + m_bookFileProblem);
+    if (offerFileRepair(view->category, path, error))
+        RedisplayCategory();
+}
+
 void frmQuillo::openRecordForm(bool blank)
 {
     if (m_displaying)
@@ -568,20 +597,11 @@ bool frmQuillo::recordStillThere(const SubjectView& view, qint64 id) const
 void frmQuillo::panEditS_Click()
 {
     m_subjects->grid().commitPendingEdit();
-    if (m_panEditS->text() == u"Edit")
-        ShowEdit();
-    else
-        ClearShoppingChecks();
-}
-
-void frmQuillo::txtSearch_Enter()
-{
     if (m_panEditS->text() == u"Edit") {
-        panEditS_Click();
+        ShowEdit();
         return;
     }
-    // The box's tip says Enter edits: clearing every tick of the list is asked first.
-    m_subjects->grid().commitPendingEdit();
+    // One click unticks the whole list: asked first, however it was reached (the button or Enter in the box).
     const int picks = m_subjects->shoppingPicks();
     if (picks > 0 &&
         dialogs::message(
@@ -589,6 +609,11 @@ void frmQuillo::txtSearch_Enter()
                        : QStringLiteral("Clear the ticks of all %1 items picked on the shopping list?").arg(picks),
             dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
+    ClearShoppingChecks();
+}
+
+void frmQuillo::txtSearch_Enter()
+{
     panEditS_Click();
 }
 
@@ -613,6 +638,11 @@ void frmQuillo::reloadSubjects()
     const auto query = m_globals.BookQuery.find(view->code);
     const data::SqlQuery& bookQuery = query != m_globals.BookQuery.end() ? query->second : view->query;
     dao::Status bound = m_subjects->rebind(bookQuery);
+    if (!bound.ok() && common::fileLinked(bound.error())) {
+        dialogs::message(common::linkedFileText(m_globals.databasePath(view->file), bound.error()),
+                         dialogs::Icon::Exclamation);
+        return;
+    }
     if (!bound.ok() && (view->code == u"W" || view->code == u"J")) {
         // Re-keyed by another program to a key this one lacks: told in words, never an empty list, and the admin
         // password's prompt offered, whose accepted password is the key the list is read with again.

@@ -16,6 +16,7 @@
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmCalculator.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
@@ -297,7 +298,7 @@ void frmQuillo::nextBackground()
         mainwindow::nextDefaultBackground(m_globals.IniPath, m_services.programFolder, m_backgroundNumber);
     m_backgroundNumber = next.number;
     if (next.loaded) {
-        m_background = QPixmap(next.file);
+        m_background = QPixmap::fromImage(platform::readPicture(next.file));
         Form_Resize();
     }
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -525,7 +526,9 @@ void frmQuillo::LoadGridSettings()
     if (appearance.useOutlook)
         m_globals.UseOutlook = true;
     if (appearance.backgroundPicture) {
-        m_background = appearance.backgroundPicture->isEmpty() ? QPixmap() : QPixmap(*appearance.backgroundPicture);
+        m_background = appearance.backgroundPicture->isEmpty()
+                           ? QPixmap()
+                           : QPixmap::fromImage(platform::readPicture(*appearance.backgroundPicture));
         update();
     }
     if (appearance.buttonTextColour)

@@ -2,7 +2,7 @@
 #include "common/DataGrid.h"
 #include "common/FeatureSwitches.h"
 #include "common/SettingsKeys.h"
-#include "common/StartupPasses.h"
+#include "common/StartPassList.h"
 #include "common/UnreadableFile.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
@@ -69,7 +69,9 @@ void frmQuillo::mnuPeriod_Click(PeriodChoice choice)
 
 void frmQuillo::runDiaryPasses()
 {
-    common::RunDiaryStartupPasses(m_globals.DataPath, now().date());
+    for (const QString& told :
+         common::RunStartPasses(common::StartMoment::WindowLoaded, {m_services.programFolder, now().date()}))
+        dialogs::message(told, dialogs::Icon::Information);
     // A failure to read was told when the grids were first filled.
     loadDueGrids(false, {});
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -78,6 +79,27 @@ bool tryLockHomeFile(int fd)
     return false;
 }
 
+bool lockHomeFile(int fd, std::chrono::milliseconds wait)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + wait;
+    // Short naps at first, as a save of the other program's is usually over within them.
+    std::chrono::milliseconds nap(2);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now >= until) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(nap, until - now));
+        nap = std::min(nap * 2, std::chrono::milliseconds(40));
+    }
+}
+
 HomeFileRead openAppHomeFile(const QString& path, QFile& file)
 {
     QString reason;
@@ -119,6 +141,32 @@ HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
         if (n == 0)
             break;
     }
+    if (bytes.size() > limit) {
+        bytes.truncate(limit);
+        return {HomeFileState::TooLarge, std::move(bytes), QStringLiteral("it is larger than %1 bytes").arg(limit)};
+    }
+    return {HomeFileState::Read, std::move(bytes), {}};
+}
+
+HomeFileRead readOwnHomeFile(const QString& path, qint64 cap)
+{
+    QFile file;
+    if (HomeFileRead opened = openAppHomeFile(path, file); !opened.ok())
+        return opened;
+    struct stat info
+    {
+    };
+    if (::fstat(file.handle(), &info) != 0)
+        return notRead(HomeFileState::Unreadable, systemErrorText(errno));
+    if (info.st_uid != ::geteuid())
+        return notRead(HomeFileState::Unreadable, QStringLiteral("it belongs to another user"));
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return notRead(HomeFileState::Unreadable, QStringLiteral("other users may read or change it"));
+    const qint64 limit = std::max<qint64>(cap, 0);
+    // No note larger than its cap is read at all; one byte past the cap tells a file that grew meanwhile.
+    if (info.st_size > limit)
+        return notRead(HomeFileState::TooLarge, QStringLiteral("it is larger than %1 bytes").arg(limit));
+    QByteArray bytes = file.read(info.st_size + 1);
     if (bytes.size() > limit) {
         bytes.truncate(limit);
         return {HomeFileState::TooLarge, std::move(bytes), QStringLiteral("it is larger than %1 bytes").arg(limit)};

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <chrono>
 #include <sys/stat.h>
 
 // Files of the app home are written by whoever can write that folder: a family's shared folder, a synced copy.
@@ -44,6 +45,11 @@ struct HomeFileRead
 // never answers), and the caller then takes its own fallback.
 [[nodiscard]] bool tryLockHomeFile(int fd);
 
+// The same lock, waited for up to `wait` as the engine waits for a database file another program is saving: the
+// other program's save is over in a moment, and only a holder that keeps it past the wait (a copy stopped in a
+// debugger) gets a refusal. False then, with errno EWOULDBLOCK, or with the error of the lock.
+[[nodiscard]] bool lockHomeFile(int fd, std::chrono::milliseconds wait);
+
 // Opens a regular file for reading by the same rule, for a reader that takes it piece by piece: `file` is open when
 // the state is Read, and `reason` tells why not otherwise.
 [[nodiscard]] HomeFileRead openAppHomeFile(const QString& path, QFile& file);
@@ -51,5 +57,10 @@ struct HomeFileRead
 // Reads a regular file of at most `cap` bytes. The path is opened without following a link and without waiting for
 // a writer, and its kind is taken from the opened file, so nothing swapped in between is read either.
 [[nodiscard]] HomeFileRead readAppHomeFile(const QString& path, qint64 cap);
+
+// Reads a note the program wrote for this user and reads back as its own words (what a stop kept, a run that was
+// under way): by the same rule, and only when the file is the user's own, no one else may read or change it, and
+// it is within the cap. Any other file at the name is not read at all, and `reason` says why.
+[[nodiscard]] HomeFileRead readOwnHomeFile(const QString& path, qint64 cap);
 
 } // namespace platform

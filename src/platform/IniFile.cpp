@@ -2,11 +2,11 @@
 
 #include "platform/AppHomeFile.h"
 #include "platform/IniDocument.h"
+#include "platform/SharedLock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <climits>
@@ -297,11 +297,12 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
             return {};
     }
 
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(static_cast<int>(m_lockTimeout.count())))
+    SharedLock lock(m_path + QStringLiteral(".lock"));
+    if (!lock.lock(m_lockTimeout))
         return failure(IniWriteError::LockFailed, m_path,
-                       lock.error() == QLockFile::LockFailedError ? QStringLiteral("locked by another process")
-                                                                  : QStringLiteral("cannot create the lock file"));
+                       lock.state() == SharedLock::State::Held
+                           ? QStringLiteral("locked by another process")
+                           : QStringLiteral("cannot create the lock file (%1)").arg(lock.reason()));
 
     // Looked at again under the lock: the link may have changed meanwhile.
     const Target locked = targetOf(m_path);

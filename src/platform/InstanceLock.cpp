@@ -69,9 +69,10 @@ InstanceLockResult InstanceLock::acquire()
     }
     // Never through a link another user planted.
     int openError = 0;
-    const int fd = openHomeFd(m_path, O_RDWR | O_CREAT, nullptr, &openError);
+    QString why;
+    const int fd = openHomeFd(m_path, O_RDWR | O_CREAT, &why, &openError);
     if (fd < 0) {
-        result.error = errorText(openError);
+        result.error = why.isEmpty() ? errorText(openError) : why;
         return result;
     }
     int rc = 0;

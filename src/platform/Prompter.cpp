@@ -124,6 +124,46 @@ Answer message(const QString& text, Style style, const QString& title)
     return prompter().message({text, style, resolveTitle(title)});
 }
 
+QString listAsText(const ListRequest& request)
+{
+    QString text = request.text + u'\n';
+    for (const ListItem& item : request.items)
+        text += QStringLiteral("\n    ") +
+                (item.checkable ? (item.checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) : QString()) +
+                item.text;
+    if (!request.after.isEmpty())
+        text += QStringLiteral("\n\n") + request.after;
+    return text;
+}
+
+ListAnswer Prompter::list(const ListRequest& request)
+{
+    ListAnswer answer{message({listAsText(request), request.style, request.title}), {}};
+    for (const ListItem& item : request.items)
+        answer.checked << (item.checkable && item.checked);
+    return answer;
+}
+
+ListAnswer list(const ListRequest& request)
+{
+    ListRequest resolved = request;
+    resolved.title = resolveTitle(request.title);
+    if (platform::TerminateWatch::stopping()) {
+        ListAnswer answer{safeAnswer(request.style.buttons()), {}};
+        for (const ListItem& item : request.items)
+            answer.checked << (item.checkable && item.checked);
+        return answer;
+    }
+    return prompter().list(resolved);
+}
+
+Answer unbiddenMessage(const QString& text, Style style, const QString& title)
+{
+    if (platform::TerminateWatch::stopping())
+        return safeAnswer(style.buttons());
+    return prompter().message({text, style, resolveTitle(title), true});
+}
+
 InputAnswer input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     if (platform::TerminateWatch::stopping())

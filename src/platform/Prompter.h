@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -105,7 +106,38 @@ struct MessageRequest
     QString text{}; // line breaks as "\n" or "\r\n"
     Style style{};
     QString title{}; // empty: the application's display name
+    // The question comes up by itself, not in answer to what the user just did: keys typed for another box as it
+    // comes up (a search being typed) are not taken for its answer.
+    bool unbidden = false;
 };
+
+// One line of a list question; a line with a box is ticked or left by the user.
+struct ListItem
+{
+    QString text{};
+    bool checkable = false;
+    bool checked = false;
+};
+
+// A question over a list that may be long (thousands of records): the text above it, the list, which scrolls, and
+// below it what the buttons do, the buttons always in view.
+struct ListRequest
+{
+    QString text{};
+    QList<ListItem> items{};
+    QString after{};
+    Style style{};
+    QString title{}; // empty: the application's display name
+};
+
+struct ListAnswer
+{
+    Answer answer = Answer::Cancel;
+    QList<bool> checked{}; // of every item, as the user left its box; unboxed items false
+};
+
+// The whole question as one text: the list's lines indented below the text, a box as "[x] " or "[ ] ".
+QString listAsText(const ListRequest& request);
 
 struct InputRequest
 {
@@ -156,6 +188,8 @@ public:
     virtual ~Prompter() = default;
 
     virtual Answer message(const MessageRequest& request) = 0;
+    // By default asked as one message holding the whole list (listAsText), every box left as it was given.
+    virtual ListAnswer list(const ListRequest& request);
     virtual InputAnswer input(const InputRequest& request) = 0;
     // Chosen path, or empty when cancelled.
     virtual QString openFile(const FileRequest& request) = 0;
@@ -192,7 +226,10 @@ QString resolveTitle(const QString& title);
 // The calls the programs make; each asks the installed prompter. message and input put the application's
 // display name in place of an empty title, as the classic boxes do.
 Answer message(const QString& text, Style style = Buttons::OK, const QString& title = {});
+// A question that comes up by itself (MessageRequest::unbidden).
+Answer unbiddenMessage(const QString& text, Style style = Buttons::OK, const QString& title = {});
 InputAnswer input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+ListAnswer list(const ListRequest& request);
 QString openFile(const FileRequest& request);
 QString saveFile(const FileRequest& request);
 QString chooseFolder(const FolderRequest& request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -20,7 +21,7 @@ public:
     ~TerminateWatch() override;
 
     // The start-up is over: from here a stop closes the windows as ✕ does.
-    void running() { m_phase = Phase::Running; }
+    void running();
 
     // Whether a stop was asked for: from then on no question is asked (dialogs gives its safe answer).
     [[nodiscard]] static bool stopping();
@@ -34,6 +35,7 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
     Phase m_phase;
+    std::thread m_watchdog;
 };
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "startup/ProgramStart.h"
 
-#include "common/StartupPasses.h"
+#include "common/StartPassList.h"
 #include "contacts/frmAdmin.h"
 #include "diary/DiaryOpeners.h"
 #include "diary/frmCalendar.h"
@@ -109,11 +109,13 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                     m_mainWindow->prepareAhead();
             },
         .diaryPasses =
-            [this] {
+            [this, programFolder] {
                 if (m_mainWindow)
                     m_mainWindow->runDiaryPasses();
                 else
-                    common::RunDiaryStartupPasses();
+                    for (const QString& told : common::RunStartPasses(common::StartMoment::WindowLoaded,
+                                                                      {programFolder, QDate::currentDate()}))
+                        dialogs::message(told, dialogs::Icon::Information);
             },
         .protectedFilesPreparing =
             [this](bool preparing) {

@@ -4,6 +4,7 @@
 #include "common/SaveConflict.h"
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
+#include "data/FieldMerge.h"
 #include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/VbRuntime.h"
@@ -137,22 +138,36 @@ void saveSetupRow(dao::Database& db, const SetupValues& loaded, const SetupValue
     }
     const bool hasRow = setup->recordCount() > 0 && setup->moveFirst().ok();
     if (hasRow) {
+        // The row as the window read it is what both last agreed on: only a field both changed asks.
+        QVariantMap read;
+        QVariantMap typed;
+        QVariantMap storedNow;
+        for (const SetupRowField& f : kSetupRowFields) {
+            const QString field = QString::fromLatin1(f.field);
+            QVariant now = setup->get(field);
+            if (now.isNull())
+                now = QVariant(QString());
+            QVariant shown = f.stored(loaded);
+            // The window shows 14 for a day count stored as 0: that is what it read.
+            if (shown.typeId() == QMetaType::Double && vb::Val(now.toString()) == 0 &&
+                shown.toDouble() == vb::Val(QString::fromLatin1(kDayBoxDefault)))
+                shown = now;
+            read.insert(field, shown);
+            typed.insert(field, f.stored(v));
+            storedNow.insert(field, now);
+        }
+        const data::MergePlan plan = data::planMerge(
+            read, typed, storedNow,
+            {.same = [](const QString&, const QVariant& a, const QVariant& b) { return sameStored(a, b); }});
         QList<common::FieldConflict> conflicts;
         for (const SetupRowField* f : changed) {
             const QString field = QString::fromLatin1(f->field);
-            QVariant theirs = setup->get(field);
-            if (theirs.isNull())
-                theirs = QVariant(QString());
-            const QVariant read = f->stored(loaded);
-            // The window shows 14 for a day count stored as 0: that is what it read.
-            const bool readAsShown =
-                sameStored(theirs, read) || (read.typeId() == QMetaType::Double && vb::Val(theirs.toString()) == 0 &&
-                                             read.toDouble() == vb::Val(QString::fromLatin1(kDayBoxDefault)));
-            if (!readAsShown && !sameStored(theirs, f->stored(v)))
-                conflicts << common::FieldConflict{QString::fromLatin1(f->label), f->stored(v), theirs};
+            if (plan.clashes.contains(field))
+                conflicts << common::FieldConflict{QString::fromLatin1(f->label), typed.value(field),
+                                                   storedNow.value(field)};
         }
         if (!conflicts.isEmpty()) {
-            switch (common::askSaveConflict(conflicts)) {
+            switch (common::askSaveConflict(conflicts, {db.name(), QStringLiteral("Setup"), 0})) {
             case common::ConflictChoice::KeepMine:
                 break;
             case common::ConflictChoice::TakeTheirs:

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The records saved in the program folder's files while they stood in for the family's missing files: the rows each
 // table of a stand-in held when the run on it began, the records added or changed since, and bringing them into the
@@ -18,23 +19,28 @@ struct StandInRecord
     qint64 id = 0;
     QString name;         // as the user is told of it: "Appointment 16/12/2026 Dentist", "Contact Miller, Anna"
     bool changed = false; // a record there at the note and changed since, not added
+    bool deleted = false; // deleted on the stand-in, and still in the family's files
+    bool remove = false;  // of a deleted one: the user chose to delete it from the family's files too
 };
 
-// Notes, beside the list of stand-ins, every row of every table of each of `standIns` that has no note yet and is
-// made, by a digest of its values: a later run on the same stand-in keeps the first run's note. A file that cannot
-// be read (a vault, sealed with its own key) is noted with nothing and stays out of the count.
+// Notes, beside the list of stand-ins, each of `standIns` that has no note yet and is made, by a copy of the file as
+// it is now: a later run on the same stand-in keeps the first run's note. A file sealed with its own key (a vault, a
+// journal) is noted with nothing and stays out of the count.
 void noteStandInBaseline(const QString& programFolder, const QStringList& standIns);
 
-// The records added to `standIns` or changed there since their note, in file, table and row order. A row that
-// belongs to another row brought with it (a detail row of a record added then) is not named on its own.
+// The records added to `standIns` or changed there since their note (or since a return brought them), and those
+// deleted there that the family's files still hold, in file, table and row order. A row that belongs to another row
+// brought with it (a detail row of a record added then) is not named on its own. A change is a field the user can
+// change: the order keys, links and stamps the program fills itself are none.
 [[nodiscard]] QList<StandInRecord> recordsWrittenOnStandIns(const QString& programFolder, const QStringList& standIns,
                                                             const data::AppGlobals& globals);
 
-// Copies `records` into the family's file of the same kind (the globals' path): an added record under a new key,
-// a changed one over the family's record it was, once the user has chosen between both where the family's record
-// changed too. All files' rows are written inside one transaction per file, and the files are committed only once
-// every row is in, so a failure leaves every file as it was. Each committed file's note moves past what it held,
-// so the records are never brought in twice.
+// Copies `records` into the family's file of the same kind (the globals' path): an added record under a new key; of
+// a changed one only the fields changed on the stand-in, over the family's record it was, the user choosing where
+// both sides changed the same field; a deleted one is deleted there when the user ticked it. All files' rows are
+// written inside one transaction per file, with a note in the file of what each row became, and the files are
+// committed only once every row is in, so a failure leaves every file as it was, and a return stopped at any point
+// brings nothing twice when it is done again.
 // The rows that belong to a record come with it; every field that holds the key of a row brought (the links of
 // data::fieldLinks) holds the row's new key, a detail row added to a record that was there before names the
 // family's record, and a link to a contact of a contacts file that stood in names the family's contact, or none
@@ -50,5 +56,8 @@ struct BringInOutcome
 
 // Forgets the notes of the stand-ins.
 void forgetStandInBaseline(const QString& programFolder);
+
+// Called after each write of a return (each statement and each file's commit), for a test that stops there.
+void setStandInReturnStepHook(std::function<void(const QString& step)> hook);
 
 } // namespace startup

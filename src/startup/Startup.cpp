@@ -1,13 +1,11 @@
 #include "startup/Startup.h"
 
-#include "common/BlankRowNotes.h"
 #include "common/KeptAtStop.h"
 #include "common/NameCase.h"
 #include "common/ProgramVersion.h"
-#include "common/RecordDetails.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
-#include "common/StartupPasses.h"
+#include "common/StartPassList.h"
 #include "data/Globals.h"
 #include "data/InitializeDatabases.h"
 #include "platform/AppHome.h"
@@ -128,13 +126,10 @@ Startup::LoadResult Startup::Load()
     // Brought in once the family's files are brought up to this version, so that no field of a record is left out.
     if (const QStringList back = std::exchange(m_standInsBack, {}); !back.isEmpty())
         tellStandInsBack(back);
-    // Made or opened now: where their records stand before anything is saved on them.
-    if (m_onStandIns)
-        noteStandInBaseline(m_programFolder, m_standIns);
-    // Before any window lists a book: a blank record that a killed run left is gone from every list.
-    (void)common::SweepBlankRows(m_programFolder);
-    // Detail rows left by earlier versions are linked to their record or go, before a book shows them.
-    common::LinkAllRecordDetails();
+    // The passes over the family's rows that come before any window lists a book.
+    for (const QString& told :
+         common::RunStartPasses(common::StartMoment::BeforeWindow, {m_programFolder, QDate::currentDate()}))
+        ask(told, dialogs::Icon::Information);
     // What a window held when the last run was ended (a logout) and that was kept only in part.
     common::TellKeptAtStop();
 
@@ -207,17 +202,25 @@ dialogs::Answer Startup::ask(const QString& text, dialogs::Style style)
 void Startup::tellStandInsBack(const QStringList& standIns)
 {
     const data::AppGlobals& globals = data::appGlobals();
-    const QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
-    QStringList names;
-    for (const StandInRecord& r : records)
-        names << r.name;
-    const QString notice = standInsBackNotice(standIns, m_programFolder, names);
+    QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
     if (records.isEmpty()) {
-        if (ask(notice, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
+        if (ask(standInsBackNotice(standIns, m_programFolder, {}),
+                dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
             forgetStandIns(m_programFolder);
         return;
     }
-    switch (ask(notice, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third)) {
+    dialogs::ListRequest question = standInsBackQuestion(standIns, m_programFolder, records);
+    question.style = dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third;
+    const bool splashShown = isVisible();
+    hide();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const dialogs::ListAnswer answer = dialogs::list(question);
+    QGuiApplication::restoreOverrideCursor();
+    if (splashShown)
+        show();
+    for (int i = 0; i < records.size(); ++i)
+        records[i].remove = records[i].deleted && answer.checked.value(i);
+    switch (answer.answer) {
     case dialogs::Answer::Yes:
         if (const BringInOutcome brought = bringInStandInRecords(m_programFolder, standIns, records, globals);
             !brought.problem.isEmpty()) {
@@ -256,7 +259,12 @@ void Startup::LoadZelto()
     if (m_hooks.diaryPasses)
         m_hooks.diaryPasses();
     else
-        common::RunDiaryStartupPasses();
+        for (const QString& told :
+             common::RunStartPasses(common::StartMoment::WindowLoaded, {m_programFolder, QDate::currentDate()}))
+            dialogs::message(told, dialogs::Icon::Information);
+    // After the start's own passes and before any window can save: where the stand-ins' records stand.
+    if (m_onStandIns)
+        noteStandInBaseline(m_programFolder, m_standIns);
 
     if (m_makePasswordFiles && m_hooks.protectedFilesPreparing)
         m_hooks.protectedFilesPreparing(true);

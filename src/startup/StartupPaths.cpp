@@ -193,6 +193,46 @@ QString standInsBackNotice(const QStringList& standIns, const QString& programFo
     return text;
 }
 
+dialogs::ListRequest standInsBackQuestion(const QStringList& standIns, const QString& programFolder,
+                                          const QList<StandInRecord>& records)
+{
+    constexpr int kFirstNamed = 3;
+    QString text = standInsBackNotice(standIns, programFolder, {});
+    text = text.left(text.indexOf(QLatin1String("\n\nNo record added")));
+    QStringList written;
+    QStringList deleted;
+    dialogs::ListRequest question;
+    for (const StandInRecord& r : records) {
+        (r.deleted ? deleted : written) << r.name;
+        question.items.append({r.name, r.deleted, false});
+    }
+    const auto firstOf = [](const QStringList& names) {
+        QString shown = names.mid(0, kFirstNamed).join(QStringLiteral("; "));
+        if (names.size() > kFirstNamed)
+            shown += QStringLiteral(" and %1 more").arg(names.size() - kFirstNamed);
+        return shown;
+    };
+    if (!written.isEmpty())
+        text += written.size() == 1 ? QStringLiteral("\n\nThey hold 1 record written then: %1.").arg(firstOf(written))
+                                    : QStringLiteral("\n\nThey hold %1 records written then: %2.")
+                                          .arg(written.size())
+                                          .arg(firstOf(written));
+    if (!deleted.isEmpty())
+        text += QStringLiteral("\n\n%1 deleted then %2 still in the family's files: %3. Tick each one to delete from "
+                               "the family's files too; an unticked one is kept there.")
+                    .arg(deleted.size() == 1 ? QStringLiteral("1 record")
+                                             : QStringLiteral("%1 records").arg(deleted.size()),
+                         deleted.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), firstOf(deleted));
+    question.text = text;
+    question.after = QStringLiteral(
+        "Vault and journal entries saved then are not among them: they stay in those files.\n\nBring these records "
+        "into the family's files now?\n\nYes: each is added to the family's files once; of a changed one only what "
+        "was changed on the stand-in files is written over the family's record (where both changed the same field, "
+        "you choose whose stays); and the stand-in files are no longer mentioned.\nNo: they are kept where they are, "
+        "and not mentioned again.\nCancel: nothing changes, and you are asked again at the next start.");
+    return question;
+}
+
 void forgetStandIns(const QString& programFolder)
 {
     QFile::remove(QDir(programFolder).filePath(kStandInList));

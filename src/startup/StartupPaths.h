@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/Globals.h"
+#include "platform/Prompter.h"
+#include "startup/StandInRecords.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +50,11 @@ QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>&
 // next start (Cancel); without, whether to be told again at the next start (Yes) or not (No).
 [[nodiscard]] QString standInsBackNotice(const QStringList& standIns, const QString& programFolder,
                                          const QStringList& records = {});
+// The question when the family's files are back and the stand-ins hold `records` written then: a count and the first
+// names in its text, every record in its list, each one deleted then with a box to delete it from the family's files
+// too (unticked); its buttons as standInsBackNotice's.
+[[nodiscard]] dialogs::ListRequest standInsBackQuestion(const QStringList& standIns, const QString& programFolder,
+                                                        const QList<StandInRecord>& records);
 // Forgets which files stood in, and their record counts: the user was told and needs no more reminding.
 void forgetStandIns(const QString& programFolder);
 

@@ -82,6 +82,7 @@ frmSetup::frmSetup(SetupHost host, QWidget* parent)
     const platform::WaitCursor busy;
     buildForm();
     fillDesignLists();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     m_focusColouring = new common::FocusColouring(this);
     connectHandlers();
     loadAccountsRow();

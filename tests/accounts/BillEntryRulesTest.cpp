@@ -74,7 +74,10 @@ TEST(BillEntryRulesTest, AcceptChecksRunInOrderWithTheirTexts)
         {false, "1.005", "50", "Cash", "", "1/3/2026", accounts::amountRefusal("1.005"), PaymentFocus::Amount},
         {false, "50.01", "50", "", "", "", exceeds, PaymentFocus::Amount},
         {false, "50", "50", "Cheque", "", "", cheque, PaymentFocus::ChequeNumber},
-        {false, "50", "50", "cheque account", "abc", "", cheque, PaymentFocus::ChequeNumber},
+        {false, "50", "50", "cheque account", "abc", "", *accounts::chequeNumberRefusal("abc"),
+         PaymentFocus::ChequeNumber},
+        {false, "50", "50", "Cash", "0047", "1/3/2026", *accounts::chequeNumberRefusal("0047"),
+         PaymentFocus::ChequeNumber},
         {false, "50", "50", "", "", "", method, PaymentFocus::Method},
         {false, "50", "50", "Cash", "", "someday", QStringLiteral("You have NOT entered a valid Payment Date!"),
          PaymentFocus::Date},
@@ -110,6 +113,18 @@ TEST(BillEntryRulesTest, TooLongTextsAreNamedBeforeAnythingIsWritten)
     EXPECT_FALSE(accounts::checkBillLengths(texts).has_value());
     texts.dueDate = QStringLiteral("31 December 2026");
     EXPECT_TRUE(accounts::checkBillLengths(texts)->contains(QStringLiteral("Bill Due")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChequeNumberRuleTest, TakesOnlyWhatTheStoredNumberGivesBackAsTyped)
+{
+    for (const char* taken : {"", "  ", "0", "4712", " 4712 ", "123456789012345"})
+        EXPECT_FALSE(accounts::chequeNumberRefusal(QString::fromLatin1(taken))) << taken;
+    for (const char* refused : {"12abc", "004712", "0000", "12 34", "-12", "1.5", "1234567890123456", "#12"})
+        EXPECT_TRUE(accounts::chequeNumberRefusal(QString::fromLatin1(refused))) << refused;
 }
 
 } // namespace

@@ -67,6 +67,7 @@ TEST_F(FinancialReportsTest, ExpenseReportPrintsAccountsTotalsAndGroupedAmounts)
     paidBill(QStringLiteral("Telephone"), QDate(2025, 8, 3), 1234.5); // the year column only
     accounts::PrintIncomeExpenseReport(true, m_quarter, env);
     expectGolden("expense_report.tmp");
+    EXPECT_TRUE(script().contains("\"Bills count on the days they were paid, each part payment on its own day.\""));
 }
 
 TEST_F(FinancialReportsTest, IncomeReportWithoutRowsPrintsZeroTotals)
@@ -74,6 +75,8 @@ TEST_F(FinancialReportsTest, IncomeReportWithoutRowsPrintsZeroTotals)
     accounts::PrintIncomeExpenseReport(false, m_quarter, env);
     const QByteArray s = script();
     EXPECT_TRUE(s.contains("\"INCOME REPORT - 01/10/2025 to 31/12/2025\""));
+    EXPECT_TRUE(s.contains("\"Income counts on its date; an invoice counts each payment on the day it came in.\""))
+        << "the page says on which day what counts";
     EXPECT_FALSE(s.contains("\"Income\""));
     EXPECT_EQ(s.count("\"$0.00\""), 2);
     EXPECT_TRUE(s.contains("\"END REPORT\""));
@@ -87,6 +90,8 @@ TEST_F(FinancialReportsTest, ProfitAndLossShowsANetLossInParentheses)
            {{"Date", at(QDate(2025, 8, 1))}, {"AP-Account", "Interest"}, {"AccountType", "Income"}, {"Amount", 40}});
     accounts::PrintProfitAndLoss(m_quarter, true, QStringLiteral("1/10/25"), QStringLiteral("31/12/2025"), env);
     expectGolden("profit_and_loss.tmp");
+    EXPECT_TRUE(script().contains("\"Invoices and bills count on the days they were paid, each part payment on its own "
+                                  "day; other income on its date.\""));
     const QList<QByteArray> net = linesFrom("\"NET PROFIT/(LOSS)\"");
     ASSERT_GE(net.size(), 4);
     EXPECT_TRUE(net[2].startsWith("RPRINT 8400,") && net[2].contains("\"($250.00)\"")) << net[2].toStdString();

@@ -224,7 +224,7 @@ TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWas
         const auto expenses = accounts::sumIncomeExpense(*m_db, true, m_quarter, m_yearStart);
         ASSERT_TRUE(expenses);
         EXPECT_EQ(expenses->lines, QList<ReportLine>{line("Motor Vehicle - Repairs", 400, 400, "Expense")});
-        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, setup);
+        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, setup);
         ASSERT_TRUE(sums && sums->firstPayable);
         EXPECT_EQ(sums->firstPayable->period, money(40));
     };
@@ -242,7 +242,7 @@ TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWas
     ASSERT_EQ(nextQuarter->lines.size(), 1);
     EXPECT_EQ(nextQuarter->lines[0].period, money(50));
     EXPECT_EQ(nextQuarter->lines[0].year, money(450));
-    const auto nextTax = accounts::sumProfitAndLoss(*m_db, next, m_yearStart, false, setup);
+    const auto nextTax = accounts::sumProfitAndLoss(*m_db, next, m_yearStart, setup);
     ASSERT_TRUE(nextTax && nextTax->firstPayable);
     EXPECT_EQ(nextTax->firstPayable->period, money(5));
 }
@@ -267,7 +267,7 @@ TEST_F(FinancialSumsTest, VehicleBillsPostedBeforeMoveOnceToTheExpenseAccount)
     oldBill(4, 80);
     bill(QStringLiteral("Motor Vehicle"), at(QDate(2025, 10, 2)), 9000, at(QDate(2025, 10, 2))); // the car itself
     const auto repairs = [this]() -> std::optional<Currency> {
-        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, {});
+        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, {});
         if (!sums)
             return std::nullopt;
         for (const ReportLine& l : sums->expenses) {
@@ -343,7 +343,7 @@ TEST_F(FinancialSumsTest, ProfitAndLossCountsEachInvoiceOnceAndSplitsItsTaxes)
     income(QStringLiteral("Rental Income"), at(QDate(2025, 6, 30)), 999);
 
     accounts::ReportSetup setup{true, true, QStringLiteral("GST"), QStringLiteral("PST"), QStringLiteral("July")};
-    auto s = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, true, setup);
+    auto s = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, setup);
     ASSERT_TRUE(s) << s.error().description.toStdString();
     EXPECT_EQ(s->sales, both(105 + 55 + 250 - 30, 420));
     EXPECT_EQ(s->serviceSales, both(200, 200));
@@ -354,21 +354,14 @@ TEST_F(FinancialSumsTest, ProfitAndLossCountsEachInvoiceOnceAndSplitsItsTaxes)
     EXPECT_EQ(s->totalIncome, both(762, 882));
     EXPECT_EQ(s->costOfGoods, both(180, 180));
     EXPECT_EQ(s->profit, both(582, 702));
-    // Trading: expense bills on the day paid, as in the expense report; "expense" is an expense here.
+    // Expense bills on the day paid, as in the expense report (an unpaid bill not at all); "expense" is an expense
+    // here.
     EXPECT_EQ(s->expenses, (QList<ReportLine>{line("Bob's Supplies", 25, 25), line("Electricity", 77, 127),
                                               line("Heating", 60, 60)}));
     EXPECT_EQ(s->firstPayable, line("GST - Payable", 28, 33));
     EXPECT_EQ(s->secondPayable, line("PST - Payable", 5, 5));
     EXPECT_EQ(s->totalExpenses, both(25 + 77 + 60 + 28 + 5, 25 + 127 + 60 + 33 + 5));
     EXPECT_EQ(s->net, both(582 - 195, 702 - 250));
-
-    // Not trading: every bill by its date, paid or not (the unpaid 40 in, the one paid in the period but dated
-    // before it only in the year).
-    s = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, setup);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->expenses, (QList<ReportLine>{line("Bob's Supplies", 25, 25), line("Electricity", 17, 167),
-                                              line("Heating", 60, 60)}));
-    EXPECT_EQ(s->costOfGoods, both(180, 180));
 
     // Each tax line follows its own switch; the sales lines keep what no receivable line shows.
     struct Switches
@@ -380,7 +373,7 @@ TEST_F(FinancialSumsTest, ProfitAndLossCountsEachInvoiceOnceAndSplitsItsTaxes)
     for (const Switches sw : {Switches{true, false, 385}, Switches{false, true, 387}, Switches{false, false, 392}}) {
         setup.firstTax = sw.first;
         setup.secondTax = sw.second;
-        s = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, true, setup);
+        s = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, setup);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->firstReceivable.has_value(), sw.first);
         EXPECT_EQ(s->firstPayable.has_value(), sw.first);
@@ -456,7 +449,6 @@ TEST_F(FinancialSumsTest, APartPaymentCountsInTheYearItWasReceivedInEveryReport)
         double otherIncome;
         double billPaid; // the bill's amount, without its tax, that was paid that year
         double billTax;
-        double billDated; // the bill by its own date, paid or not
         double ledgerReceipt;
         double ledgerPayment;
         double salesOwed;
@@ -468,7 +460,6 @@ TEST_F(FinancialSumsTest, APartPaymentCountsInTheYearItWasReceivedInEveryReport)
                                4549.50,
                                80.00,
                                8.00,
-                               200.00,
                                120.00,
                                88.00,
                                180.00,
@@ -479,26 +470,21 @@ TEST_F(FinancialSumsTest, APartPaymentCountsInTheYearItWasReceivedInEveryReport)
                                450.00,
                                120.00,
                                12.00,
-                               0.00,
                                180.00,
                                132.00,
                                0.00,
                                0.00}}) {
         SCOPED_TRACE(y.period.from.year());
-        const auto statement = accounts::sumProfitAndLoss(*m_db, y.period, y.period.from, false, setup);
+        const auto statement = accounts::sumProfitAndLoss(*m_db, y.period, y.period.from, setup);
         ASSERT_TRUE(statement);
         EXPECT_EQ(statement->sales, both(y.received - y.firstTax, y.received - y.firstTax));
         EXPECT_EQ(statement->firstReceivable, both(y.firstTax, y.firstTax));
         EXPECT_EQ(statement->totalSales, both(y.received, y.received));
         EXPECT_EQ(statement->totalIncome, both(y.received + y.otherIncome, y.received + y.otherIncome));
         EXPECT_EQ(statement->firstPayable, line("GST - Payable", y.billTax, y.billTax));
-        const QList<ReportLine> dated =
-            y.billDated > 0 ? QList<ReportLine>{line("Electricity", 200, 200)} : QList<ReportLine>{};
-        EXPECT_EQ(statement->expenses, dated) << "not trading: every bill on its own date";
-        const auto trading = accounts::sumProfitAndLoss(*m_db, y.period, y.period.from, true, setup);
-        ASSERT_TRUE(trading);
-        EXPECT_EQ(trading->expenses, QList<ReportLine>{line("Electricity", y.billPaid, y.billPaid)});
-        EXPECT_EQ(trading->totalExpenses, both(y.billPaid + y.billTax, y.billPaid + y.billTax));
+        EXPECT_EQ(statement->expenses, QList<ReportLine>{line("Electricity", y.billPaid, y.billPaid)})
+            << "the bill's payments, each in its year, as the invoice's";
+        EXPECT_EQ(statement->totalExpenses, both(y.billPaid + y.billTax, y.billPaid + y.billTax));
 
         const auto report = accounts::sumIncomeExpense(*m_db, false, y.period, y.period.from);
         ASSERT_TRUE(report);
@@ -569,7 +555,7 @@ TEST_F(FinancialSumsTest, AnEmptyFileGivesZerosAndTheDefaultSetup)
     ASSERT_TRUE(expenses);
     EXPECT_TRUE(expenses->lines.isEmpty());
     EXPECT_EQ(expenses->totals, Amounts{});
-    const auto statement = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false,
+    const auto statement = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart,
                                                       {true, true, QStringLiteral("GST"), QStringLiteral("PST"), {}});
     ASSERT_TRUE(statement);
     EXPECT_EQ(statement->firstReceivable, Amounts{});

@@ -197,13 +197,13 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     const auto setup = accounts::readReportSetup(*db);
     ASSERT_TRUE(setup);
 
-    // Profit and loss (bills on their own dates):
+    // Profit and loss (bills and invoices on the days they were paid, as in the expense and income reports):
     //   sales 206.25 - GST 18.75 = 187.50, GST receivable 18.75, total sales 206.25;
     //   other income: Payroll Income 4,000.00; total income 4,206.25;
-    //   expenses (ex tax): Electricity/Hydro 300.00, Telephone 80.00, Printing and Stationary 50.00,
-    //   Motor Vehicle - Repairs 175.00 = 605.00; GST payable on the paid bills 30.00 + 8.00 = 38.00 (the tyres
-    //   carry no GST); total expenses 643.00; net 4,206.25 - 643.00 = 3,563.25.
-    const auto pl = accounts::sumProfitAndLoss(*db, m_march, m_yearStart, false, *setup);
+    //   expenses (ex tax): Electricity/Hydro 300.00, Telephone 80.00, Motor Vehicle - Repairs 175.00 = 555.00
+    //   (the unpaid stationery bill not yet); GST payable on the paid bills 30.00 + 8.00 = 38.00 (the tyres carry
+    //   no GST); total expenses 593.00; net 4,206.25 - 593.00 = 3,613.25.
+    const auto pl = accounts::sumProfitAndLoss(*db, m_march, m_yearStart, *setup);
     ASSERT_TRUE(pl);
     EXPECT_EQ(pl->sales.period, cents(18750));
     ASSERT_TRUE(pl->firstReceivable);
@@ -213,14 +213,14 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(pl->totalIncome.period, cents(420625));
     EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Electricity/Hydro")), cents(30000));
     EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Telephone")), cents(8000));
-    EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Printing and Stationary")), cents(5000));
+    EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Printing and Stationary")), cents(0));
     EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Motor Vehicle - Repairs")), cents(17500));
     ASSERT_TRUE(pl->firstPayable);
     EXPECT_EQ(pl->firstPayable->period, cents(3800));
-    EXPECT_EQ(pl->totalExpenses.period, cents(64300));
-    EXPECT_EQ(pl->net.period, cents(356325));
+    EXPECT_EQ(pl->totalExpenses.period, cents(59300));
+    EXPECT_EQ(pl->net.period, cents(361325));
     // The year so far is the month: nothing came before March.
-    EXPECT_EQ(pl->net.year, cents(356325));
+    EXPECT_EQ(pl->net.year, cents(361325));
 
     // Expense report (paid bills, ex tax, on the day paid): power 300.00 + phone 80.00 + tyres 175.00 = 555.00.
     const auto expenses = accounts::sumIncomeExpense(*db, true, m_march, m_yearStart);
@@ -269,8 +269,9 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(unpaid->bills.size(), 1);
     EXPECT_EQ(owed, cents(5500));
 
-    // The printed invoice: 90.00, 37.50 and the labour 60.00 ("Labour") on their lines, GST 18.75, prepaid and
-    // freight 0.00, and an Amount Due of 206.25 that the lines above it add up to.
+    // The printed invoice, paid in full: 90.00, 37.50 and the labour 60.00 ("Labour") on their lines, GST 18.75,
+    // the 206.25 received on the PREPAID line, freight 0.00, and an Amount Due of 0.00 that the lines above it add
+    // up to.
     accounts::PrintInvoice(41, false, env);
     const QString script = QString::fromUtf8(this->script());
     EXPECT_TRUE(script.contains(QStringLiteral("\"Labour\"")));
@@ -284,8 +285,9 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(column[1], cents(3750));
     EXPECT_EQ(column[2], cents(6000));
     EXPECT_EQ(column[3], cents(1875));
+    EXPECT_EQ(column[4], cents(20625));
     EXPECT_EQ(column[0] + column[1] + column[2] + column[3] - column[4] + column[5], column[6]);
-    EXPECT_EQ(column[6], cents(20625));
+    EXPECT_EQ(column[6], cents(0));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
                 {"TaxSystem", QStringLiteral("G")},
                 {"Include", true}};
         for (const auto& [name, value] : fields) {
-            const auto same = [&name](const auto& f) { return f.first.compare(name, Qt::CaseInsensitive) == 0; };
+            const auto same = [&key = name](const auto& f) { return f.first.compare(key, Qt::CaseInsensitive) == 0; };
             if (auto it = std::find_if(row.begin(), row.end(), same); it != row.end())
                 it->second = value;
             else

@@ -127,6 +127,22 @@ TEST_F(InvoicePageTest, AmountsTypedWithGroupingReachThePageWhole)
     EXPECT_FALSE(page.contains(">1.00<"));
 }
 
+// The page of a paid invoice takes what was received off its total, as the printed page does.
+TEST_F(InvoicePageTest, APaidInvoiceIsDueWhatIsStillOwed)
+{
+    testsupport::LaunchRecorder launcher;
+    for (const auto& [paid, due] : {std::pair{0.0, "171.50"}, {100.0, "71.50"}, {71.5, ".00"}}) {
+        if (paid > 0)
+            addPayment(57, paid);
+        ASSERT_TRUE(accounts::EmailInvoice(boxes(), {.firstInUse = true}));
+        const QByteArray page = readHomeFile(QStringLiteral("Invoice.HTML"));
+        const qsizetype at = page.indexOf("AMOUNT DUE (inc taxes)");
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(page.mid(at).contains(QByteArray(">") + due + "<")) << due;
+        EXPECT_EQ(page.contains(">PAID<"), paid > 0);
+    }
+}
+
 TEST_F(InvoicePageTest, NoNumberOpensNothingAndARefusalIsReported)
 {
     testsupport::LaunchRecorder launcher;

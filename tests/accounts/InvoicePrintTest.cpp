@@ -35,7 +35,7 @@ protected:
                               {"Email", QStringLiteral("office@harlow.example")},
                               {"ABN", QStringLiteral("51 824 753 556")}};
         for (const auto& [name, value] : extra) {
-            const auto same = [&name](const auto& f) { return f.first == name; };
+            const auto same = [&key = name](const auto& f) { return f.first == key; };
             if (auto it = std::find_if(row.begin(), row.end(), same); it != row.end())
                 it->second = value;
             else
@@ -213,6 +213,62 @@ TEST_F(InvoicePrintTest, ALabourChargeWithoutDescriptionIsPrintedAndTheInvoiceAd
     EXPECT_EQ(money[3], accounts::Currency::fromCents(1875));
     EXPECT_EQ(money[0] + money[1] + money[2] + money[3] - money[4] + money[5], money[6]);
     EXPECT_EQ(money[6], accounts::Currency::fromCents(20625));
+}
+
+// An invoice of 7,600.00 (lines 6,909.09, GST 690.91) paid in full, paid in part, and not yet paid: the page adds up
+// and its amount due is what the tables say is still owed, never the total of an invoice already paid.
+TEST_F(InvoicePrintTest, APaidInvoiceShowsWhatWasPaidAndWhatIsStillOwed)
+{
+    setup({});
+    const struct
+    {
+        qint64 number;
+        std::vector<double> payments;
+        qint64 prepaidCents; // printed on the PREPAID line: paid before and since
+        qint64 dueCents;
+    } cases[] = {{70, {5000.00, 2600.00}, 760000, 0}, {71, {5000.00}, 500000, 260000}, {72, {}, 0, 760000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        addDocument(c.number, {{"Total", 7600.0}, {"InvoiceStatus", true}, {"Date", kDate}, {"ItemGST", 690.91}});
+        addLine(c.number, 1,
+                {{"ProductName", QStringLiteral("Kitchen floor")},
+                 {"Quantity", 1.0},
+                 {"ExTaxPrice", 6909.09},
+                 {"ItemGST", 690.91}});
+        for (const double amount : c.payments)
+            addPayment(c.number, amount);
+        jobs.clear();
+        print(c.number);
+        const QList<accounts::Currency> money = rightColumnMoney(script());
+        ASSERT_EQ(money.size(), 5); // the line, GST, prepaid, freight, due
+        EXPECT_EQ(money[2], accounts::Currency::fromCents(c.prepaidCents));
+        EXPECT_EQ(money[4], accounts::Currency::fromCents(c.dueCents));
+        EXPECT_EQ(money[0] + money[1] - money[2] + money[3], money[4]) << "the page adds up";
+        // The amount due is the total less the payments, as the tables hold them.
+        const QVariantMap held = rows(m_accounts,
+                                      QStringLiteral("SELECT (SELECT [Total] FROM [tblInvoiceDetails] WHERE "
+                                                     "[InvoiceNumber]=?) - COALESCE((SELECT SUM([Amount]) FROM "
+                                                     "[Income] WHERE [InvoiceNumber]=?),0) AS [Owing]"),
+                                      {c.number, double(c.number)})
+                                     .value(0);
+        EXPECT_EQ(money[4], accounts::Currency::fromVariant(held.value(QStringLiteral("OWING"))));
+    }
+}
+
+// With no tax in use every column of the item table has its heading, and no tax is printed under none.
+TEST_F(InvoicePrintTest, WithoutTaxesNoColumnPrintsWithoutItsHeading)
+{
+    setup({{"GST", false}, {"PST", false}});
+    addDocument(73, {{"Total", 90.0}, {"InvoiceStatus", true}, {"Date", kDate}});
+    addLine(73, 1, {{"ProductName", QStringLiteral("Tiles")}, {"Quantity", 2.0}, {"ExTaxPrice", 45.0}});
+    print(73);
+    const QString s = QString::fromUtf8(script());
+    EXPECT_TRUE(s.contains(QStringLiteral("\"PRICE\""))) << "the price column is headed";
+    EXPECT_FALSE(s.contains(QStringLiteral("\"EX TAX\"")));
+    EXPECT_FALSE(s.contains(QRegularExpression(QStringLiteral("\"[0-9]*\\.[0-9]{4}\""))))
+        << "a four-place tax cell under no heading";
+    EXPECT_TRUE(s.contains(QStringLiteral("\"$45.00\"")));
+    EXPECT_TRUE(s.contains(QStringLiteral("\"$90.00\"")));
 }
 
 TEST_F(InvoicePrintTest, AMissingDocumentPrintsNothing)

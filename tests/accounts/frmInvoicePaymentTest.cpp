@@ -97,6 +97,34 @@ TEST_F(frmInvoicePaymentTest, AcceptAsksThenRecordsAPartPaymentAndCloses)
     EXPECT_DOUBLE_EQ(payments(7).value(0).value("CHEQUENUMBER").toDouble(), 1207);
 }
 
+// A cheque number the stored number cannot give back as typed is refused in words before anything is asked.
+TEST_F(frmInvoicePaymentTest, AChequeNumberIsStoredAsTypedOrRefusedInWords)
+{
+    accounts::frmInvoicePayment w;
+    fill(w, QStringLiteral("250"));
+    w.show();
+    w.cboPaymentMethod->setEditText(QStringLiteral("CHEQUE"));
+    for (const char* typed : {"12abc", "004712"}) {
+        w.txtChequeNum->clear();
+        testsupport::clickAndType(*w.txtChequeNum, QString::fromLatin1(typed));
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::OK);
+        w.cmdAccept->click();
+        ASSERT_EQ(script.calls().size(), 1u) << typed;
+        EXPECT_TRUE(script.lastMessage().contains(QString::fromLatin1(typed))) << script.lastMessage().toStdString();
+        EXPECT_EQ(w.txtChequeNum->text(), QString::fromLatin1(typed));
+        EXPECT_FALSE(w.recorded());
+    }
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Income")), 0);
+    w.txtChequeNum->clear();
+    testsupport::clickAndType(*w.txtChequeNum, QStringLiteral("4712"));
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes);
+    w.cmdAccept->click();
+    EXPECT_TRUE(w.recorded());
+    EXPECT_DOUBLE_EQ(payments(7).value(0).value("CHEQUENUMBER").toDouble(), 4712);
+}
+
 TEST_F(frmInvoicePaymentTest, ARefusalKeepsTheDialogOpenAndAHiddenChequeNumberIsNotStored)
 {
     accounts::frmInvoicePayment w;

@@ -224,6 +224,46 @@ TEST_F(frmInvoiceStdTest, TypedLinesAreWorkedOutStoredInPlaceAndTotalled)
     EXPECT_EQ(documentRow(10).value(QStringLiteral("LABOURAMOUNT")).toDouble(), 1250.0);
 }
 
+// The line works out its taxes (both in use here), its rate and its amount: those cells take no typing, Tab from
+// the price goes to the next line's code, and a key typed into the rate says why instead of being dropped.
+TEST_F(frmInvoiceStdTest, TheCellsALineWorksOutTakeNoTypingAndSayWhy)
+{
+    sixDocuments();
+    frmInvoiceStd w;
+    w.cmdOrders_Click();
+    ASSERT_TRUE(goTo(w, 10));
+    w.show();
+    common::RecordsetModel& grid = w.INVOICEGRID->model();
+    for (int column = ColFirstTax; column <= ColFirstTax + 3; ++column) {
+        EXPECT_TRUE(grid.columns().at(column).readOnly) << column;
+        EXPECT_FALSE(grid.flags(grid.index(0, column)).testFlag(Qt::ItemIsEditable)) << column;
+    }
+    EXPECT_FALSE(grid.columns().at(ColExTax).readOnly);
+    QTableView& view = w.INVOICEGRID->view();
+    view.setFocus();
+    view.setCurrentIndex(grid.index(0, ColFirstTax + 2)); // RATE, as a click leaves it
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    QTest::keyClick(&view, Qt::Key_1, Qt::NoModifier);
+    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("The RATE is worked out")))
+        << script.lastMessage().toStdString();
+    EXPECT_FALSE(w.INVOICEGRID->isEditing());
+    EXPECT_EQ(rows(m_accounts, QStringLiteral("SELECT [Rate] FROM [tblInvoiceTransactions] WHERE [InvoiceNumber]=10"))
+                  .value(0)
+                  .value(QStringLiteral("RATE"))
+                  .toDouble(),
+              0.0)
+        << "nothing written";
+
+    view.setCurrentIndex(grid.index(0, ColExTax));
+    view.edit(grid.index(0, ColExTax));
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(grid.index(0, ColExTax)));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(view.currentIndex().row(), 1) << "Tab from the price passes over the worked-out cells";
+    EXPECT_EQ(view.currentIndex().column(), 0);
+}
+
 // A price cell takes what an amount box takes and stores it as typed; more places than a Currency keeps, or more
 // than it holds, is refused in words with the line unchanged, never stored as 0.
 TEST_F(frmInvoiceStdTest, APriceCellStoresTheAmountTypedOrRefusesIt)

@@ -143,19 +143,46 @@ TEST_F(frmPayBillTest, TheAmountIsReplacedByAClickAndTypingAndReadByTheTypedAmou
     }
 }
 
-// The cheque number is stored as a number: the box takes what can be stored as typed, so "12abc" is never kept as 12
-// unseen.
-TEST_F(frmPayBillTest, TheChequeNumberTakesOnlyWhatIsStoredAsTyped)
+// The cheque number is stored as a number: the box keeps what is typed, and what the number cannot give back as
+// typed is refused in words, with nothing stored, never kept as some other number ("12abc" as 12, "004712" as 4712).
+TEST_F(frmPayBillTest, AChequeNumberIsStoredAsTypedOrRefusedInWords)
 {
     const qint64 id = addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("50.00"));
     accounts::frmPayBill w;
     ASSERT_TRUE(w.selectBill(id));
+    w.cboPaymentMethod->setEditText(QStringLiteral("Cheque"));
     w.txtChequeNum->setEnabled(true); // as a cheque chosen as the method leaves it
-    testsupport::clickAndType(*w.txtChequeNum, QStringLiteral("12abc-3"));
-    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("123"));
-    w.txtChequeNum->clear();
-    testsupport::clickAndType(*w.txtChequeNum, QStringLiteral("1234567890123456789"));
-    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("123456789012345")) << "no more digits than the number holds";
+    const struct
+    {
+        const char* typed;
+        const char* told; // the start of the refusal; empty when the number is stored
+    } cases[] = {{"12abc", "\"12abc\" is not a cheque number."},
+                 {"004712", "The cheque number \"004712\" would be kept as 4712"},
+                 {"1234567890123456", "The cheque number \"1234567890123456\" is too long"},
+                 {"4712", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w.txtAmount->setText(QStringLiteral("20"));
+        w.txtChequeNum->clear();
+        testsupport::clickAndType(*w.txtChequeNum, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.txtChequeNum->text(), QString::fromLatin1(c.typed)) << "the box keeps what is typed";
+        testsupport::ScriptedAnswers script;
+        if (*c.told)
+            script.answer(dialogs::Answer::OK);
+        w.cmdAccept->click();
+        const QList<QVariantMap> paid =
+            rows(m_accounts, QStringLiteral("SELECT [ChequeNumber] FROM [Payments] WHERE [ID]=?"), {id});
+        if (*c.told) {
+            EXPECT_TRUE(script.lastMessage().startsWith(QString::fromLatin1(c.told)))
+                << script.lastMessage().toStdString();
+            EXPECT_TRUE(paid.isEmpty()) << "nothing stored";
+            EXPECT_EQ(w.txtChequeNum->text(), QString::fromLatin1(c.typed));
+        } else {
+            ASSERT_EQ(paid.size(), 1);
+            EXPECT_DOUBLE_EQ(paid[0].value(QStringLiteral("CHEQUENUMBER")).toDouble(), 4712);
+            EXPECT_DOUBLE_EQ(bill(id).value(QStringLiteral("CHEQUENUMBER")).toDouble(), 4712);
+        }
+    }
 }
 
 TEST_F(frmPayBillTest, SeveralBillsArePaidTheirOwingsTogether)

@@ -793,6 +793,57 @@ TEST_F(GardenVehicleTest, TheVanStandsOnceInTheCornerOfItsPanelsClearOfEveryBoxW
     }
 }
 
+// An expense cell still being typed into when the record is saved (by the Save key, which takes no focus) or
+// closed is written first, as leaving the cell would: "1.299,00" is refused at once in words, the cell keeping what
+// was typed and the record staying, and "1,299.00" is stored before the record is; never a cell that shows an amount
+// the file does not hold.
+TEST_F(GardenVehicleTest, AnExpenseCellStillBeingTypedIsWrittenOrRefusedBeforeTheRecordIsSaved)
+{
+    const qint64 car = vehicle("Škoda", "Octavia");
+    testdb::insert(howTo(), "VehicleServiceData", {{"ID", car}, {"GARAGENAME", "Werkstatt"}});
+    const auto labour = [&] {
+        return value(howTo(), "SELECT [LABOURCOST] FROM [VehicleServiceData] WHERE [ID]=?", {car});
+    };
+    auto form = std::make_unique<books::frmVehicle>();
+    form->resize(1100, 760);
+    form->show();
+    form->ShowInfo(4);
+    auto* grid = form->control<common::DataGrid>(QStringLiteral("grdExpenses"));
+    const int column = grid->model().columnOfField(QStringLiteral("LABOURCOST"));
+    const auto type = [&](const QString& text) {
+        const QModelIndex cell = grid->model().index(0, column);
+        grid->view().setCurrentIndex(cell);
+        grid->view().edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid->view().indexWidget(cell));
+        EXPECT_NE(editor, nullptr);
+        if (editor) {
+            editor->setText(text);
+            editor->setModified(true); // as typed
+        }
+        return editor;
+    };
+    {
+        QLineEdit* editor = type(QStringLiteral("1.299,00"));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        form->control<QPushButton>(QStringLiteral("cmdUpdate"))->click();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("LABOUR COST"))) << script.lastMessage().toStdString();
+        EXPECT_TRUE(grid->isEditing()) << "the cell keeps what was typed";
+        EXPECT_EQ(editor->text(), QStringLiteral("1.299,00"));
+        EXPECT_FALSE(labour().toDouble() > 0) << "nothing stored";
+    }
+    type(QStringLiteral("1,299.00"));
+    form->control<QPushButton>(QStringLiteral("cmdUpdate"))->click();
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_DOUBLE_EQ(labour().toDouble(), 1299.0);
+    EXPECT_EQ(grid->model().displayText(0, column), QStringLiteral("1299.00"));
+
+    type(QStringLiteral("45.50"));
+    form->close();
+    form.reset();
+    EXPECT_DOUBLE_EQ(labour().toDouble(), 45.5) << "written when the window closes";
+}
+
 TEST_F(GardenVehicleTest, VehicleGridsTurnATypedApostropheIntoABackquoteAndCategoriesTakeFiftyCharacters)
 {
     vehicle("Ford", "Falcon");

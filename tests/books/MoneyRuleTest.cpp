@@ -262,10 +262,39 @@ protected:
         }
     }
 
+    // A cell that takes typing keeps what is typed: the window's own work before a write (a line's rate and amount,
+    // an expense's total) never replaces it. A column the window works out is read-only, so Tab passes over it and a
+    // key typed into it is told why.
+    static void checkTypedCellsKept(common::DataGrid& grid, const QString& where)
+    {
+        common::RecordsetModel& model = grid.model();
+        // The row a cell is typed into: the add row, else the first; a grid without rows (a document not chosen
+        // yet) is asked as for its add row.
+        const int row = !model.allowAddNew() && model.recordCount() > 0 ? 0 : model.recordCount();
+        for (int c = 0; c < model.columns().size(); ++c) {
+            const common::GridColumn& column = model.columns().at(c);
+            if (!column.visible || column.readOnly || column.field.isEmpty() ||
+                column.kind != common::GridColumnKind::Text || column.cellButton || column.dropDown ||
+                model.columnEntry(c) == common::EntryKind::Date)
+                continue;
+            const bool number = model.columnEntry(c) == common::EntryKind::Number;
+            const std::optional<QVariant> typed =
+                model.typedValue(c, number ? QStringLiteral("12") : QStringLiteral("Kl"));
+            if (!typed)
+                continue;
+            const QVariant stored = model.valuesToWrite(row, c, *typed).value(column.field);
+            const bool kept = number ? stored.toDouble() == typed->toDouble() : stored.toString() == typed->toString();
+            EXPECT_TRUE(kept) << where.toStdString() << '.' << column.field.toStdString() << " takes typing but stores "
+                              << stored.toString().toStdString() << " for " << typed->toString().toStdString()
+                              << ": a column the window works out is read-only";
+        }
+    }
+
     // A column over a number field, or one that reads its own texts, refuses what is no number and stores what the
     // rule reads. A grid that shows no rows yet is checked by its columns alone.
     static void checkGrid(common::DataGrid& grid, const QString& where, QStringList& seen)
     {
+        checkTypedCellsKept(grid, where);
         common::RecordsetModel& model = grid.model();
         const common::GridSource& source = model.source();
         std::optional<dao::TableDef> table;

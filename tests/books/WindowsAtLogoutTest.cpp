@@ -8,11 +8,15 @@
 #include "diary/DiaryOpeners.h"
 #include "diary/frmRecord.h"
 #include "platform/TerminateWatch.h"
+#include "platform/dao/Dao.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,6 +113,113 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
             EXPECT_TRUE(note.readAll().contains(
                 QStringLiteral("%1 cut to %2 characters").arg(QLatin1String(c.field)).arg(stored.size()).toUtf8()));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// At a logout nobody answers the yours/theirs question: what the window typed is kept in the note (nothing is written
+// over the other program's value), and the next start names it and the file it is kept in.
+TEST_F(WindowsAtLogoutTest, WhatNeedsAQuestionIsKeptInTheNoteAtALogout)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const qint64 plain = testdb::insert(g.DataPath, "APPOINTMENTS",
+                                        {{"DATE", QDate::currentDate().addDays(3)}, {"APPOINTMENT", "Zahnarzt"}});
+    const qsizetype rowsBefore = testdb::rows(g.DataPath, "SELECT ID FROM APPOINTMENTS").size();
+    struct Case
+    {
+        const char* window;
+        qint64 id;
+        QString typed;
+        std::function<void()> meanwhile;
+        QString stays;
+    };
+    const Case cases[] = {
+        {"an entry another program changed", plain, QStringLiteral("Zahnarzt Dr. Roth"),
+         [&] {
+             auto db = dao::Engine::instance().openDatabase(g.DataPath);
+             ASSERT_TRUE(db);
+             ASSERT_TRUE(db->execute("UPDATE APPOINTMENTS SET APPOINTMENT = 'Zahnarzt 10 Uhr' WHERE ID = ?", {plain}));
+         },
+         QStringLiteral("Zahnarzt 10 Uhr")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QFile::remove(common::keptAtStopPath());
+        endedAtLogout([&] {
+            diary::frmRecord& editor = diary::prepareEditor(QStringLiteral("A"), diary::wholeTableQuery("A"), c.id);
+            editor.txtAppointment->setPlainText(c.typed);
+            c.meanwhile();
+            editor.exec();
+        });
+        EXPECT_EQ(testdb::rows(g.DataPath, "SELECT APPOINTMENT FROM APPOINTMENTS WHERE ID = " + QString::number(c.id))
+                      .value(0)
+                      .value("APPOINTMENT")
+                      .toString(),
+                  c.stays);
+        EXPECT_EQ(testdb::rows(g.DataPath, "SELECT ID FROM APPOINTMENTS").size(), rowsBefore) << "rows written";
+        QFile note(common::keptAtStopPath());
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
+        EXPECT_TRUE(note.readAll().contains(c.typed.toUtf8()));
+        note.close();
+        testsupport::ScriptedAnswers told;
+        told.answer(dialogs::Answer::OK);
+        common::TellKeptAtStop();
+        EXPECT_TRUE(told.lastMessage().contains(c.typed)) << told.lastMessage().toStdString();
+        EXPECT_TRUE(told.lastMessage().contains("KEPT-AT-STOP-")) << told.lastMessage().toStdString();
+    }
+}
+
+// A repeating entry ended by a logout is saved alone: the series' other entries stay as they were and no occurrence is
+// added that nobody confirmed. Its date and repeat rule, which would change the series, stay as stored, kept in the
+// note; a date box that still shows the stored date is no change. The next start names what was kept and where.
+TEST_F(WindowsAtLogoutTest, ARepeatingEntryIsSavedAloneAtALogoutItsSeriesAsStored)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const QDate first = QDate::currentDate().addDays(2);
+    for (const bool rescheduled : {false, true}) {
+        SCOPED_TRACE(rescheduled ? "text, date and rule changed" : "text changed");
+        auto db = dao::Engine::instance().openDatabase(g.DataPath);
+        ASSERT_TRUE(db && db->execute("DELETE FROM APPOINTMENTS"));
+        qint64 entry = 0;
+        for (int week = 0; week < 3; ++week) {
+            const qint64 id = testdb::insert(
+                g.DataPath, "APPOINTMENTS",
+                {{"DATE", first.addDays(7 * week)}, {"APPOINTMENT", "Yoga"}, {"APPTIME", "18:00"}, {"PeriodDays", 7}});
+            entry = entry == 0 ? id : entry;
+        }
+        QFile::remove(common::keptAtStopPath());
+        endedAtLogout([&] {
+            diary::frmRecord& editor = diary::prepareEditor(QStringLiteral("A"), diary::wholeTableQuery("A"), entry);
+            editor.txtAppointment->setPlainText(QStringLiteral("Yoga im Park"));
+            if (rescheduled) {
+                editor.txtDate->setText(first.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+                editor.txtPeriodDays->setText(QStringLiteral("14"));
+            }
+            editor.exec();
+        });
+        EXPECT_EQ(testdb::rows(g.DataPath, "SELECT DATE, APPOINTMENT, PeriodDays FROM APPOINTMENTS ORDER BY DATE"),
+                  (QList<QVariantMap>{
+                      {{"DATE", first.startOfDay()}, {"APPOINTMENT", "Yoga im Park"}, {"PERIODDAYS", 7}},
+                      {{"DATE", first.addDays(7).startOfDay()}, {"APPOINTMENT", "Yoga"}, {"PERIODDAYS", 7}},
+                      {{"DATE", first.addDays(14).startOfDay()}, {"APPOINTMENT", "Yoga"}, {"PERIODDAYS", 7}}}));
+        EXPECT_EQ(testdb::rows(g.DataPath, "SELECT DISTINCT SeriesKey FROM APPOINTMENTS").size(), 1)
+            << "the entry stays in its series";
+        testsupport::ScriptedAnswers told;
+        told.answer(dialogs::Answer::OK);
+        common::TellKeptAtStop();
+        const QString message = told.lastMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("The record %1 of APPOINTMENTS in %2 was saved alone")
+                                         .arg(entry)
+                                         .arg(QFileInfo(g.DataPath).fileName())))
+            << message.toStdString();
+        EXPECT_EQ(message.contains("Date: \"" + first.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + "\""),
+                  rescheduled)
+            << message.toStdString();
+        EXPECT_EQ(message.contains("Every so many days: \"14\""), rescheduled) << message.toStdString();
+        EXPECT_EQ(message.contains("KEPT-AT-STOP-"), rescheduled) << message.toStdString();
     }
 }
 

@@ -38,6 +38,11 @@ const KeyCase kCases[] = {
      "Harbour Light Tools", "Harbour Light Tools", "", ""},
     {"business, capitals", true, false, "harbour light tools", "whoever", "", "", "HARBOUR LIGHT TOOLS",
      "HARBOUR LIGHT TOOLS", "HARBOUR LIGHT TOOLS", "", ""},
+    // A business is keyed by its company alone, whatever person's name its boxes still hold.
+    {"business with a person's name, capitals", true, false, "firm 0", "", "Name0", "Lyle", "FIRM 0", "FIRM 0",
+     "FIRM 0", "Name0", "Lyle"},
+    {"business typed in mixed case", false, false, "Müller GmbH", "", "", "", "Müller GmbH", "Müller GmbH",
+     "Müller GmbH", "", ""},
     {"business without any name, capitals", true, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
     {"business without any name, proper", false, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
     {"private without surname", true, true, "", "", "Ada", "", ", Ada", ", Ada", "", "Ada", ""},
@@ -82,6 +87,50 @@ TEST(ContactNameKeysTest, CompanyOfAPrivateContactTakesTheCaseButNotTheSurname)
     const NameBoxes out = UpdateRecord(b, false);
     EXPECT_EQ(out.companyName, QStringLiteral("Harbour Light"));
     EXPECT_EQ(out.sortName, QStringLiteral("Hollis"));
+}
+
+// A full name the names give, in either case, is rebuilt by every way in; one of the household's own form is kept
+// while it still names the person by every word of the names.
+TEST(ContactNameKeysTest, AFullNameOfTheHouseholdsOwnFormIsKept)
+{
+    struct Case
+    {
+        const char* full;
+        bool isPrivate;
+        const char* company;
+        const char* first;
+        const char* middle;
+        const char* surname;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"MERRIDEW, Oswin Lyle", true, "", "Oswin", "Lyle", "Merridew", false}, // the names give it in capitals
+        {"Merridew, Oswin Lyle", true, "", "Oswin", "Lyle", "MERRIDEW", false}, // and in proper case
+        {"Oswin Lyle MERRIDEW", true, "", "Oswin", "Lyle", "MERRIDEW", true},   // the old phone list's form
+        {"Dr Oswin Lyle Merridew", true, "", "Oswin", "Lyle", "Merridew", true},
+        {"Oswin MERRIDEW", true, "", "Oswin", "Lyle", "MERRIDEW", false},      // the middle name is missing
+        {"Oswin Lyle MERRIDEW", true, "", "Oscar", "Lyle", "MERRIDEW", false}, // renamed since
+        {"O'Hara Tess", true, "", "Tess", "", "O`Hara", true},                 // the surname box's backquote
+        {"", true, "", "Oswin", "", "Merridew", false},
+        {"FIRM 0", false, "Firm 0", "Name0", "", "", false},
+        {"FIRM 0, Name0", false, "Firm 0", "Name0", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.full);
+        const NameBoxes given{QString::fromUtf8(c.company),
+                              QString::fromUtf8(c.surname),
+                              QString::fromUtf8(c.first),
+                              QString::fromUtf8(c.middle),
+                              c.isPrivate,
+                              {},
+                              {},
+                              QString::fromUtf8(c.full)};
+        EXPECT_EQ(contacts::ownFullName(given), c.kept ? QString::fromUtf8(c.full) : QString());
+        for (const bool upper : {true, false}) {
+            const NameBoxes imported = contacts::ImportedNames(given, upper);
+            EXPECT_EQ(imported.fullName, c.kept ? QString::fromUtf8(c.full) : UpdateRecord(given, upper).fullName);
+        }
+    }
 }
 
 TEST(ContactNameKeysTest, KeysAreCutOnlyWhenWritten)

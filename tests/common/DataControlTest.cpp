@@ -222,6 +222,32 @@ TEST_F(DataControlTest, TheSameFieldSavedInTwoProgramsAsksWhoseValueStays)
     }
 }
 
+// Another program changed the text and the time; this window the text alone. Only the text is asked about, and the
+// time stays the other program's whatever the answer.
+TEST_F(DataControlTest, AFieldAnotherProgramChangedThatTheUserDidNotTouchIsNeitherAskedNorWrittenOver)
+{
+    for (const dialogs::Answer answer : {dialogs::Answer::Yes, dialogs::Answer::No}) {
+        SCOPED_TRACE(answer == dialogs::Answer::Yes ? "keep mine" : "take theirs");
+        auto other = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(other->execute("UPDATE [APPOINTMENTS] SET [APPOINTMENT]='Dentist', [APPTIME]='08:00 AM' WHERE "
+                                   "[ID]=?",
+                                   {ids[0]}));
+        openAll();
+        dc.setValue("APPOINTMENT", "Dentist, mine");
+        ASSERT_TRUE(other->execute("UPDATE [APPOINTMENTS] SET [APPOINTMENT]='Dentist, theirs', [APPTIME]='10:00 AM' "
+                                   "WHERE [ID]=?",
+                                   {ids[0]}));
+        testsupport::ScriptedAnswers script;
+        script.answer(answer);
+        EXPECT_TRUE(dc.updateRecord().ok());
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_FALSE(script.calls()[0].text.contains("APPTIME")) << script.calls()[0].text.toStdString();
+        EXPECT_EQ(stored(ids[0], "APPOINTMENT"), answer == dialogs::Answer::Yes ? "Dentist, mine" : "Dentist, theirs");
+        EXPECT_EQ(stored(ids[0], "APPTIME"), "10:00 AM");
+        (void)dc.close();
+    }
+}
+
 // The record another program deleted under an edit: saved, left or closed, the window asks once and then does what
 // the answer says; it can always be left.
 TEST_F(DataControlTest, ARecordDeletedElsewhereIsSavedAsNewOrDroppedAsTheUserSays)

@@ -219,6 +219,37 @@ TEST_F(DataGridTest, ACellChangedByAnotherProgramAsksWhoseValueStays)
     EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 1").toString(), "High");
 }
 
+// A window that writes other cells of the row with a cell (an invoice line's account and rate): one it writes as the
+// grid shows it, which another program changed meanwhile, is neither asked about nor written over; one the user's
+// typing changed that the other program changed too is asked.
+TEST_F(DataGridTest, ACellTheUserDidNotChangeIsNeitherAskedNorWrittenOverWithTheCellTyped)
+{
+    for (const bool priorityFollows : {false, true}) {
+        SCOPED_TRACE(priorityFollows ? "the priority follows the typing" : "the priority as shown");
+        auto other = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(other->execute("update [TODO] set [ToDo] = 'paint fence', [Priority] = 'Low' where [ID] = 1"));
+        RecordsetModel model;
+        model.setColumns(columns());
+        ASSERT_TRUE(model.setSource(source()).ok());
+        model.setBeforeWrite([&](int row, int, QVariantMap& values) {
+            values.insert("Priority", priorityFollows ? QVariant("Urgent") : model.value(row, "Priority"));
+        });
+        ASSERT_TRUE(other->execute("update [TODO] set [Priority] = 'High' where [ID] = 1"));
+        testsupport::ScriptedAnswers script;
+        if (priorityFollows)
+            script.answer(dialogs::Answer::No);
+        EXPECT_TRUE(model.setData(model.index(0, 2), "paint gate"));
+        if (priorityFollows) {
+            ASSERT_EQ(script.calls().size(), 1u);
+            EXPECT_TRUE(script.calls()[0].text.contains("\"Urgent\"")) << script.calls()[0].text.toStdString();
+            EXPECT_FALSE(script.calls()[0].text.contains("paint")) << "the text only the user changed";
+        }
+        EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint gate");
+        EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 1").toString(), "High");
+        EXPECT_EQ(model.value(0, "Priority").toString(), "High");
+    }
+}
+
 TEST_F(DataGridTest, AddRowAppendsARowWithWhatTheHookAdds)
 {
     RecordsetModel model;
@@ -1279,6 +1310,48 @@ TEST_F(DataGridWidgetTest, TypedApostropheBecomesBackquoteAndEnterCanBeKept)
     EXPECT_FALSE(grid.isEditing());
     EXPECT_EQ(closed->size(), 1);
     EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 3").toString(), "Sam`s");
+}
+
+// A column the window works out (read-only) takes no focus from Tab, which goes on to the next cell that takes
+// typing, and a key typed into it once it is clicked is told why, never dropped unseen.
+TEST_F(DataGridWidgetTest, TabPassesOverAWorkedOutColumnAndAKeyTypedIntoItIsToldWhy)
+{
+    QList<GridColumn> worked = columns();
+    worked[2].readOnly = true; // TO DO
+    worked[2].readOnlyNote = QStringLiteral("The TO DO is worked out.");
+    worked[4].kind = GridColumnKind::Text; // DONE, read-only without a note of its own
+    worked[4].readOnly = true;
+    grid.setColumns(worked);
+    ASSERT_TRUE(grid.model().refresh().ok());
+    grid.view().setFocus();
+
+    QLineEdit* editor = openEditor(0, 1);
+    ASSERT_NE(editor, nullptr);
+    key(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentColumn(), 3) << "Tab went past TO DO to PRIORITY";
+    EXPECT_EQ(grid.currentRow(), 0);
+    editor = qobject_cast<QLineEdit*>(grid.view().indexWidget(grid.model().index(0, 3)));
+    ASSERT_NE(editor, nullptr);
+    key(editor, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentColumn(), 1) << "Shift+Tab went back past TO DO";
+
+    const auto written = record(&grid.model(), &RecordsetModel::rowWritten);
+    for (const auto& [column, told] :
+         {std::pair{2, QStringLiteral("The TO DO is worked out.")},
+          std::pair{4, QStringLiteral("The DONE column is worked out by the program: it takes no typing.")}}) {
+        grid.view().closePersistentEditor(grid.view().currentIndex());
+        QApplication::processEvents();
+        grid.view().setCurrentIndex(grid.model().index(1, column));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        key(&grid.view(), Qt::Key_X, QStringLiteral("x"));
+        EXPECT_EQ(script.lastMessage(), told);
+        EXPECT_FALSE(grid.isEditing());
+    }
+    EXPECT_TRUE(written->isEmpty());
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 2").toString(), "Buy bread");
 }
 
 TEST_F(DataGridWidgetTest, OpeningAndClosingAnEditorWritesNothing)

@@ -1,18 +1,26 @@
 #include "common/NameCase.h"
 
 #include "DbFixture.h"
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "data/Globals.h"
 #include "platform/dao/Engine.h"
+#include "platform/pim/PimStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -157,8 +165,8 @@ TEST_F(NameCaseTest, ContactSortAndFullNames)
     EXPECT_EQ(row.value("FIRSTNAME").toString(), "Mary-Ann");
     EXPECT_EQ(row.value("MIDDLENAME").toString(), "Jane");
     EXPECT_EQ(row.value("LASTNAME").toString(), "McDonald");
-    EXPECT_EQ(row.value("SORTNAME").toString(), "McDonald, Mary-Ann"); // the middle name never enters
-    EXPECT_EQ(row.value("FULLNAME").toString(), "McDonald, Mary-Ann");
+    EXPECT_EQ(row.value("SORTNAME").toString(), "McDonald, Mary-Ann");
+    EXPECT_EQ(row.value("FULLNAME").toString(), "McDonald, Mary-Ann Jane"); // the middle name stays in the full name
     EXPECT_EQ(row.value("COMPANYNAME").toString(), "ignored");
     EXPECT_EQ(sortName(noFirst), "Smith");
     EXPECT_EQ(sortName(noLast), ", Kim");
@@ -171,9 +179,68 @@ TEST_F(NameCaseTest, ContactSortAndFullNames)
 
     ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
     EXPECT_EQ(sortName(both), "MCDONALD, Mary-Ann");
-    EXPECT_EQ(contactRow(both).value("FULLNAME").toString(), "MCDONALD, Mary-Ann");
+    EXPECT_EQ(contactRow(both).value("FULLNAME").toString(), "MCDONALD, Mary-Ann Jane");
     EXPECT_EQ(contactRow(both).value("FIRSTNAME").toString(), "Mary-Ann");
     EXPECT_EQ(sortName(business), "ACME HARDWARE");
+}
+
+// The run keys each contact as the contacts window keys its names when they are typed: a full name of another form
+// keeps its middle name, a business is its company, a word typed in mixed case keeps its letters, and a key longer
+// than its field is cut as the window cuts it.
+TEST_F(NameCaseTest, KeysEachContactAsTheWindowKeysItsNames)
+{
+    struct Name
+    {
+        const char* first;
+        const char* middle;
+        const char* last;
+        const char* company;
+        bool person;
+        const char* storedFull;
+    };
+    const Name names[] = {
+        {"Oswin", "Lyle", "MERRIDEW", "", true, "Oswin Lyle MERRIDEW"},
+        {"Name0", "", "FIRM 0", "FIRM 0", false, "FIRM 0"},
+        {"", "", "Müller GmbH", "Müller GmbH", false, "Müller GmbH"},
+        {"ronald", "", "McDonald", "", true, "ronald McDonald"},
+        {"o'neill", "", "o'hara", "", true, ""},
+    };
+    QList<qint64> ids;
+    for (const Name& n : names) {
+        ids << insert(m_contacts, "Contacts",
+                      {{"FirstName", QString::fromUtf8(n.first)},
+                       {"MiddleName", QString::fromUtf8(n.middle)},
+                       {"LastName", QString::fromUtf8(n.last)},
+                       {"CompanyName", QString::fromUtf8(n.company)},
+                       {"Private", n.person},
+                       {"Fullname", QString::fromUtf8(n.storedFull)}});
+    }
+    const qint64 tooLong = contact(QString(100, u'f'), QString(80, u'm'), QString(100, u'l'), "", true);
+    for (const bool upper : {true, false}) {
+        SCOPED_TRACE(upper ? "capitals" : "proper case");
+        ASSERT_TRUE(common::ConvertNameCase(request(upper)).ok());
+        for (const qint64 id : ids) {
+            const QVariantMap row = contactRow(id);
+            SCOPED_TRACE(row.value("LASTNAME").toString().toStdString());
+            const contacts::NameBoxes typed = contacts::UpdateRecord({row.value("COMPANYNAME").toString(),
+                                                                      row.value("LASTNAME").toString(),
+                                                                      row.value("FIRSTNAME").toString(),
+                                                                      row.value("MIDDLENAME").toString(),
+                                                                      row.value("PRIVATE").toBool(),
+                                                                      {},
+                                                                      {},
+                                                                      {}},
+                                                                     upper);
+            EXPECT_EQ(row.value("SORTNAME").toString(), typed.sortName);
+            EXPECT_EQ(row.value("FILEAS").toString(), typed.fileAs);
+            EXPECT_EQ(row.value("FULLNAME").toString(), typed.fullName);
+        }
+        EXPECT_EQ(contactRow(ids[0]).value("FULLNAME").toString(),
+                  upper ? "MERRIDEW, Oswin Lyle" : "Merridew, Oswin Lyle");
+        EXPECT_EQ(sortName(ids[1]), upper ? "FIRM 0" : "Firm 0");
+        EXPECT_EQ(sortName(ids[2]), upper ? "MÜLLER GMBH" : "Müller GmbH");
+        EXPECT_EQ(contactRow(tooLong).value("FULLNAME").toString().size(), 200);
+    }
 }
 
 TEST_F(NameCaseTest, TitlesItemsAndSubjectsButNotTheSubjectList)
@@ -208,16 +275,23 @@ TEST_F(NameCaseTest, ProgressPerTableWithRows)
     insert(m_music, "MUSIC", {{"TITLE", "one"}});
     ProgressLog progress;
     ASSERT_TRUE(common::ConvertNameCase(request(true), &progress).ok());
-    // Empty tables leave the bar alone.
-    EXPECT_EQ(progress.log, QStringList({"begin", "33", "66", "100", "100", "end"}));
+    // Each table reads its rows up to half and writes the changed ones on to the end; empty tables leave the bar alone.
+    EXPECT_EQ(progress.log, QStringList({"begin", "16", "33", "50", "66", "83", "100", "50", "100", "end"}));
 }
 
 // A failure anywhere in the run, in the first file or the last, leaves every name of every file as it was.
 TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
 {
     const qint64 first = contact("ann", "", "early", "", true);
-    // A last and a first name of 100 characters make a sort name too long for its 200.
-    const qint64 tooLong = contact(QString(100, u'f'), "", QString(100, u'l'), "", true);
+    // A later contact's row is refused, as a file another program holds would refuse it.
+    const qint64 refused = contact("bo", "", "late", "", true);
+    {
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Contacts WHEN OLD.ID=%1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'held'); END")
+                                    .arg(refused)));
+    }
     insert(m_movies, "MOVIES", {{"TITLE", "never reached"}});
     ProgressLog progress;
     EXPECT_FALSE(common::ConvertNameCase(request(false), &progress).ok());
@@ -231,7 +305,7 @@ TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
     {
         auto db = common::db::open(m_contacts);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute("DELETE FROM [Contacts] WHERE [ID]=?", {tooLong}));
+        ASSERT_TRUE(db->execute("DROP TRIGGER refuse"));
     }
     insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
     {
@@ -249,6 +323,32 @@ TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
     EXPECT_EQ(changed, QList<qint64>{42}) << "no contact is named as changed";
 
     EXPECT_FALSE(common::ConvertNameCase({homeFile("NONE.MDB"), m_movies, m_books, m_music, m_data, true, "P"}).ok());
+}
+
+// A book damaged inside behind a whole header, met by the run through the contact book's connection: the error names
+// that book, not the contacts, and only that book is taken for damaged; nothing is changed.
+TEST_F(NameCaseTest, ADamagedBookIsNamedNotTheContacts)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    for (int i = 0; i < 50; ++i)
+        insert(m_movies, "MOVIES", {{"TITLE", QString("film %1").arg(i)}});
+    const int root = scalar(m_movies, "SELECT rootpage FROM sqlite_schema WHERE name='MOVIES'").toInt();
+    ASSERT_GT(root, 1);
+    {
+        QFile file(m_movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+    }
+    const dao::Status run = common::ConvertNameCase(request(true));
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error().number, dao::Err::Corrupt);
+    EXPECT_EQ(run.error().file, m_movies);
+    EXPECT_TRUE(run.error().description.contains("'MOVIES.MDB' is damaged")) << run.error().description.toStdString();
+    EXPECT_FALSE(run.error().description.contains("CONTACTS")) << run.error().description.toStdString();
+    EXPECT_TRUE(dao::Engine::instance().knownDamaged(m_movies));
+    EXPECT_FALSE(dao::Engine::instance().knownDamaged(m_contacts));
+    EXPECT_EQ(contactRow(ann).value("LASTNAME").toString(), "early");
+    EXPECT_EQ(sortName(ann), "");
 }
 
 // The commit of the second file fails (another program reads it, so it cannot be written, as a failing disk would
@@ -358,6 +458,303 @@ TEST_F(NameCaseTest, ARunUnderWayElsewhereIsNeitherReportedNorRunTwice)
     (void)!::write(release[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+// A record of a run is trusted only as the user's own: one planted by another user, even one that reads as a run
+// whose change was made, is not told as the program's words and is left where it is; and a pipe or a link planted
+// at the run's lock holds no start.
+TEST_F(NameCaseTest, ARecordOrLockPlantedByOthersIsNotTakenForARun)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    const QString folder = QFileInfo(m_contacts).dir().path();
+    const QString record = QDir(folder).filePath("NAMECASE.RUN");
+    const QByteArray claim = QStringLiteral("{\"file\":\"%1\",\"table\":\"CONTACTS\",\"key\":\"[ID]\",\"row\":\"%2\","
+                                            "\"field\":\"LastName\",\"before\":\"x\",\"after\":\"%3\"}")
+                                 .arg(m_contacts)
+                                 .arg(ann)
+                                 .arg(contactRow(ann).value("LASTNAME").toString())
+                                 .toUtf8();
+    const auto writeRecord = [&](mode_t mode) {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(claim);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), mode), 0);
+    };
+    // Anyone may change it: not the user's own words.
+    writeRecord(0666);
+    QString told = common::UnfinishedNameCaseRun(request(true));
+    EXPECT_FALSE(told.contains("was made in every book")) << told.toStdString();
+    EXPECT_TRUE(told.contains("was not read")) << told.toStdString();
+    EXPECT_TRUE(QFile::exists(record)) << "left where it is";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0600), 0);
+        told = common::UnfinishedNameCaseRun(request(true));
+        EXPECT_TRUE(told.contains("belongs to another user")) << told.toStdString();
+        EXPECT_TRUE(QFile::exists(record));
+        QFile::remove(record);
+    }
+    // The user's own, owner-only: read as the record it is.
+    writeRecord(0600);
+    EXPECT_TRUE(common::UnfinishedNameCaseRun(request(true)).contains("was made in every book"));
+    EXPECT_FALSE(QFile::exists(record));
+
+    for (const char* target : {"fifo", "/dev/zero"}) {
+        writeRecord(0600);
+        const QByteArray lock = QFile::encodeName(record + ".lock");
+        ASSERT_EQ(std::strcmp(target, "fifo") == 0 ? ::mkfifo(lock.constData(), 0600)
+                                                   : ::symlink(target, lock.constData()),
+                  0);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(common::UnfinishedNameCaseRun(request(true)), "") << target;
+        EXPECT_TRUE(common::ConvertNameCase(request(true)).ok()) << "a run goes on without its record";
+        EXPECT_LT(clock.elapsed(), 5000) << target;
+        ::unlink(lock.constData());
+        QFile::remove(record);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The Case run with the address-book folder set: each linked contact whose names change has its card rewritten with
+// them, in one step with the books.
+class NameCaseCardsTest : public NameCaseTest
+{
+protected:
+    void SetUp() override
+    {
+        NameCaseTest::SetUp();
+        m_shortDateFormat = std::exchange(data::appGlobals().ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
+        m_store = homeFile("store");
+        ASSERT_TRUE(QDir().mkpath(m_store));
+    }
+    void TearDown() override
+    {
+        data::appGlobals().ShortDateFormat = m_shortDateFormat;
+        NameCaseTest::TearDown();
+    }
+    common::NameCaseRequest withCards(bool upper) const
+    {
+        common::NameCaseRequest r = request(upper);
+        r.cardsFolder = m_store;
+        return r;
+    }
+    // A linked contact: its card as another address book wrote it, and the link to it.
+    qint64 linkedContact(const char* first, const char* last)
+    {
+        platform::pim::VCard card;
+        card.set(platform::pim::Property::fromComponents("N", {last, first, "", "", ""}));
+        card.set(platform::pim::Property::fromText("FN", QStringLiteral("%1 %2").arg(first, last)));
+        platform::pim::PimStore store(m_store);
+        const auto created = store.createContact(card, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        EXPECT_TRUE(created.has_value()) << store.lastError().toStdString();
+        const qint64 id = contact(first, "", last, "", true);
+        auto db = common::db::open(m_contacts);
+        EXPECT_TRUE(db &&
+                    db->execute("UPDATE [Contacts] SET [ENTRYID]=?,[LastModificationTime]=?,[SORTNAME]=? "
+                                "WHERE [ID]=?",
+                                {created->entryId, platform::pim::modificationText(created->modified, "dd/mm/yyyy"),
+                                 QStringLiteral("%1, %2").arg(last, first), id}));
+        m_cards.insert(id, created->file);
+        return id;
+    }
+    QByteArray cardBytes(qint64 id) const
+    {
+        QFile f(m_cards.value(id));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    platform::pim::VCard card(qint64 id) const { return platform::pim::readVCards(cardBytes(id)).value(0); }
+    QStringList waiting() const
+    {
+        return QDir(QDir(m_store).filePath("Contacts")).entryList({".*"}, QDir::Files | QDir::Hidden);
+    }
+    // Each linked card carries its contact's sort name and the time its link holds, so the import finds nothing new.
+    void expectCardsFollowTheBook(const QList<qint64>& ids)
+    {
+        for (const qint64 id : ids) {
+            const QVariantMap row = contactRow(id);
+            const platform::pim::VCard c = card(id);
+            EXPECT_EQ(c.text("X-FILE-AS"), row.value("SORTNAME").toString());
+            const auto rev = platform::pim::readCardTime(c.text("REV"));
+            ASSERT_TRUE(rev.has_value());
+            EXPECT_EQ(platform::pim::modificationText(*rev, "dd/mm/yyyy"),
+                      row.value("LASTMODIFICATIONTIME").toString());
+        }
+    }
+
+    QString m_store;
+    QHash<qint64, QString> m_cards;
+    QString m_shortDateFormat;
+};
+
+// A progress that asks to cancel once the run has written `cards` cards.
+class CancelAfterCards final : public common::BusyProgress
+{
+public:
+    explicit CancelAfterCards(int cards) : m_cards(cards) {}
+    void begin() override {}
+    void percent(int) override
+    {
+        if (m_inCards)
+            ++m_seen;
+    }
+    void end() override {}
+    void stage(const QString& what) override { m_inCards = what.contains("cards"); }
+    bool cancelled() const override { return m_inCards && m_seen >= m_cards; }
+
+private:
+    int m_cards;
+    int m_seen = 0;
+    bool m_inCards = false;
+};
+
+TEST_F(NameCaseCardsTest, TheLinkedCardsChangeWithTheNamesAndCancelLeavesBothAsTheyWere)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const qint64 same = linkedContact("Cy", "KEPT");
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true)).ok()); // KEPT, Cy is in capitals already... but for its key
+    const QByteArray keptCard = cardBytes(same);
+    expectCardsFollowTheBook({ann, bo});
+    EXPECT_EQ(sortName(ann), "EARLY, Ann");
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+
+    // Cancelled while the cards are written: no name and no card changed, nothing waits.
+    const QVariantMap annBefore = contactRow(ann);
+    const QByteArray annCard = cardBytes(ann);
+    const QByteArray boCard = cardBytes(bo);
+    CancelAfterCards cancel(1);
+    const dao::Status run = common::ConvertNameCase(withCards(false), &cancel);
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error().number, common::kRunCancelled);
+    EXPECT_EQ(contactRow(ann), annBefore);
+    EXPECT_EQ(cardBytes(ann), annCard);
+    EXPECT_EQ(cardBytes(bo), boCard);
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+
+    ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
+    expectCardsFollowTheBook({ann, bo, same});
+    EXPECT_EQ(sortName(ann), "Early, Ann");
+    EXPECT_NE(cardBytes(same), keptCard) << "its key changed case";
+}
+
+// The program is killed at any point of a run with cards: after each card written, once all wait, part way through
+// the commit, once committed, and after each card put in place. At the next start every name and every card is as it
+// was, or every one changed; nothing waits in the folder, and each card's time is its link's.
+TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsTheyWere)
+{
+    constexpr int kCards = 5;
+    QList<qint64> ids;
+    for (int i = 0; i < kCards; ++i)
+        ids << linkedContact(qPrintable(QStringLiteral("given%1").arg(i)),
+                             qPrintable(QStringLiteral("family%1").arg(i)));
+    insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
+    struct Point
+    {
+        const char* what;
+        const char* stage; // the step, by the start of its words, after whose `count`th card the kill comes
+        int count;
+        int commit;        // 0 no kill in the commit, 1 part way through it, 2 once it is made
+        bool cardsWaiting; // at the stage where the cards wait, the commit still to come
+        bool committed;    // at the stage where the commit is made, the cards still waiting
+        bool made;
+    };
+    QList<Point> points;
+    for (int k = 1; k <= kCards; ++k)
+        points.append({"after a card is written", "Writing", k, 0, false, false, false});
+    points.append({"once all wait", nullptr, 0, 0, true, false, false});
+    points.append({"part way through the commit", nullptr, 0, 1, false, false, false});
+    points.append({"once the commit is made", nullptr, 0, 2, false, false, true});
+    points.append({"once committed", nullptr, 0, 0, false, true, true});
+    for (int k = 1; k <= kCards; ++k)
+        points.append({"after a card is put in place", "Putting", k, 0, false, false, true});
+    for (const Point& point : std::as_const(points)) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(point.what)).arg(point.count).toStdString());
+        ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
+        QHash<qint64, QByteArray> before;
+        for (const qint64 id : ids)
+            before.insert(id, cardBytes(id));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (point.commit > 0)
+                killing::install(QFileInfo(m_movies).fileName(), point.commit == 2);
+            struct Killer final : common::BusyProgress
+            {
+                const Point* point = nullptr;
+                bool inStage = false;
+                int seen = 0;
+                void begin() override {}
+                void end() override {}
+                void stage(const QString& what) override
+                {
+                    inStage = point->stage && what.startsWith(QLatin1String(point->stage));
+                    seen = 0;
+                }
+                void percent(int) override
+                {
+                    if (inStage && ++seen == point->count)
+                        ::_exit(9);
+                }
+            } killer;
+            killer.point = &point;
+            (void)common::ConvertNameCase(
+                withCards(true), &killer, nullptr, nullptr, [&point](common::NameCaseStage stage) {
+                    if ((point.cardsWaiting && stage == common::NameCaseStage::CardsWritten) ||
+                        (point.committed && stage == common::NameCaseStage::Committed))
+                        ::_exit(9);
+                });
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended part way";
+
+        const QString told = common::UnfinishedNameCaseRun(withCards(true));
+        EXPECT_TRUE(told.contains(point.made ? "was made in every book" : "was not made")) << told.toStdString();
+        EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+        EXPECT_EQ(sortName(ids[0]), point.made ? "FAMILY0, Given0" : "Family0, Given0");
+        for (const qint64 id : ids) {
+            if (point.made)
+                EXPECT_NE(cardBytes(id), before.value(id));
+            else
+                EXPECT_EQ(cardBytes(id), before.value(id));
+        }
+        expectCardsFollowTheBook(ids);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A sync tool writes a card anew while the run goes on: the run does not write its own card over it. That card
+// keeps the other program's change, the others take the names, and the user is told.
+TEST_F(NameCaseCardsTest, ACardAnotherProgramWritesMeanwhileKeepsItsChange)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const QString theirs = QString::fromLatin1(cardBytes(bo)).replace("FN:bo late", "FN:Bo Late (phone)");
+    QString notice;
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true), nullptr, nullptr, &notice, [&](common::NameCaseStage stage) {
+                    if (stage != common::NameCaseStage::CardsWritten)
+                        return;
+                    // Written beside and renamed over, as vdirsyncer writes.
+                    QFile beside(m_cards.value(bo) + ".tmp");
+                    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+                    beside.write(theirs.toUtf8());
+                    beside.close();
+                    ASSERT_TRUE(::rename(qPrintable(beside.fileName()), qPrintable(m_cards.value(bo))) == 0);
+                }).ok());
+    EXPECT_EQ(QString::fromUtf8(cardBytes(bo)), theirs);
+    EXPECT_EQ(card(ann).text("X-FILE-AS"), "EARLY, Ann");
+    EXPECT_TRUE(notice.contains("changed by another program")) << notice.toStdString();
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
 }
 
 } // namespace

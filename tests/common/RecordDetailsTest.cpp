@@ -80,9 +80,10 @@ TEST_F(RecordDetailsTest, RoundsAndWeightsBelongToTheirRecordById)
 }
 
 // A file of an earlier version: rounds without the link field, found by their golfer's name. The start's pass gives
-// the field, links each round to the golfer of its name (the first of two namesakes), and removes the rounds of a
-// golfer who is gone and the weights of a person who is gone; a second pass changes nothing.
-TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsOrRemovesThem)
+// the field, links each round to the golfer of its name (the first of two namesakes), and keeps the rounds of a name
+// no golfer has (a golfer renamed in that version) under a golfer of that name made for them; weights whose person
+// that version deleted are found by their name again. Nothing is deleted, and a second pass changes nothing.
+TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsAndKeepsTheRest)
 {
     const QString sports = makeDatabase(data::DatabaseFile::Sports);
     const QString howTo = makeDatabase(data::DatabaseFile::HowTo);
@@ -102,9 +103,10 @@ TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsOrRemovesThem)
     const qint64 anna = insert(sports, "General", {{"USERNAME", "Anna"}});
     const qint64 ben = insert(sports, "General", {{"USERNAME", "Ben"}});
     insert(sports, "General", {{"USERNAME", "Anna"}});
-    for (const char* name : {"Anna", "anna", "Ben", "Carl", "Carl"})
+    for (const char* name : {"Anna", "anna", "Ben", "Carl", "carl"})
         insert(sports, "Golf", {{"USERNAME", name}, {"SCORE", "80"}});
-    insert(sports, "Personal", {{"IDNUM", 0}, {"USERNAME", ""}}); // a set not yet given its golfer stays
+    insert(sports, "Personal", {{"IDNUM", 0}, {"USERNAME", ""}});      // a set not yet given its golfer stays
+    insert(sports, "Personal", {{"IDNUM", 77}, {"USERNAME", "Gone"}}); // and one of no golfer
 
     const qint64 eva = insert(howTo, "Health", {{"USERNAME", "Eva"}});
     insert(howTo, "HealthData", {{"ID", eva}, {"USERNAME", "Eva Old Name"}, {"VALUE", 60}});
@@ -112,26 +114,40 @@ TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsOrRemovesThem)
     insert(howTo, "HealthData", {{"ID", eva + 5}, {"USERNAME", "Eva"}, {"VALUE", 62}}); // a person deleted
     insert(howTo, "HealthVisits", {{"ID", eva + 5}});
 
-    common::LinkAllRecordDetails();
+    const QList<common::KeptDetailRows> kept = common::LinkAllRecordDetails(QDate(2027, 3, 5));
     EXPECT_TRUE(hasField(sports, "Golf", "IDNUM"));
     const auto rounds = rows(sports, "SELECT [IDNUM], [USERNAME] FROM [Golf] ORDER BY [ID]");
-    ASSERT_EQ(rounds.size(), 3);
+    ASSERT_EQ(rounds.size(), 5);
     EXPECT_EQ(rounds[0].value("IDNUM").toLongLong(), anna);
     EXPECT_EQ(rounds[1].value("IDNUM").toLongLong(), anna);
     EXPECT_EQ(rounds[2].value("IDNUM").toLongLong(), ben);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].rows, 2);
+    EXPECT_EQ(kept[0].sectionCode, "Q");
+    EXPECT_EQ(rounds[3].value("IDNUM").toLongLong(), kept[0].recordId);
+    EXPECT_EQ(rounds[4].value("IDNUM").toLongLong(), kept[0].recordId);
+    EXPECT_EQ(scalar(sports, "SELECT [USERNAME] FROM [General] WHERE [ID]=?", {kept[0].recordId}).toString(), "Carl");
+    EXPECT_TRUE(scalar(sports, "SELECT [NOTES] FROM [General] WHERE [ID]=?", {kept[0].recordId})
+                    .toString()
+                    .contains("2 rounds saved under the name \"Carl\""));
+    const QString notice = common::keptDetailRowsNotice(kept);
+    EXPECT_TRUE(notice.contains("2 rounds saved under \"Carl\": listed under a golfer of that name in the golf book"))
+        << notice.toStdString();
     EXPECT_EQ(count(sports, "Personal", "IDNUM", 0), 1);
+    EXPECT_EQ(count(sports, "Personal", "IDNUM", 77), 1);
     const auto weights = rows(howTo, "SELECT [ID], [VALUE] FROM [HealthData] ORDER BY [VALUE]");
-    ASSERT_EQ(weights.size(), 2);
-    EXPECT_EQ(weights[0].value("ID").toLongLong(), eva);
-    EXPECT_EQ(weights[1].value("ID").toLongLong(), eva);
-    EXPECT_EQ(count(howTo, "HealthVisits", "ID", int(eva + 5)), 0);
+    ASSERT_EQ(weights.size(), 3);
+    for (const QVariantMap& weight : weights)
+        EXPECT_EQ(weight.value("ID").toLongLong(), eva);
+    EXPECT_EQ(count(howTo, "HealthVisits", "ID", int(eva + 5)), 1);
 
     auto db = dao::Engine::instance().openDatabase(sports);
     ASSERT_TRUE(db.ok());
     const auto again = common::LinkRecordDetails(*db, "Q");
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again->linked, 0);
-    EXPECT_EQ(again->removed, 0);
+    EXPECT_TRUE(again->kept.isEmpty());
+    EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [General]").toInt(), 4);
 }
 
 // A failure part way changes nothing of the book.
@@ -143,11 +159,15 @@ TEST_F(RecordDetailsTest, AFailingPassChangesNothing)
     insert(sports, "Personal", {{"IDNUM", 99}});
     auto db = dao::Engine::instance().openDatabase(sports);
     ASSERT_TRUE(db.ok());
-    ASSERT_TRUE(
-        db->execute("CREATE TRIGGER [Stuck] BEFORE DELETE ON [Golf] BEGIN SELECT RAISE(ABORT, 'stuck'); END").ok());
+    // The second of the two names stops the pass after the first one's golfer was made.
+    ASSERT_TRUE(db->execute("CREATE TRIGGER [Stuck] BEFORE UPDATE ON [Golf] WHEN OLD.[USERNAME]='Gone' BEGIN SELECT "
+                            "RAISE(ABORT, 'stuck'); END")
+                    .ok());
+    insert(sports, "Golf", {{"USERNAME", "Away"}});
     insert(sports, "Golf", {{"USERNAME", "Gone"}});
     EXPECT_FALSE(common::LinkRecordDetails(*db, "Q").ok());
-    EXPECT_EQ(count(sports, "Golf", "IDNUM", 0), 2);
+    EXPECT_EQ(count(sports, "Golf", "IDNUM", 0), 3);
+    EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [General]").toInt(), 1);
     EXPECT_EQ(count(sports, "Personal", "IDNUM", 99), 1);
 }
 

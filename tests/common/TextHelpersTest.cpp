@@ -35,6 +35,18 @@ TEST(ProperCaseName, CasesWordsAndFixesNames)
         {"ann\u00a0LEE", "P", "Ann\u00a0Lee"},                       // a no-break space ends a word too
         {"mcdonald", "I", "Mcdonald"},                               // the inventory takes no name fixes
         {"o'brien-smith", "I", "O'brien-smith"},
+        // A word typed in mixed case stays as typed, fixes and all; one all in one case is changed as ever.
+        {"Müller GmbH", "P", "Müller GmbH"},
+        {"MÜLLER GMBH", "P", "Müller Gmbh"},
+        {"ronald McDonald", "P", "Ronald McDonald"},
+        {"DuPont-smith", "P", "DuPont-smith"},
+        {"eBay iPod", "I", "eBay iPod"},
+        {"McDONALD mcdonald", "P", "McDONALD Mcdonald"}, // the first marker stands in the typed word
+        {"Mcdonald", "P", "McDonald"},                   // a capital only at the start is no mixed case
+        {"O'Neill o'neill", "P", "O'Neill O'neill"},
+        {"Mack", "P", "MacK"},
+        {"d'Artagnan", "P", "d'Artagnan"},
+        {"WEIß", "P", "Weiß"}, // ß has no capital: the word is in capitals
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProperCaseName(c.name, c.section), c.expected) << c.name << " / " << c.section;

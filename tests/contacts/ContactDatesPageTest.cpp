@@ -1,21 +1,27 @@
 #include "common/DateRequestCodes.h"
+#include "common/SettingsFile.h"
 #include "common/frmCalendarDrop.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/pim/PimStore.h"
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -49,7 +55,7 @@ protected:
         testdb::Row row{{"LastName", "LANE"},     {"FirstName", "Kim"}, {"SORTNAME", "LANE, Kim"},
                         {"Fullname", "Kim LANE"}, {"Private", true},    {"Invisible", false}};
         for (const auto& [field, value] : extra) {
-            const auto same = [&field](const auto& f) { return f.first == field; };
+            const auto same = [&key = field](const auto& f) { return f.first == key; };
             row.erase(std::remove_if(row.begin(), row.end(), same), row.end());
             row.append({field, value});
         }
@@ -217,6 +223,70 @@ TEST_F(ContactDatesPageTest, PrivateToBusinessTakesTheNameAsCompanyAndDropsThePr
     EXPECT_EQ(row["COMPANYNAME"].toString(), "ANN LEE"); // the save writes names in the book's case
     EXPECT_EQ(row["HOMEADDRESSSTREET"].toString(), "");
     EXPECT_FALSE(row["PRIVATE"].toBool());
+}
+
+// No to the question of the Private box changes nothing: not the name boxes nor the keys (no capitals, no rebuilt
+// sort name), and closing the window then writes neither the contact nor its card.
+TEST_F(ContactDatesPageTest, PrivateAnsweredNoChangesNothing)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const bool upper = std::exchange(g.ContactsUpperCase, true);
+    const bool usedOutlook = std::exchange(g.UseOutlook, true);
+    const QString iniPath = std::exchange(g.IniPath, homeFile("zeltoreminder.ini"));
+    const auto restore = qScopeGuard([&g, upper, usedOutlook, iniPath] {
+        g.ContactsUpperCase = upper;
+        g.UseOutlook = usedOutlook;
+        g.IniPath = iniPath;
+    });
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "OutlookPrompt", "FALSE").ok());
+    ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+    platform::pim::VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Ann J lee"));
+    const auto created = platform::pim::PimStore(homeFile("store")).createContact(card);
+    ASSERT_TRUE(created.has_value());
+    const qint64 id = contact({{"FirstName", "Ann"},
+                               {"MiddleName", "J"},
+                               {"LastName", "lee"},
+                               {"SORTNAME", "lee, Ann"},
+                               {"Fullname", "Ann J lee"},
+                               {"HomeAddressStreet", "1 Hill St"},
+                               {"ENTRYID", created->entryId}});
+    const QVariantMap stored = testdb::rows(m_contacts, "SELECT * FROM [Contacts] WHERE [ID]=?", {id}).value(0);
+    QFile cardFile(created->file);
+    ASSERT_TRUE(cardFile.open(QIODevice::ReadOnly));
+    const QByteArray cardBytes = cardFile.readAll();
+    cardFile.close();
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(id));
+        form.show();
+        const auto shown = [&form] {
+            QStringList texts;
+            for (const QLineEdit* edit : form.findChildren<QLineEdit*>())
+                texts << edit->objectName() + u'=' + edit->text();
+            for (const char* label : {"lblSortName", "lblFileAs"})
+                texts << form.control<QLabel>(QLatin1String(label))->text();
+            return texts;
+        };
+        const QStringList before = shown();
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        form.control<QCheckBox>("chkPrivate")->click();
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(form.control<QCheckBox>("chkPrivate")->isChecked());
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(box(form, "txtSurname")->text(), "lee");
+        form.close();
+    }
+    const QVariantMap after = testdb::rows(m_contacts, "SELECT * FROM [Contacts] WHERE [ID]=?", {id}).value(0);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.key() != u"SORTKEY") { // the order key the list derives when it first reads the name
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+    ASSERT_TRUE(cardFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cardFile.readAll(), cardBytes) << "the card is not rewritten";
 }
 
 // The birthday's picker (code B0) opens below the row: its top is taken from the tab strip's top on the screen.

@@ -109,6 +109,57 @@ TEST_F(ContactMaintenanceTest, BirthdaysBecomeEventsReplacingThoseOfTheSameName)
         << "the other name order replaces the events of the first";
 }
 
+// Contacts whose own birthday was typed (or imported) without the names beside it: each is transferred under the
+// contact's names, and what is not transferred is counted by its reason and said.
+TEST_F(ContactMaintenanceTest, ABirthdayWithoutNamesIsTheContactsOwnAndWhatIsLeftOutIsSaid)
+{
+    QList<qint64> family;
+    for (int i = 0; i < 5; ++i)
+        family << contact({{"FirstName", QStringLiteral("Jörg %1").arg(i)},
+                           {"LastName", "Dahl"},
+                           {"FILENAME", QStringLiteral("j%1.jpg").arg(i)},
+                           {"Birthday", QStringLiteral("0%1/03/1970").arg(i + 1)}});
+    const qint64 mixed = contact({{"FirstName", "Ann"},
+                                  {"LastName", "Lee"},
+                                  {"Birthday", "12/12/1960"},
+                                  {"DOB2", "01/01/2001"}, // a child's date without its names
+                                  {"DOB3", "31/02/2002"}, // no such day
+                                  {"DOBOTHERNAME3", "Bo"},
+                                  {"DOBSURNAME3", "Lee"}});
+    contact({{"FirstName", "Demo"}, {"LastName", "Person"}, {"Category", "Example"}, {"Birthday", "01/01/1999"}});
+    contact({{"CompanyName", "Ferro Tiling"}, {"Birthday", "05/05/2005"}}); // no names at all
+
+    for (const BirthdayNameOrder order : {BirthdayNameOrder::FirstNamesFirst, BirthdayNameOrder::LastNameFirst}) {
+        contacts::BirthdayTransferCount count;
+        ASSERT_TRUE(contacts::TransferBirthdays(m_contacts, m_data, order, nullptr, &count).ok());
+        const bool firstFirst = order == BirthdayNameOrder::FirstNamesFirst;
+        QStringList expected;
+        for (int i = 0; i < 5; ++i)
+            expected << (firstFirst ? QStringLiteral("Jörg %1 Dahl|%2|j%1.jpg|")
+                                    : QStringLiteral("Dahl, Jörg %1|%2|j%1.jpg|"))
+                            .arg(i)
+                            .arg(family[i]);
+        expected << (firstFirst ? QStringLiteral("Ann Lee|%1||") : QStringLiteral("Lee, Ann|%1||")).arg(mixed);
+        // With the surname first a dated slot without names gives the event ", ", which the next slot without
+        // names replaces: the child's and the company's are counted as without a name either way.
+        EXPECT_EQ(birthdayEvents(), expected);
+        EXPECT_EQ(count.transferred, 6);
+        EXPECT_EQ(count.withoutName, 2);
+        EXPECT_EQ(count.notADate, 1);
+        EXPECT_EQ(count.examples, 1);
+        EXPECT_EQ(count.sameName, 0);
+    }
+    const QString told = contacts::birthdayTransferText(
+        {.transferred = 6, .withoutName = 2, .notADate = 1, .examples = 1, .sameName = 0});
+    EXPECT_TRUE(told.startsWith(QStringLiteral("6 birthdays were transferred to the events."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("2 birthdays of family members without a name")));
+    EXPECT_TRUE(told.contains(QStringLiteral("1 birthday whose date is not a date of the calendar")));
+    EXPECT_TRUE(told.contains(QStringLiteral("1 birthday of contacts in the category EXAMPLE")));
+    EXPECT_FALSE(told.contains(QStringLiteral("same name")));
+    EXPECT_EQ(contacts::birthdayTransferText({.transferred = 1}),
+              QStringLiteral("1 birthday was transferred to the events."));
+}
+
 // A name changed after a transfer (a surname taken on marriage) leaves one event: the contact's earlier events go
 // by the ID they carry. Events of other contacts and those without a contact stay.
 TEST_F(ContactMaintenanceTest, ARenamedBirthdayReplacesTheContactsEarlierEvent)
@@ -154,9 +205,8 @@ TEST_F(ContactMaintenanceTest, RepairRebuildsNamesAndClearsNoDateTexts)
         {true, true, "", "", "", "", "", " ", " "},
         {true, true, "", "", "", "Jo", "", " Jo", " "},
         {false, false, "harbour supplies", "", "Ann", "B", "Harbour Supplies", "Harbour Supplies", "Harbour Supplies"},
-        // In capitals a business keeps its first name after the company.
-        {true, false, "harbour supplies", "", "Ann", "", "HARBOUR SUPPLIES, Ann", "HARBOUR SUPPLIES, Ann",
-         "HARBOUR SUPPLIES"},
+        // In capitals a business keeps its first name, but is keyed by its company alone, as every way keys it.
+        {true, false, "harbour supplies", "", "Ann", "Bea", "HARBOUR SUPPLIES", "HARBOUR SUPPLIES", "HARBOUR SUPPLIES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.upper).arg(c.isPrivate).arg(c.last).toStdString());

@@ -285,6 +285,30 @@ TEST_F(frmAdminTest, CategoryDeleteAsksTwiceAndNoAtEitherKeepsEverything)
     EXPECT_EQ(contacts(), 1);
 }
 
+// The transfer says what it did: a contact's own birthday typed without the names beside it is transferred.
+TEST_F(frmAdminTest, BirthdayTransferSaysHowManyWereTransferredAndWhyOthersWereNot)
+{
+    data::appGlobals().DataPath = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(data::appGlobals().DataPath, data::DatabaseFile::Main));
+    testdb::insert(m_path, "Contacts",
+                   {{"FirstName", "Ida"},
+                    {"LastName", "Berg"},
+                    {"Birthday", "02/03/1950"},
+                    {"DOB2", "04/05/1990"},
+                    {"Invisible", false}});
+    contacts::frmAdmin admin;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+    admin.control<QPushButton>("cmdBirthdays")->click();
+    EXPECT_EQ(script.lastMessage(), QStringLiteral("1 birthday was transferred to the events.\n\nNot transferred:\n1 "
+                                                   "birthday of family members without a name: type the names beside "
+                                                   "the date"));
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, "SELECT [EVENT] FROM [EVENTS] WHERE [SUBJECT]='Birthday'")
+                  .value(0)
+                  .value("EVENT"),
+              QVariant("Ida Berg")); // the default name order
+}
+
 TEST_F(frmAdminTest, SettingsLoadWithDefaultsAndAreStoredOnClose)
 {
     data::appGlobals().UseOutlook = true;
@@ -317,6 +341,42 @@ TEST_F(frmAdminTest, UpperCopiesTheBooksFirstThenConvertsTheNames)
     for (const char* copy : {"CONTACTS.BAK", "BOOK1.BAK", "BOOK4.BAK"})
         EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(copy)))) << copy;
     EXPECT_TRUE(admin.isEnabled()) << "the window is usable again";
+}
+
+// Lower over a book damaged inside (the movies here): the damaged book is named, not the contact book, its good
+// backup is not replaced by a copy of the damage, no name changes, and the book is offered its repair.
+TEST_F(frmAdminTest, LowerOverABookDamagedInsideNamesThatBookAndKeepsItsBackup)
+{
+    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
+    const QString movies = data::appGlobals().MovieDBPath;
+    for (int i = 0; i < 50; ++i)
+        testdb::insert(movies, "MOVIES", {{"TITLE", QString("film %1").arg(i)}});
+    const QString backup = homeFile("BOOK2.BAK");
+    ASSERT_TRUE(dao::Engine::instance().copyDatabaseOverUnused(movies, backup).ok());
+    QFile kept(backup);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray whole = kept.readAll();
+    kept.close();
+    const int root =
+        testdb::rows(movies, "SELECT rootpage FROM sqlite_schema WHERE name='MOVIES'").value(0)["ROOTPAGE"].toInt();
+    ASSERT_GT(root, 1);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+    }
+    testdb::insert(m_path, "Contacts", {{"LastName", "ADAMS"}, {"FirstName", "Bo"}, {"Private", true}});
+    contacts::frmAdmin admin;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+    admin.control<QPushButton>("cmdLower")->click();
+    ASSERT_GE(script.calls().size(), 1u);
+    const QString told = script.calls().front().text;
+    EXPECT_TRUE(told.contains("'BOOK2.MDB' is damaged")) << told.toStdString();
+    EXPECT_FALSE(told.contains("CONTACTS.MDB")) << told.toStdString();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), whole) << "the backup of the movies is still the whole one";
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [LastName] FROM [Contacts]").value(0)["LASTNAME"].toString(), "ADAMS");
 }
 
 TEST_F(frmAdminTest, ConversionButtonRunsOnceAndStaysOfferedWhenItFails)

@@ -32,16 +32,19 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -587,6 +590,108 @@ TEST_F(frmContactsTest, CaseButtonConvertsTheBookAndShowsTheConvertedContact)
     EXPECT_EQ(rows[0]["FULLNAME"].toString(), "Adams, Bo") << "closing does not write the old full name back";
     EXPECT_EQ(rows[0]["SORTNAME"].toString(), "Adams, Bo");
     EXPECT_EQ(rows[1]["FULLNAME"].toString(), "Quill, Mara");
+}
+
+// With the address-book folder set, the Case run shows its progress in a window of its own while the contacts
+// window goes on answering; Cancel ends it with no name and no card changed, and a run let through changes the
+// names and the linked contacts' cards together.
+TEST_F(frmContactsTest, CaseRunShowsProgressAndCancelChangesNeitherNamesNorCards)
+{
+    data::AppGlobals& g = data::appGlobals();
+    ASSERT_NO_FATAL_FAILURE(makeNameCaseBooks());
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "ContactsUpperCase", "False").ok());
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+    const QString shortDateFormat = std::exchange(g.ShortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    const auto restore = qScopeGuard([&g, shortDateFormat] { g.ShortDateFormat = shortDateFormat; });
+    platform::pim::PimStore store(homeFile("store"));
+    QList<std::pair<qint64, QString>> linked; // each contact and its card's file
+    // Made in one batch and one transaction: a card synced on its own costs a wait for the disk.
+    store.beginBatch();
+    QList<std::pair<QString, QString>> made; // each card's UID and file
+    for (int i = 0; i < 200; ++i) {
+        platform::pim::VCard card;
+        card.set(platform::pim::Property::fromText("FN", QStringLiteral("Bo%1 Adams").arg(i)));
+        const auto created = store.createContact(card);
+        ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+        made << std::pair(created->entryId, created->file);
+    }
+    ASSERT_TRUE(store.endBatch()) << store.lastError().toStdString();
+    {
+        auto db = dao::Engine::instance().openDatabase(m_path);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(db->execute("INSERT INTO [Contacts] ([LastName],[FirstName],[SORTNAME],[Fullname],[Private],"
+                                    "[Invisible],[ENTRYID]) VALUES (?,'Bo',?,?,-1,0,?)",
+                                    {QStringLiteral("ADAMS%1").arg(i), QStringLiteral("ADAMS%1, Bo").arg(i),
+                                     QStringLiteral("ADAMS%1, Bo").arg(i), made[i].first})
+                            .ok());
+            linked << std::pair(db->lastInsertRowId(), made[i].second);
+        }
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    const auto cards = [&linked] {
+        QList<QByteArray> bytes;
+        for (const auto& [id, file] : linked) {
+            QFile f(file);
+            bytes << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        return bytes;
+    };
+    const QList<QByteArray> cardsBefore = cards();
+    const QList<QVariantMap> rowsBefore = stored();
+    frmContacts form;
+    form.show();
+    ASSERT_TRUE(form.findRecord(linked[0].first));
+
+    // While the run goes on: its window shows what it does, the contacts window repaints, and Cancel is pressed.
+    QStringList seen;
+    int repaintsDuringRun = 0;
+    QTimer pressCancel;
+    pressCancel.setInterval(0);
+    QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible())
+            return;
+        if (progress->labelText().isEmpty())
+            return;
+        seen << progress->labelText();
+        form.update();
+        QApplication::processEvents();
+        ++repaintsDuringRun;
+        if (seen.size() == 3)
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    pressCancel.start();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        form.control<QPushButton>("cmdUCase")->click();
+        EXPECT_EQ(script.lastMessage(), "Cancelled: no name and no card was changed.");
+    }
+    pressCancel.stop();
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_TRUE(seen[0].startsWith("Changing ")) << seen[0].toStdString();
+    EXPECT_GE(repaintsDuringRun, 3);
+    EXPECT_EQ(stored(), rowsBefore);
+    EXPECT_EQ(cards(), cardsBefore);
+    EXPECT_TRUE(
+        QDir(QDir(homeFile("store")).filePath("Contacts")).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // Let through, the run changes the names and every linked card with them.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        form.control<QPushButton>("cmdUCase")->click();
+        EXPECT_TRUE(script.lastMessage().startsWith("The case of 200 contacts")) << script.lastMessage().toStdString();
+    }
+    const QList<QByteArray> cardsAfter = cards();
+    for (qsizetype i = 0; i < linked.size(); ++i) {
+        const platform::pim::VCard card = platform::pim::readVCards(cardsAfter[i]).value(0);
+        EXPECT_EQ(card.text("X-FILE-AS"), QStringLiteral("Adams%1, Bo").arg(i));
+    }
+    EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "Adams0, Bo");
+    form.close();
 }
 
 TEST_F(frmContactsTest, DatesPageBindsEveryBirthdayAndAnniversaryRow)

@@ -549,7 +549,8 @@ TEST_F(InitializeDatabasesTest, DamagedMainFileGoesToTheRebuildsRepairQuestion)
     rebuildtest::writeWreckedFile(pathOf(DatabaseFile::Main));
     const dao::Result<std::int16_t> damaged = data::GetDatabaseVersion(pathOf(DatabaseFile::Main));
     ASSERT_EQ(damaged.number(), dao::Err::Corrupt);
-    EXPECT_EQ(damaged.error().description, "The database file 'ZELTO.MDB' is damaged.");
+    EXPECT_TRUE(damaged.error().description.startsWith("The database file 'ZELTO.MDB' is damaged."))
+        << damaged.error().description.toStdString();
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::Yes);
 

@@ -157,6 +157,42 @@ TEST_F(RecordEventExtrasTest, ChoosingBirthdayEmptiesAndClosesDateTo)
     EXPECT_TRUE(form.txtDateTo->isEnabled());
 }
 
+// A new event gets the Auto Email and Card rows as soon as its subject is Birthday, chosen from the list or typed,
+// without a save and a move first; another subject takes them away again.
+TEST_F(RecordEventExtrasTest, TheBirthdayRowsFollowTheSubjectOfANewEvent)
+{
+    insert("Subjects", {{"Subject", "Holiday"}});
+    insert("Subjects", {{"Subject", "Birthday"}});
+    diary::frmRecord& form = open("E", birthday({{"CARD", true}}));
+    form.show();
+    QApplication::processEvents();
+    const QList<QWidget*> rows = {form.lblEmail1, form.chkEmail, form.lblCard, form.chkCard};
+    for (QWidget* w : rows)
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    form.cmdNew->click();
+    ASSERT_TRUE(form.cboSubject->currentText().isEmpty()) << "a new event has no subject";
+    for (QWidget* w : rows)
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    const int birthdayIndex = form.cboSubject->findText("Birthday", Qt::MatchFixedString);
+    form.cboSubject->setCurrentIndex(birthdayIndex);
+    Q_EMIT form.cboSubject->activated(birthdayIndex);
+    for (QWidget* w : rows)
+        EXPECT_FALSE(w->isHidden()) << "chosen: " << w->objectName().toStdString();
+    EXPECT_TRUE(form.chkCardBuy->isHidden()) << "no card wanted yet";
+    form.chkCard->click();
+    EXPECT_FALSE(form.chkCardBuy->isHidden());
+
+    form.cboSubject->setEditText(QStringLiteral("Holiday"));
+    form.resize(form.width() + 40, form.height() + 30); // the layout places the rows again
+    QApplication::processEvents();
+    for (QWidget* w : rows)
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    form.cboSubject->setEditText(QString());
+    QTest::keyClicks(form.cboSubject, QStringLiteral("birthday"));
+    for (QWidget* w : rows)
+        EXPECT_FALSE(w->isHidden()) << "typed: " << w->objectName().toStdString();
+}
+
 TEST_F(RecordEventExtrasTest, GoToContactOpensTheEventsContactOnly)
 {
     QList<qint64> opened;

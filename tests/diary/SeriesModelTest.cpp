@@ -1,10 +1,14 @@
-// A model of a repeating appointment or bill lived through: seeded random sequences of what the editor does to a series
-// (start it, change one occurrence's time, amount or text - a new one or one the sequence had before -, move one
-// with either answer, copy one, start a new series of a text used before, delete one alone or the whole series,
-// mark one met or paid, let days pass with a start between them) run both on a small model and on the table through
-// the calls the editor and the start make; after every step the table holds what the model holds. Where the editor
-// would ask whether the whole series moves, the model says so too and either answer is taken.
+// A model of repeating appointments and bills lived through by a household: seeded random sequences of what the
+// editor does to its series (start one - often with a text another series has -, change one occurrence's time or
+// amount, rename one onto another series' text, move one, copy one with Replicate, delete one alone or a series from
+// it, mark one met or paid, let days pass across month and year ends with a start between them) run both on a small
+// model and on the table through the calls the editor and the start make. Every question the editor would ask is
+// asked of the model too, and either answer is taken. Now and then a save is killed part way (the file refuses its
+// k-th write) and must leave the table as it was. After every step the table holds what the model holds, every series
+// is one key, and no date holds two open rows of one series.
 #include "common/StartupPasses.h"
+#include "data/SeriesKeys.h"
+#include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
 #include "diary/series/SeriesWriter.h"
 #include "platform/VbRuntime.h"
@@ -30,9 +34,10 @@ struct ModelRow
     int months = 0;
     int days = 0;
     bool done = false;
+    int series = 0; // the model's series, 0 for none
 
     [[nodiscard]] bool hasRule() const { return months != 0 || days != 0; }
-    [[nodiscard]] QString key() const
+    [[nodiscard]] QString values() const
     {
         return QStringLiteral("%1|%2|%3|%4|%5|%6")
             .arg(date.toString(Qt::ISODate), text, value)
@@ -42,18 +47,55 @@ struct ModelRow
     }
 };
 
-// What a series leaves out, by text: dates one by one, and spans from a date up to the day before another (or on).
 struct ModelSkips
 {
     QSet<QDate> dates;
-    QList<std::pair<QDate, QDate>> spans;
+    QList<std::pair<QDate, QDate>> spans; // from, up to the day before (invalid: on)
     [[nodiscard]] bool skips(QDate d) const
     {
-        if (dates.contains(d))
-            return true;
-        return std::any_of(spans.cbegin(), spans.cend(),
-                           [d](const auto& s) { return d >= s.first && (!s.second.isValid() || d < s.second); });
+        return dates.contains(d) || std::any_of(spans.cbegin(), spans.cend(), [d](const auto& s) {
+                   return d >= s.first && (!s.second.isValid() || d < s.second);
+               });
     }
+    void reopen(QDate from)
+    {
+        dates.remove(from);
+        spans.removeIf([&](const auto& s) { return s.first == from; });
+        for (auto& s : spans) {
+            if (s.first < from && (!s.second.isValid() || s.second > from))
+                s.second = from;
+        }
+    }
+    void endAt(QDate d)
+    {
+        spans.removeIf([&](const auto& s) { return s.first == d; });
+        spans.append({d, QDate()});
+    }
+};
+
+// As the database compares texts: A-Z without regard to case, every other letter as it is ("Даль" is not "ДАЛЬ").
+bool sameText(const QString& a, const QString& b)
+{
+    const auto fold = [](QString t) {
+        for (QChar& c : t) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        }
+        return t;
+    };
+    return fold(a) == fold(b);
+}
+
+// What a save does to the rows of a series, as the model works it out.
+struct ModelPlan
+{
+    int series = 0;
+    int left = 0; // the series the row leaves by joining
+    QList<qint64> removed;
+    QHash<qint64, ModelRow> changed; // the rows as the save leaves them
+    bool clash = false;
+    QList<ModelRow> added;
+    [[nodiscard]] bool asks() const { return clash || !removed.isEmpty(); }
 };
 
 // The reference: the rows of the table and what each series leaves out, changed as the editor's calls should.
@@ -61,135 +103,182 @@ class Model
 {
 public:
     QList<ModelRow> rows;
-    QHash<QString, ModelSkips> skips; // by lower-case text
+    QHash<int, ModelSkips> skips;
     QDate today;
+    int lastSeries = 0;
 
-    [[nodiscard]] static bool sameText(const QString& a, const QString& b)
+    [[nodiscard]] const ModelRow* row(qint64 id) const
     {
-        return a.compare(b, Qt::CaseInsensitive) == 0;
+        const auto it = std::find_if(rows.cbegin(), rows.cend(), [id](const ModelRow& r) { return r.id == id; });
+        return it == rows.cend() ? nullptr : &*it;
     }
 
-    // The rows a save removes: open repeating rows of its texts after the cut (never before today) or on its date.
-    [[nodiscard]] bool removedBy(const ModelRow& r, const ModelRow& saved, const QString& oldText,
-                                 QDate movedFrom) const
+    // The series of another key with the saved row's text and open rows from today on, when the save may join it:
+    // the row is renamed, or its series is new (it has no other rows).
+    [[nodiscard]] int sharing(const ModelRow& r, const ModelRow& before) const
     {
-        const QDate cut = std::max(movedFrom.isValid() ? std::min(movedFrom, saved.date) : saved.date, today);
-        return r.id != saved.id && (sameText(r.text, saved.text) || sameText(r.text, oldText)) && !r.done &&
-               r.hasRule() && (r.date > cut || r.date == saved.date);
-    }
-
-    // Whether the save removes rows that are not the later occurrences of the row's own series as stored, or leaves
-    // the row beside a met or paid one of its texts on its date.
-    [[nodiscard]] bool meets(const ModelRow& saved, const ModelRow& stored, QDate movedFrom) const
-    {
-        QSet<std::pair<QDate, int>> own; // date, pass (0 days, 1 months)
-        if (stored.hasRule()) {
-            Rule rule;
-            rule.periodMonths = stored.months;
-            rule.periodDays = stored.days;
-            QDate horizon = periodHorizon(today);
-            for (const ModelRow& r : rows)
-                horizon = std::max(horizon, r.date);
-            for (const Occurrence& o : expand(stored.date, rule, horizon, horizon))
-                own.insert({o.date, o.pass == Pass::Months ? 1 : 0});
-        }
-        return std::any_of(rows.cbegin(), rows.cend(), [&](const ModelRow& r) {
-            if (r.id != saved.id && r.done && r.hasRule() && r.date == saved.date &&
-                (sameText(r.text, saved.text) || sameText(r.text, stored.text)))
-                return true;
-            if (!removedBy(r, saved, stored.text, movedFrom))
-                return false;
-            const bool mine = sameText(r.text, stored.text) && r.date != saved.date && r.date != stored.date &&
-                              ((r.days != 0 && r.days == stored.days && own.contains({r.date, 0})) ||
-                               (r.months != 0 && r.months == stored.months && own.contains({r.date, 1})));
-            return !mine;
+        if (!r.hasRule())
+            return 0;
+        const bool alone = std::none_of(rows.cbegin(), rows.cend(), [&](const ModelRow& m) {
+            return m.id != r.id && before.series != 0 && m.series == before.series;
         });
+        if (!(!before.hasRule() || before.series == 0 || before.text != r.text || alone))
+            return 0;
+        const ModelRow* first = nullptr;
+        for (const ModelRow& m : rows) {
+            if (m.id != r.id && m.series != 0 && m.series != before.series && sameText(m.text, r.text) && !m.done &&
+                m.date >= today && (!first || m.date < first->date || (m.date == first->date && m.id < first->id)))
+                first = &m;
+        }
+        return first ? first->series : 0;
     }
 
-    void rebuild(const ModelRow& saved, const QString& oldText, QDate movedFrom, bool startsSeries = false)
+    [[nodiscard]] bool laterOpen(const ModelRow& before) const
     {
-        const auto inSeries = [&](const QString& text) {
-            return sameText(text, saved.text) || sameText(text, oldText);
-        };
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const ModelRow& r) { return removedBy(r, saved, oldText, movedFrom); }),
-                   rows.end());
-        const QString now = saved.text.toLower();
-        if (startsSeries) {
-            // What an earlier series of the text left out from here on is forgotten.
-            ModelSkips& own = skips[now];
-            own.dates.removeIf([&](QDate d) { return d >= saved.date; });
-            own.spans.removeIf([&](const auto& s) { return s.first >= saved.date; });
-        } else if (!oldText.isNull() && !sameText(oldText, saved.text)) {
-            // What the series left out from here on goes with it to the new text; the old text ends here.
-            ModelSkips old = skips.take(oldText.toLower());
-            ModelSkips& moved = skips[now];
-            old.dates.removeIf([&](QDate d) {
-                if (d < saved.date)
-                    return false;
-                moved.dates.insert(d);
-                return true;
-            });
-            old.spans.removeIf([&](const auto& s) {
-                if (s.first < saved.date)
-                    return false;
-                moved.spans.removeIf([&](const auto& m) { return m.first == s.first; });
-                moved.spans.append(s);
-                return true;
-            });
-            skips.insert(oldText.toLower(), old);
-            endAt(oldText, saved.date);
+        return before.series != 0 && std::any_of(rows.cbegin(), rows.cend(), [&](const ModelRow& m) {
+                   return m.id != before.id && m.series == before.series && !m.done &&
+                          m.date > std::max(before.date, today);
+               });
+    }
+
+    [[nodiscard]] ModelPlan plan(const ModelRow& r, const ModelRow& before, QDate movedFrom, int join)
+    {
+        ModelPlan p;
+        p.series = join != 0 ? join : before.series != 0 ? before.series : ++lastSeries;
+        if (join != 0 && before.series != 0 && before.series != join)
+            p.left = before.series;
+        const QDate cut = std::max(movedFrom.isValid() ? std::min(movedFrom, r.date) : r.date, today);
+        const auto touchable = [&](const ModelRow& m) { return !m.done && (m.date > cut || m.date == r.date); };
+        QList<ModelRow> members;
+        for (const ModelRow& m : rows) {
+            if (m.id != r.id && (m.series == p.series || (p.left != 0 && m.series == p.left && touchable(m))))
+                members << m;
         }
-        // The series is taken up again here: an end before stops here, and this date is no longer left out.
-        ModelSkips& own = skips[now];
-        own.dates.remove(saved.date);
-        own.spans.removeIf([&](const auto& s) { return s.first == saved.date; });
-        for (auto& span : own.spans) {
-            if (span.first < saved.date && (!span.second.isValid() || span.second > saved.date))
-                span.second = saved.date;
+        std::sort(members.begin(), members.end(), [](const ModelRow& a, const ModelRow& b) {
+            return a.date < b.date || (a.date == b.date && a.id < b.id);
+        });
+        ModelSkips skip = skips.value(p.series);
+        if (p.left != 0) {
+            const ModelSkips& own = skips[p.left];
+            for (QDate d : own.dates) {
+                if (d >= r.date)
+                    skip.dates.insert(d);
+            }
+            for (const auto& s : own.spans) {
+                if (s.first >= r.date)
+                    skip.spans.append(s);
+            }
+        }
+        skip.reopen(r.date);
+        QSet<QDate> held, seen;
+        QSet<qint64> handled;
+        for (const ModelRow& m : std::as_const(members)) {
+            if (!touchable(m))
+                held.insert(m.date);
         }
         Rule rule;
-        rule.periodMonths = saved.months;
-        rule.periodDays = saved.days;
-        for (const Occurrence& o : expand(saved.date, rule, periodHorizon(today), weekdayHorizon(saved.date))) {
-            const bool held = std::any_of(rows.cbegin(), rows.cend(), [&](const ModelRow& r) {
-                return inSeries(r.text) && r.date == o.date && r.hasRule();
-            });
-            if (held || skips[now].skips(o.date))
+        rule.periodMonths = r.months;
+        rule.periodDays = r.days;
+        for (const Occurrence& o : expand(r.date, rule, periodHorizon(today), weekdayHorizon(r.date))) {
+            if (o.date == r.date || held.contains(o.date) || seen.contains(o.date))
                 continue;
-            rows.append({0, o.date, saved.text, saved.value, o.pass == Pass::Months ? saved.months : 0,
-                         o.pass == Pass::Days ? saved.days : 0, false});
+            seen.insert(o.date);
+            const int months = o.pass == Pass::Months ? r.months : 0;
+            const int days = o.pass == Pass::Days ? r.days : 0;
+            const auto x = std::find_if(members.cbegin(), members.cend(),
+                                        [&](const ModelRow& m) { return touchable(m) && m.date == o.date; });
+            if (x != members.cend()) {
+                handled.insert(x->id);
+                const bool joined = join != 0 && x->series == join;
+                const bool xMonths = x->days == 0 && x->months != 0;
+                ModelRow after = *x;
+                // Field by field against what the row agreed on: the stored row's values, or its own when it joins.
+                const auto merge = [&](auto ours, auto base, auto theirs, auto& into) {
+                    if (ours == base || theirs == ours)
+                        return;
+                    if (theirs != base)
+                        p.clash = true;
+                    into = ours;
+                };
+                merge(r.text, joined ? x->text : before.text, x->text, after.text);
+                merge(r.value, joined ? x->value : before.value, x->value, after.value);
+                merge(months, joined ? x->months : (xMonths ? before.months : 0), x->months, after.months);
+                merge(days, joined ? x->days : (x->days != 0 ? before.days : 0), x->days, after.days);
+                after.series = p.series;
+                if (after.values() != x->values() || x->series != p.series)
+                    p.changed.insert(x->id, after);
+                continue;
+            }
+            if (skip.skips(o.date))
+                continue;
+            p.added.append({0, o.date, r.text, r.value, months, days, false, p.series});
         }
+        for (const ModelRow& m : std::as_const(members)) {
+            if (touchable(m) && !handled.contains(m.id))
+                p.removed << m.id;
+        }
+        return p;
     }
 
-    void endAt(const QString& text, QDate date)
+    void apply(const ModelPlan& p, const ModelRow& r)
     {
-        ModelSkips& s = skips[text.toLower()];
-        s.spans.removeIf([&](const auto& span) { return span.first == date; });
-        s.spans.append({date, QDate()});
+        if (p.left != 0) {
+            ModelSkips& own = skips[p.left];
+            ModelSkips& to = skips[p.series];
+            own.dates.removeIf([&](QDate d) {
+                if (d < r.date)
+                    return false;
+                to.dates.insert(d);
+                return true;
+            });
+            own.spans.removeIf([&](const auto& s) {
+                if (s.first < r.date)
+                    return false;
+                to.spans.append(s);
+                return true;
+            });
+            own.endAt(r.date);
+        }
+        skips[p.series].reopen(r.date);
+        rows.removeIf([&](const ModelRow& m) { return p.removed.contains(m.id); });
+        for (ModelRow& m : rows) {
+            if (p.changed.contains(m.id))
+                m = p.changed.value(m.id);
+            if (m.id == r.id)
+                m.series = p.series;
+        }
+        rows.append(p.added);
+    }
+
+    void leave(ModelRow& r, const ModelRow& before)
+    {
+        if (before.series != 0)
+            skips[before.series].dates.insert(before.date);
+        r.months = 0;
+        r.days = 0;
+        r.series = 0;
     }
 
     // The start's roll-forward: a passed series' last row takes one step when nothing of its series stands there.
     void roll()
     {
-        QHash<QString, QDate> latest;
+        QHash<int, QDate> latest;
         for (const ModelRow& r : std::as_const(rows)) {
-            if (r.hasRule() && (!latest.contains(r.text.toLower()) || latest[r.text.toLower()] < r.date))
-                latest[r.text.toLower()] = r.date;
+            if (r.hasRule() && (!latest.contains(r.series) || latest[r.series] < r.date))
+                latest[r.series] = r.date;
         }
         std::sort(rows.begin(), rows.end(), [](const ModelRow& a, const ModelRow& b) { return a.id < b.id; });
         for (ModelRow& r : rows) {
             if (!r.hasRule() || r.date >= today)
                 continue;
             const auto step = [&](QDate next) {
-                const QString t = r.text.toLower();
                 const bool copy = std::any_of(rows.cbegin(), rows.cend(), [&](const ModelRow& o) {
-                    return o.text.compare(r.text, Qt::CaseInsensitive) == 0 && o.date == next;
+                    return sameText(o.text, r.text) && o.date == next && (o.series == 0 || o.series == r.series);
                 });
-                if (copy || latest.value(t) >= next || skips.value(t).skips(next))
+                if (copy || latest.value(r.series) >= next || skips.value(r.series).skips(next))
                     return;
                 r.date = next;
-                latest[t] = next;
+                latest[r.series] = next;
             };
             if (r.months > 0)
                 step(r.date.addMonths(r.months));
@@ -208,16 +297,26 @@ protected:
         path = homeFile(QStringLiteral("ZELTO.MDB"));
         ASSERT_TRUE(QFile::copy(testdb::emptyMainDatabase(), path));
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        openDb();
-    }
-
-    // The test's own connection writes without waiting for the disk: thousands of steps stay quick.
-    void openDb()
-    {
         auto opened = dao::Engine::instance().openDatabase(path);
         ASSERT_TRUE(opened.ok());
         db.emplace(std::move(*opened));
+        // The test's own connection writes without waiting for the disk: thousands of steps stay quick.
         ASSERT_TRUE(db->execute(QStringLiteral("PRAGMA synchronous=OFF")).ok());
+        for (const Kind k : {Kind::Appointment, Kind::Bill})
+            ASSERT_TRUE(prepareKeys(*db, k).ok());
+        ASSERT_TRUE(data::ensureSeriesSkipsTable(*db).ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("CREATE TABLE [KillCount] ([N] INTEGER)")).ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO [KillCount] VALUES (1000000)")).ok());
+        // The k-th write to a diary table fails, as a stop between two writes would leave it.
+        for (const char* table : {"APPOINTMENTS", "BILLS", "SeriesSkips"}) {
+            for (const char* what : {"INSERT", "UPDATE", "DELETE"}) {
+                ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER [kill_%1_%2] BEFORE %2 ON [%1] BEGIN UPDATE "
+                                                       "[KillCount] SET [N]=[N]-1; SELECT RAISE(ABORT, 'killed') "
+                                                       "WHERE (SELECT [N] FROM [KillCount]) < 0; END")
+                                            .arg(QLatin1String(table), QLatin1String(what)))
+                                .ok());
+            }
+        }
     }
     void TearDown() override
     {
@@ -230,31 +329,33 @@ protected:
     QString valueField() const { return kind == Kind::Bill ? QStringLiteral("AMOUNT") : QStringLiteral("APPTIME"); }
     QString doneField() const { return kind == Kind::Bill ? QStringLiteral("PAID") : QStringLiteral("MET"); }
 
-    QList<ModelRow> stored()
+    struct Stored
     {
-        QList<ModelRow> out;
-        auto rs = db->openRecordset(QStringLiteral("SELECT [ID],[DATE],[%1],[%2],[PeriodMonth],[PeriodDays],[%3] FROM "
-                                                   "[%4] ORDER BY [ID]")
-                                        .arg(textField(), valueField(), doneField(), table()),
-                                    dao::RecordsetType::Snapshot);
-        EXPECT_TRUE(rs.ok());
-        if (!rs || rs->recordCount() == 0)
-            return out;
-        (void)rs->moveFirst();
-        while (!rs->eof()) {
-            const QVariant value = rs->get(valueField());
-            out.append({rs->get(QStringLiteral("ID")).toLongLong(), rs->get(QStringLiteral("DATE")).toDate(),
-                        rs->get(textField()).toString(),
-                        kind == Kind::Bill ? QString::number(value.toDouble(), 'f', 0) : value.toString(),
-                        rs->get(QStringLiteral("PeriodMonth")).toInt(), rs->get(QStringLiteral("PeriodDays")).toInt(),
-                        rs->get(doneField()).toBool()});
-            (void)rs->moveNext();
-        }
+        ModelRow row;
+        QString key;
+    };
+
+    QList<Stored> stored()
+    {
+        QList<Stored> out;
+        const dao::Status read = db->forEachRow(
+            QStringLiteral(
+                "SELECT [ID],[DATE],[%1],[%2],[PeriodMonth],[PeriodDays],[%3],[SeriesKey] FROM [%4] ORDER BY "
+                "[ID]")
+                .arg(textField(), valueField(), doneField(), table()),
+            {}, [&](const dao::RowView& rs) {
+                const QVariant value = rs.value(3);
+                out.append({{rs.integer(0), rs.value(1).toDateTime().date(), rs.text(2),
+                             kind == Kind::Bill ? (rs.isNull(3) ? QString() : QString::number(value.toDouble(), 'f', 0))
+                                                : rs.text(3),
+                             static_cast<int>(rs.integer(4)), static_cast<int>(rs.integer(5)), rs.integer(6) != 0, 0},
+                            rs.text(7)});
+            });
+        EXPECT_TRUE(read.ok());
         return out;
     }
 
-    // The row `r` saved over `stored`, as the editor hands it to the writer.
-    SeriesRecord record(const ModelRow& r, const ModelRow& stored, QDate movedFrom) const
+    SeriesRecord record(const ModelRow& r, const ModelRow& before, QDate movedFrom) const
     {
         SeriesRecord s;
         s.kind = kind;
@@ -262,11 +363,14 @@ protected:
         s.date = r.date;
         s.movedFrom = movedFrom;
         s.text = r.text;
-        s.oldText = stored.text;
-        s.startsSeries = !stored.hasRule();
-        s.storedDate = stored.date;
-        s.storedRule.periodMonths = stored.months;
-        s.storedRule.periodDays = stored.days;
+        s.oldText = before.text;
+        s.startsSeries = !before.hasRule();
+        s.storedDate = before.date;
+        s.storedRule.periodMonths = before.months;
+        s.storedRule.periodDays = before.days;
+        s.storedAppTime = before.value;
+        s.storedAmount = before.value;
+        s.storedFixedAmount = true;
         s.rule.periodMonths = r.months;
         s.rule.periodDays = r.days;
         s.appTime = r.value;
@@ -275,133 +379,211 @@ protected:
         return s;
     }
 
-    // The editor's save of `r` over the stored `before`, the whole series moved from `movedFrom` when valid: when the
-    // editor would ask whether the whole series moves (the code and the model must agree on it), `yes` answers.
-    void save(Model& model, ModelRow r, const ModelRow& before, QDate movedFrom, bool yes)
+    // A value as its field stores it: a bill's amount as a number.
+    QVariant stored(const QString& value) const
     {
-        SeriesRecord pending = record(r, before, movedFrom);
-        const bool others =
-            movedFrom.isValid() && std::any_of(model.rows.cbegin(), model.rows.cend(), [&](const ModelRow& m) {
-                return m.id != r.id && m.hasRule() && Model::sameText(m.text, before.text);
-            });
-        const dao::Result<bool> meets = meetsOtherRows(*db, pending, model.today);
-        ASSERT_TRUE(meets.ok());
-        ASSERT_EQ(*meets, model.meets(r, before, movedFrom)) << "whether the save meets other rows";
-        const bool asked = others || *meets;
-        auto stored =
-            std::find_if(model.rows.begin(), model.rows.end(), [&](const ModelRow& m) { return m.id == r.id; });
-        if (asked && !yes) {
-            // This entry only: it leaves its series, which keeps its old date free.
-            if (before.hasRule()) {
-                ASSERT_TRUE(skipOccurrence(*db, kind, before.text, before.date).ok());
-                model.skips[before.text.toLower()].dates.insert(before.date);
+        if (kind == Kind::Appointment)
+            return value;
+        return value.isEmpty() ? QVariant() : QVariant(value.toDouble());
+    }
+
+    void setKill(int writes)
+    {
+        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [KillCount] SET [N]=?"), {writes}).ok());
+    }
+
+    // The editor's save: the row written and its series' plan carried out in one transaction, or neither.
+    dao::Status writeAndApply(const ModelRow& r, const std::optional<SeriesPlan>& plan, bool leaves, QDate leftOn)
+    {
+        if (dao::Status s = db->beginTrans(); !s)
+            return s;
+        dao::Status s = db->execute(QStringLiteral("UPDATE [%1] SET [DATE]=?,[%2]=?,[%3]=?,[PeriodMonth]=?,"
+                                                   "[PeriodDays]=?,[%4]=? WHERE [ID]=?")
+                                        .arg(table(), textField(), valueField(), doneField()),
+                                    {vb::makeDate(r.date), r.text, stored(r.value), r.months, r.days, r.done, r.id});
+        if (s && leaves)
+            s = leaveSeries(*db, kind, r.id, leftOn);
+        if (s && plan)
+            s = applySeriesPlan(*db, *plan);
+        if (!s) {
+            (void)db->rollback();
+            return s;
+        }
+        return db->commitTrans();
+    }
+
+    // The editor's save of `r` over the stored `before`, the whole series moved from `movedFrom` when valid, each
+    // question answered by the next of `answers`.
+    void save(Model& model, ModelRow r, const ModelRow& before, QDate movedFrom, QRandomGenerator& random)
+    {
+        const auto yes = [&] { return random.bounded(2) == 0; };
+        std::optional<SeriesPlan> plan;
+        std::optional<ModelPlan> expected;
+        bool leaves = false;
+        if (!r.hasRule()) {
+            leaves = before.hasRule();
+        } else {
+            SeriesRecord pending = record(r, before, movedFrom);
+            const auto other = seriesSharingText(*db, pending, model.today);
+            ASSERT_TRUE(other.ok());
+            const int join = model.sharing(r, before);
+            ASSERT_EQ(other->has_value(), join != 0)
+                << "whether the save asks to join another series: " << r.values().toStdString() << " over "
+                << before.values().toStdString() << " of series " << before.series;
+            if (join != 0) {
+                ASSERT_EQ((*other)->key, keys.value(join)) << "the series it asks about";
+                ++asked;
+                if (yes()) {
+                    pending.joinKey = (*other)->key;
+                    const auto joined = planSeries(*db, pending, model.today);
+                    ASSERT_TRUE(joined.ok());
+                    plan = *joined;
+                    expected = model.plan(r, before, movedFrom, join);
+                } else {
+                    const auto later = laterOccurrences(*db, kind, r.id, before.date, model.today);
+                    ASSERT_TRUE(later.ok());
+                    ASSERT_EQ(!later->isEmpty(), model.laterOpen(before)) << "whether No takes the row out";
+                    leaves = !later->isEmpty();
+                }
             }
+            if (!plan && !leaves) {
+                const auto own = planSeries(*db, pending, model.today);
+                ASSERT_TRUE(own.ok());
+                expected = model.plan(r, before, movedFrom, 0);
+                ASSERT_EQ(own->asks(), expected->asks()) << "whether the save asks about its series";
+                if (own->asks())
+                    ++asked;
+                if (!own->asks() || yes())
+                    plan = *own;
+                else
+                    leaves = true;
+            }
+        }
+        if (leaves) {
+            // This entry only: it keeps no rule.
+            expected.reset();
+            plan.reset();
             r.months = 0;
             r.days = 0;
-            write(r);
-            *stored = r;
-            return;
         }
-        pending.takeOver = asked;
-        if (asked && r.hasRule() && std::any_of(model.rows.cbegin(), model.rows.cend(), [&](const ModelRow& m) {
-                return m.id != r.id && m.done && m.hasRule() && m.date == r.date &&
-                       (Model::sameText(m.text, r.text) || Model::sameText(m.text, before.text));
-            }))
-            keptBeside.insert(r.text.toLower() + r.date.toString(Qt::ISODate));
-        write(r);
-        *stored = r;
-        if (!r.hasRule())
-            return;
-        ASSERT_TRUE(rebuildSeries(*db, pending, model.today).ok());
-        model.rebuild(r, before.text, movedFrom, !before.hasRule());
+        const QDate leftOn = before.date;
+        // Now and then the file refuses a write part way: nothing of the save may stay.
+        if (random.bounded(5) == 0) {
+            setKill(static_cast<int>(random.bounded(6)));
+            if (!writeAndApply(r, plan, leaves && before.hasRule(), leftOn).ok()) {
+                ++kills;
+                setKill(1000000);
+                compare(model, "killed save");
+                if (HasFatalFailure())
+                    return;
+            } else {
+                setKill(1000000);
+                finish(model, r, before, plan, expected, leaves);
+                return;
+            }
+        }
+        ASSERT_TRUE(writeAndApply(r, plan, leaves && before.hasRule(), leftOn).ok());
+        finish(model, r, before, plan, expected, leaves);
     }
 
-    qint64 insertRow(const ModelRow& r)
+    void finish(Model& model, ModelRow r, const ModelRow& before, const std::optional<SeriesPlan>& plan,
+                const std::optional<ModelPlan>& expected, bool leaves)
     {
-        EXPECT_TRUE(
-            db->execute(QStringLiteral("INSERT INTO [%1] ([DATE]) VALUES (?)").arg(table()), {vb::makeDate(r.date)})
-                .ok());
-        auto last = db->openRecordset(QStringLiteral("SELECT MAX([ID]) AS [LAST] FROM [%1]").arg(table()),
-                                      dao::RecordsetType::Snapshot);
-        EXPECT_TRUE(last.ok());
-        return last ? last->get(QStringLiteral("LAST")).toLongLong() : 0;
+        if (leaves)
+            model.leave(r, before);
+        r.series = leaves ? 0 : r.series;
+        if (!leaves && !r.hasRule() && before.series != 0)
+            r.series = 0;
+        for (ModelRow& m : model.rows) {
+            if (m.id == r.id)
+                m = r;
+        }
+        if (expected) {
+            model.apply(*expected, r);
+            keys.insert(expected->series, plan->key);
+        }
     }
 
-    void write(const ModelRow& r)
+    qint64 insertRow(const ModelRow& r, const QString& key = {})
     {
-        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [%1] SET [DATE]=?,[%2]=?,[%3]=?,[PeriodMonth]=?,[PeriodDays]=?,"
-                                               "[%4]=? WHERE [ID]=?")
-                                    .arg(table(), textField(), valueField(), doneField()),
-                                {vb::makeDate(r.date), r.text, r.value, r.months, r.days, r.done, r.id})
-                        .ok());
+        const dao::Status s =
+            db->execute(QStringLiteral("INSERT INTO [%1] ([DATE],[%2],[%3],[PeriodMonth],[PeriodDays],"
+                                       "[SeriesKey]) VALUES (?,?,?,?,?,?)")
+                            .arg(table(), textField(), valueField()),
+                        {vb::makeDate(r.date), r.text, stored(r.value), r.months, r.days,
+                         key.isEmpty() ? QVariant() : QVariant(key)});
+        EXPECT_TRUE(s.ok()) << (s ? "" : s.error().description.toStdString());
+        return db->lastInsertRowId();
     }
 
-    // The model's rows take the table's IDs: a row the model wrote matches the stored row of the same values.
+    // The model's rows take the table's IDs: a row the model added matches the stored row of the same values in
+    // the same series.
     void compare(Model& model, const char* step)
     {
-        QList<ModelRow> actual = stored();
+        const QList<Stored> actual = stored();
         QStringList want, got;
+        const auto keyOf = [&](int series) { return series == 0 ? QString() : keys.value(series); };
         for (const ModelRow& r : std::as_const(model.rows))
-            want << r.key();
-        for (const ModelRow& r : std::as_const(actual))
-            got << r.key();
+            want << r.values() + u'|' + keyOf(r.series);
+        for (const Stored& a : actual)
+            got << a.row.values() + u'|' + a.key;
         want.sort();
         got.sort();
         ASSERT_EQ(got, want) << step << " on " << model.today.toString(Qt::ISODate).toStdString();
         QSet<qint64> taken;
         for (const ModelRow& m : std::as_const(model.rows))
             taken.insert(m.id);
-        QMultiHash<QString, qint64> free; // the table's rows no model row has taken yet, by their values
-        for (const ModelRow& a : std::as_const(actual)) {
-            if (!taken.contains(a.id))
-                free.insert(a.key(), a.id);
+        QMultiHash<QString, qint64> free;
+        for (const Stored& a : actual) {
+            if (!taken.contains(a.row.id))
+                free.insert(a.row.values() + u'|' + a.key, a.row.id);
         }
         for (ModelRow& r : model.rows) {
             if (r.id == 0)
-                r.id = free.take(r.key());
+                r.id = free.take(r.values() + u'|' + keyOf(r.series));
         }
-        // No date holds two repeating rows of one text, but where the user kept a row beside a met or paid one.
+        // No date holds two open rows of one series; a rule row always has a series.
         QSet<QString> seen;
-        for (const ModelRow& r : std::as_const(actual)) {
-            if (!r.hasRule())
+        for (const Stored& a : actual) {
+            ASSERT_EQ(a.row.hasRule(), !a.key.isEmpty()) << "a rule row without a series, or a key without a rule";
+            if (!a.row.hasRule() || a.row.done)
                 continue;
-            const QString day = r.text.toLower() + r.date.toString(Qt::ISODate);
-            ASSERT_FALSE(seen.contains(day) && !keptBeside.contains(day))
-                << "doubled " << day.toStdString() << " after " << step;
+            const QString day = a.key + a.row.date.toString(Qt::ISODate);
+            ASSERT_FALSE(seen.contains(day)) << "doubled " << day.toStdString() << " after " << step;
             seen.insert(day);
         }
     }
 
     Kind kind = Kind::Appointment;
-    QSet<QString> keptBeside; // text and date where Yes kept the saved row beside a met or paid one
+    QHash<int, QString> keys; // the model's series by the table's key
+    int asked = 0;
+    int kills = 0;
     QString path;
     std::optional<dao::Database> db;
 };
 
 } // namespace
 
-TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
+TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
 {
-    constexpr int kSequences = 400;
-    constexpr int kSteps = 10;
-    QRandomGenerator random(92);
+    constexpr int kSequences = 300;
+    constexpr int kSteps = 14;
+    // A household reuses its texts: two series share one often.
+    const QStringList pool{QStringLiteral("Strom"), QStringLiteral("Miete"), QStringLiteral("Bill 9999"),
+                           QStringLiteral("Klavierstunde 山田 Škoda Даль 🎹")};
+    QRandomGenerator random(110);
     int steps = 0;
+    QHash<QString, int> done;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
         SCOPED_TRACE(sequence);
         kind = random.bounded(2) ? Kind::Bill : Kind::Appointment;
-        for (const char* t : {"APPOINTMENTS", "BILLS"})
+        setKill(1000000);
+        for (const char* t : {"APPOINTMENTS", "BILLS", "SeriesSkips"})
             ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(t))).ok());
-        (void)db->execute(QStringLiteral("DELETE FROM [SeriesSkips]"));
-        keptBeside.clear();
-        QStringList texts;
-        // A text not used before, or one of the sequence's earlier texts in another letter case now and then.
+        keys.clear();
         const auto newText = [&] {
-            if (!texts.isEmpty() && random.bounded(2) == 0) {
-                const QString earlier = texts.at(random.bounded(texts.size()));
-                return random.bounded(4) == 0 ? earlier.toUpper() : earlier;
-            }
-            texts << QStringLiteral("Serie %1-%2").arg(sequence).arg(texts.size() + 1);
-            return texts.constLast();
+            const QString text = pool.at(random.bounded(pool.size()));
+            return random.bounded(6) == 0 ? text.toUpper() : text;
         };
         const auto newValue = [&] {
             return kind == Kind::Bill ? QString::number(random.bounded(1, 3000))
@@ -413,44 +595,48 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
             r.months = 0;
             r.days = 0;
             if (random.bounded(3) == 0)
-                r.days = random.bounded(2) ? 10 : 30;
+                r.days = random.bounded(2) ? 7 : 30;
             else
-                r.months = 1 + random.bounded(3);
+                r.months = random.bounded(4) == 0 ? 12 : 1 + random.bounded(3);
+        };
+        // Starts now and then on a month's last day, the 31st above all.
+        const auto startDate = [&](QDate from) {
+            QDate d = from.addDays(random.bounded(40));
+            if (random.bounded(3) == 0)
+                d = QDate(d.year(), d.month(), d.daysInMonth());
+            return d;
         };
 
         Model model;
-        model.today = QDate(2003, 12, 1).addDays(random.bounded(60));
+        model.today = QDate(2003, 11, 20).addDays(random.bounded(60));
         // New, text typed, a rule applied, saved: the blank row New wrote becomes the series' first.
         const auto startSeries = [&](QDate date) {
-            ModelRow blank{0, date, QString(), QString(), 0, 0, false};
+            ModelRow blank{0, date, QString(), QString(), 0, 0, false, 0};
             blank.id = insertRow(blank);
             model.rows.append(blank);
             ModelRow first = blank;
             first.text = newText();
             first.value = newValue();
             newRule(first);
-            save(model, first, blank, {}, random.bounded(2) == 0);
+            save(model, first, blank, {}, random);
         };
-        startSeries(model.today.addDays(random.bounded(20)));
+        startSeries(startDate(model.today));
         compare(model, "start");
         if (HasFatalFailure())
             return;
 
         for (int step = 0; step < kSteps; ++step, ++steps) {
-            // The open repeating rows from today on: what the user opens and changes.
             QList<int> open;
             for (int i = 0; i < model.rows.size(); ++i) {
                 const ModelRow& r = model.rows.at(i);
                 if (r.hasRule() && !r.done && r.date >= model.today)
                     open << i;
             }
-            const int op =
-                open.isEmpty() ? 7 + static_cast<int>(random.bounded(2)) * 2 : static_cast<int>(random.bounded(10));
-            const bool yes = random.bounded(2) == 0;
+            const int op = open.isEmpty() ? (random.bounded(2) ? 8 : 10) : static_cast<int>(random.bounded(11));
             const char* name = "";
             if (op <= 3) {
-                // Save with a new time or amount (0), a new text (1), or the row moved: the whole series (2) or
-                // this entry only (3).
+                // A new time or amount (0), a rename onto a text of the pool - often another series' - (1), the
+                // row moved (2), the rule changed (3).
                 const ModelRow before = model.rows.at(open.at(random.bounded(open.size())));
                 ModelRow r = before;
                 QDate movedFrom;
@@ -458,71 +644,78 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
                     name = "value";
                     r.value = newValue();
                 } else if (op == 1) {
-                    name = "text";
+                    name = "rename";
                     r.text = newText();
-                } else {
-                    name = op == 2 ? "move series" : "move alone";
+                } else if (op == 2) {
+                    name = "move";
                     r.date = r.date.addDays(random.bounded(1, 6));
                     movedFrom = before.date;
+                } else {
+                    name = "rule";
+                    newRule(r);
                 }
-                save(model, r, before, movedFrom, op == 2 || (op < 2 && yes));
+                save(model, r, before, movedFrom, random);
             } else if (op <= 5) {
-                // Delete: this entry only (4) or the whole series from it (5).
+                // Delete: this entry only (4) or the series from it (5).
                 const ModelRow r = model.rows.at(open.at(random.bounded(open.size())));
                 if (op == 4) {
                     name = "delete alone";
-                    ASSERT_TRUE(skipOccurrence(*db, kind, r.text, r.date).ok());
-                    model.skips[r.text.toLower()].dates.insert(r.date);
+                    ASSERT_TRUE(leaveSeries(*db, kind, r.id, r.date).ok());
+                    model.skips[r.series].dates.insert(r.date);
                 } else {
                     name = "delete series";
-                    ASSERT_TRUE(deleteFutureOccurrences(*db, kind, r.id, r.text, r.date, model.today).ok());
+                    ASSERT_TRUE(deleteFutureOccurrences(*db, kind, r.id, r.date, model.today).ok());
                     const QDate cut = std::max(r.date, model.today);
-                    model.rows.erase(std::remove_if(model.rows.begin(), model.rows.end(),
-                                                    [&](const ModelRow& m) {
-                                                        return m.id != r.id && Model::sameText(m.text, r.text) &&
-                                                               m.date > cut && !m.done && m.hasRule();
-                                                    }),
-                                     model.rows.end());
-                    model.endAt(r.text, r.date);
+                    model.rows.removeIf([&](const ModelRow& m) {
+                        return m.id != r.id && m.series == r.series && m.date > cut && !m.done;
+                    });
+                    model.skips[r.series].endAt(r.date);
                 }
                 ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [%1] WHERE [ID]=?").arg(table()), {r.id}).ok());
-                model.rows.erase(std::find_if(model.rows.begin(), model.rows.end(),
-                                              [&](const ModelRow& m) { return m.id == r.id; }));
+                model.rows.removeIf([&](const ModelRow& m) { return m.id == r.id; });
             } else if (op == 6) {
-                // Met or paid, and saved.
                 name = "done";
                 const ModelRow before = model.rows.at(open.at(random.bounded(open.size())));
                 ModelRow r = before;
                 r.done = true;
-                save(model, r, before, {}, yes);
+                save(model, r, before, {}, random);
             } else if (op == 7) {
-                // Days pass; the program starts.
+                // Replicate: a copy dated today with the row's text, value and rule, a series of its own, then saved.
+                name = "replicate";
+                const ModelRow source = model.rows.at(open.at(random.bounded(open.size())));
+                ModelRow copy = source;
+                copy.date = model.today;
+                copy.done = false;
+                copy.series = ++model.lastSeries;
+                keys.insert(copy.series, data::newSeriesKey());
+                copy.id = insertRow(copy, keys.value(copy.series));
+                model.rows.append(copy);
+                save(model, copy, copy, {}, random);
+            } else if (op == 8 || op == 9) {
+                // Days pass, across month and year ends; the program starts.
                 name = "days pass";
-                model.today = model.today.addDays(random.bounded(1, 40));
+                model.today = model.today.addDays(random.bounded(1, 45));
                 ASSERT_TRUE(common::RollForwardRecurring(path, model.today).ok());
                 model.roll();
-            } else if (op == 8) {
-                // Replicate: a copy of the row dated today, with its text, value and rule, then saved.
-                name = "copy";
-                ModelRow copy = model.rows.at(open.at(random.bounded(open.size())));
-                copy.date = model.today;
-                copy.id = insertRow(copy);
-                write(copy);
-                model.rows.append(copy);
-                save(model, copy, copy, {}, yes);
             } else {
-                // A new series, of a new text or of one used before.
                 name = "new series";
-                startSeries(model.today.addDays(random.bounded(40)));
+                startSeries(startDate(model.today));
             }
+            ++done[QString::fromLatin1(name)];
             compare(model, name);
             if (HasFatalFailure()) {
-                // The table as the failing step left it.
-                for (const ModelRow& r : stored())
-                    std::cout << "  " << r.id << " " << r.key().toStdString() << "\n";
+                for (const Stored& r : stored())
+                    std::cout << "  " << r.row.id << " " << r.row.values().toStdString() << " " << r.key.toStdString()
+                              << "\n";
                 return;
             }
         }
     }
-    std::cout << "[ model    ] " << kSequences << " sequences, " << steps << " steps\n";
+    std::cout << "[ model    ] " << kSequences << " sequences, " << steps << " steps, " << asked << " questions, "
+              << kills << " saves killed part way;";
+    for (auto it = done.cbegin(); it != done.cend(); ++it)
+        std::cout << " " << it.key().toStdString() << " " << it.value();
+    std::cout << "\n";
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(asked, 0);
 }

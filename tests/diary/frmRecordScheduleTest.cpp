@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using dialogs::Answer;
 using diarytest::at;
@@ -220,8 +223,8 @@ TEST_F(frmRecordScheduleTest, MovingAnOccurrenceAsksAndDeletesNothingPastOrPaid)
     }
 }
 
-// The row and its series are one write. A series rebuild that fails part way (the disk full at its tenth new row,
-// put here by a trigger) leaves the row as stored too: never a row with a new amount while its later occurrences
+// The row and its series are one write. A series rebuild that fails part way (the disk full at its last row, put
+// here by a trigger) leaves the row as stored too: never a row with a new amount while its later occurrences
 // keep the old one.
 TEST_F(frmRecordScheduleTest, ARowAndItsSeriesAreWrittenTogetherOrNotAtAll)
 {
@@ -243,8 +246,8 @@ TEST_F(frmRecordScheduleTest, ARowAndItsSeriesAreWrittenTogetherOrNotAtAll)
         ASSERT_TRUE(db.ok());
         ASSERT_TRUE(db->execute(sql).ok()) << sql.toStdString();
     };
-    execute(QStringLiteral("CREATE TRIGGER [fail] BEFORE INSERT ON [BILLS] WHEN (SELECT COUNT(*) FROM [BILLS]) >= 10 "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    execute(QStringLiteral("CREATE TRIGGER [fail] BEFORE UPDATE ON [BILLS] WHEN NEW.[ID] = (SELECT MAX([ID]) FROM "
+                           "[BILLS]) BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
     form.txtAmount->setText(QStringLiteral("95"));
     {
@@ -389,10 +392,10 @@ TEST_F(frmRecordScheduleTest, AnOccurrenceDeletedAloneStaysDeletedThroughLaterSa
     EXPECT_EQ(left, (QList<QDate>{QDate(2003, 11, 15), QDate(2003, 12, 15), QDate(2004, 3, 20)}));
 }
 
-// Replicate on a repeating entry makes a copy dated today with its text and rule. Saving the copy meets the open
-// occurrences of the original on other days: it asks as a date change does. No keeps the original series as it was
-// and the copy alone; Yes moves the series to the copy's day, one row a date.
-TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksBeforeItMovesTheOriginalSeries)
+// Replicate on a repeating entry makes a copy dated today with its text and rule, a series of its own. Saving it asks
+// whether it joins the original's series, naming what Yes replaces. No keeps the two series apart, the original as it
+// was; Yes makes them one series on the copy's day, one row a date.
+TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksWhetherItJoinsTheOriginalSeries)
 {
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
@@ -413,25 +416,34 @@ TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksBeforeItMovesTheOr
             form.cmdReplicate_Click();
             form.cmdUpdate_Click();
             ASSERT_EQ(script.calls().size(), 2u) << "the copy's save asks";
-            EXPECT_TRUE(script.calls().at(1).text.contains(QStringLiteral("Move its whole series")));
+            EXPECT_EQ(
+                script.calls().at(1).text,
+                QStringLiteral("'Klavierstunde' is already the text of another repeating series: 14 appointments "
+                               "'Klavierstunde' on the 20th, 20/12/2003–20/01/2005.\nJoin it? Yes makes them "
+                               "one series from this appointment on, as this appointment is: it replaces 14 "
+                               "appointments 'Klavierstunde' on the 20th, 20/12/2003–20/01/2005 with 13 "
+                               "appointments 'Klavierstunde' on the 17th, 17/01/2004–17/01/2005.\nNo keeps the two "
+                               "series apart."));
         }
         diarytest::DiaryFixture::close();
-        const QList<QVariantMap> after = rows("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[ID]");
         QList<QDate> repeating;
-        for (const QVariantMap& r : after) {
+        for (const QVariantMap& r : rows("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[ID]")) {
             if (r.value("PERIODMONTH").toInt() != 0)
                 repeating << r.value("DATE").toDateTime().date();
         }
+        QList<QDate> copied;
+        for (QDate d(2003, 12, 17); d <= QDate(2005, 1, 17); d = d.addMonths(1))
+            copied << d;
+        const QList<QVariantMap> keys =
+            rows("SELECT COUNT(DISTINCT [SeriesKey]) AS [N] FROM [APPOINTMENTS] WHERE [SeriesKey] IS NOT NULL");
         if (answer == Answer::No) {
-            ASSERT_EQ(after.size(), original.size() + 1);
-            EXPECT_EQ(repeating, original) << "the original series as it was";
-            EXPECT_EQ(after.at(0).value("DATE").toDateTime().date(), QDate(2003, 12, 17)) << "the copy, alone";
+            QList<QDate> both = original + copied;
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(repeating, both) << "two series of one text, the original as it was";
+            EXPECT_EQ(keys.at(0).value("N").toInt(), 2);
         } else {
-            QList<QDate> moved;
-            for (QDate d(2003, 12, 17); d <= QDate(2005, 1, 17); d = d.addMonths(1))
-                moved << d;
-            EXPECT_EQ(repeating, moved) << "the series on the copy's day, once a month";
-            EXPECT_EQ(after.size(), moved.size());
+            EXPECT_EQ(repeating, copied) << "one series on the copy's day from it on";
+            EXPECT_EQ(keys.at(0).value("N").toInt(), 1);
         }
     }
 }
@@ -480,4 +492,216 @@ TEST_F(frmRecordScheduleTest, RenamingASeriesBackBringsNoDeletedDateBackAndDrops
             want.append({d, d == QDate(2004, 2, 20) ? QStringLiteral("Chor neu") : QStringLiteral("Chor")});
     }
     EXPECT_EQ(got, want);
+}
+
+// Two monthly bills of a household, one renamed onto the other's text: the save asks whether to join, naming both
+// series. No keeps both as they are and takes the renamed one out of its own; a later amount change of the other asks
+// nothing and touches only its own rows. Yes makes one series on the renamed one's day.
+TEST_F(frmRecordScheduleTest, ARenameOntoAnotherSeriesTextAsksToJoinAndNoKeepsBothSeries)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        {
+            auto db = dao::Engine::instance().openDatabase(dataPath);
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS]")).ok());
+        }
+        const QString insurance = QStringLiteral("Versicherung Škoda Даль");
+        for (const auto& [day, text, amount] :
+             {std::tuple{16, insurance, 1350.50}, std::tuple{11, QStringLiteral("Bill 9999"), 109.0}}) {
+            diary::frmRecord& form = open(
+                "B", insert(QStringLiteral("BILLS"),
+                            {{"DATE", at(2003, 12, day)}, {"BILL", text}, {"AMOUNT", amount}, {"PeriodMonth", 1}}));
+            testsupport::ScriptedAnswers script; // a new series of a text of its own asks nothing
+            form.cmdUpdate_Click();
+            diarytest::DiaryFixture::close();
+        }
+        const auto idOn = [this](QDate date) {
+            const QList<QVariantMap> found =
+                testdb::rows(dataPath, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {vb::makeDate(date)});
+            return found.isEmpty() ? qint64(0) : found.at(0).value("ID").toLongLong();
+        };
+        diary::frmRecord& renamed = open("B", idOn(QDate(2004, 1, 16)));
+        renamed.txtBill->setPlainText(QStringLiteral("Bill 9999"));
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(answer);
+            renamed.cmdUpdate_Click();
+            ASSERT_EQ(script.calls().size(), 1u);
+            const QString asked = script.calls().at(0).text;
+            EXPECT_TRUE(asked.startsWith(QStringLiteral("'Bill 9999' is already the text of another repeating series: "
+                                                        "13 bills 'Bill 9999' of 109.00 on the 11th, "
+                                                        "11/01/2004–11/01/2005.\nJoin it?")))
+                << asked.toStdString();
+            EXPECT_TRUE(asked.contains(QStringLiteral("12 bills 'Versicherung Škoda Даль' of 1,350.50 on the 16th, "
+                                                      "16/02/2004–16/01/2005")))
+                << asked.toStdString();
+            EXPECT_TRUE(asked.endsWith(QStringLiteral("No saves this entry only: it takes the new text and leaves its "
+                                                      "series, and both series stay as they are.")));
+            EXPECT_FALSE(asked.contains(QStringLiteral("date has changed")));
+        }
+        diarytest::DiaryFixture::close();
+
+        // The household's own bill of 11 January: a new amount reaches its own later bills and nothing else. Joined,
+        // the series' later bills are on the 16th: that is asked, and No changes this bill alone.
+        diary::frmRecord& household = open("B", idOn(QDate(2004, 1, 11)));
+        household.txtAmount->setText(QStringLiteral("110"));
+        {
+            testsupport::ScriptedAnswers script;
+            if (answer == Answer::Yes)
+                script.answer(Answer::No);
+            household.cmdUpdate_Click();
+            if (answer == Answer::Yes) {
+                EXPECT_TRUE(script.lastMessage().startsWith(
+                    QStringLiteral("This bill repeats, and its series has bills on dates its rule does not give.\nYes "
+                                   "replaces 13 bills 'Bill 9999' of 1,350.50 on the 16th, 16/01/2004–16/01/2005")))
+                    << script.lastMessage().toStdString();
+            }
+        }
+        diarytest::DiaryFixture::close();
+        QMap<QString, int> got; // "day text amount" -> rows
+        for (const QVariantMap& r : rows("SELECT [DATE],[BILL],[AMOUNT] FROM [BILLS]"))
+            ++got[QStringLiteral("%1 %2 %3")
+                      .arg(r.value("DATE").toDateTime().date().day())
+                      .arg(r.value("BILL").toString())
+                      .arg(r.value("AMOUNT").toDouble(), 0, 'f', 2)];
+        QMap<QString, int> want;
+        if (answer == Answer::No) {
+            want = {{QStringLiteral("11 Bill 9999 109.00"), 1},
+                    {QStringLiteral("11 Bill 9999 110.00"), 13},
+                    {QStringLiteral("16 Bill 9999 1350.50"), 1},
+                    {QStringLiteral("16 ") + insurance + QStringLiteral(" 1350.50"), 13}};
+        } else {
+            // One series on the 16th from 16 January on, as the renamed bill is; the 11th up to its January bill.
+            want = {{QStringLiteral("11 Bill 9999 109.00"), 1},
+                    {QStringLiteral("11 Bill 9999 110.00"), 1},
+                    {QStringLiteral("16 Bill 9999 1350.50"), 13},
+                    {QStringLiteral("16 ") + insurance + QStringLiteral(" 1350.50"), 1}};
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
+// An occurrence renamed onto another series' text as "this entry only" stays out of its series: saving the series
+// again from its first occurrence, and the starts after, bring no second lesson to its date.
+TEST_F(frmRecordScheduleTest, AnOccurrenceRenamedAloneStaysOutOfItsSeries)
+{
+    const QString lesson = QStringLiteral("Klavierstunde 山田 Škoda Даль 🎹");
+    const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                {{"DATE", at(2003, 12, 16)}, {"APPOINTMENT", lesson}, {"PeriodMonth", 1}});
+    const qint64 violin = insert(QStringLiteral("APPOINTMENTS"),
+                                 {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Geige"}, {"PeriodMonth", 1}});
+    for (const qint64 id : {first, violin}) {
+        open("A", id).cmdUpdate_Click();
+        diarytest::DiaryFixture::close();
+    }
+    const QDate february(2004, 2, 16);
+    const auto on = [this](QDate date) {
+        return testdb::rows(dataPath, QStringLiteral("SELECT * FROM [APPOINTMENTS] WHERE [DATE]=?"),
+                            {vb::makeDate(date)});
+    };
+    diary::frmRecord& form = open("A", on(february).at(0).value("ID").toLongLong());
+    form.txtAppointment->setPlainText(QStringLiteral("Geige"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        form.cmdUpdate_Click();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("No saves this entry only")));
+    }
+    diarytest::DiaryFixture::close();
+
+    diary::frmRecord& again = open("A", first);
+    again.cboTime->setEditText(QStringLiteral("04:00 pm"));
+    {
+        testsupport::ScriptedAnswers none;
+        again.cmdUpdate_Click();
+    }
+    diarytest::DiaryFixture::close();
+    ASSERT_TRUE(common::RollForwardRecurring(dataPath, QDate(2005, 3, 1)).ok());
+    const QList<QVariantMap> there = on(february);
+    ASSERT_EQ(there.size(), 1u) << "one lesson on 16 February";
+    EXPECT_EQ(there.at(0).value("APPOINTMENT").toString(), QStringLiteral("Geige"));
+    EXPECT_EQ(there.at(0).value("PERIODMONTH").toInt(), 0);
+    EXPECT_EQ(rows("SELECT [ID] FROM [APPOINTMENTS] WHERE [APPTIME]='04:00 pm'").size(), 13u)
+        << "the first and its later lessons but February";
+    EXPECT_EQ(rows("SELECT [ID] FROM [APPOINTMENTS] WHERE [APPOINTMENT]='Geige' AND [PeriodMonth]<>0").size(), 14u)
+        << "the violin's series as it was";
+}
+
+// Every series question says what Yes does, with the texts, counts, days and amounts of the rows it concerns, and
+// speaks of a date only when one changed.
+TEST_F(frmRecordScheduleTest, EverySeriesQuestionNamesWhatYesDoes)
+{
+    const qint64 first = insert(QStringLiteral("BILLS"),
+                                {{"DATE", at(2003, 12, 5)}, {"BILL", "Strom"}, {"AMOUNT", 80}, {"PeriodMonth", 1}});
+    open("B", first).cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+    const auto idOn = [this](QDate date) {
+        return testdb::rows(dataPath, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {vb::makeDate(date)})
+            .at(0)
+            .value("ID")
+            .toLongLong();
+    };
+    // March and April take 88.00 from March on.
+    diary::frmRecord& march = open("B", idOn(QDate(2004, 3, 5)));
+    march.txtAmount->setText(QStringLiteral("88"));
+    {
+        testsupport::ScriptedAnswers none;
+        march.cmdUpdate_Click();
+    }
+    diarytest::DiaryFixture::close();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(diary::frmRecord&)> edit;
+        QString question;
+    } cases[] = {
+        {"an amount over later amounts of their own", [](diary::frmRecord& f) { f.txtAmount->setText("95"); },
+         QStringLiteral("This bill repeats, and later bills of its series hold values of their own.\nYes replaces 2 "
+                        "bills 'Strom' of 80.00 on the 5th, 05/01/2004–05/02/2004 and 11 bills 'Strom' of 88.00 on "
+                        "the 5th, 05/03/2004–05/01/2005 with 13 bills 'Strom' of 95.00 on the 5th, "
+                        "05/01/2004–05/01/2005.\nNo saves this entry only: it leaves its series, and the other bills "
+                        "stay as they are.")},
+        {"a move", [](diary::frmRecord& f) { f.txtDate->setText("07/12/2003"); },
+         QStringLiteral("This bill repeats and its date has changed from 05/12/2003 to 07/12/2003.\nYes replaces 2 "
+                        "bills 'Strom' of 80.00 on the 5th, 05/01/2004–05/02/2004 and 11 bills 'Strom' of 88.00 on "
+                        "the 5th, 05/03/2004–05/01/2005 with 13 bills 'Strom' of 80.00 on the 7th, "
+                        "07/01/2004–07/01/2005.\nNo saves this entry only: it leaves its series, and the other bills "
+                        "stay as they are.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        diary::frmRecord& form = open("B", first);
+        c.edit(form);
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        form.cmdUpdate_Click();
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_EQ(script.calls().at(0).text, c.question);
+        form.cmdCancel_Click();
+        (void)form.dtaData.refresh();
+        diarytest::DiaryFixture::close();
+        // No took the first bill out alone: put it back for the next case.
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("UPDATE [BILLS] SET [DATE]=?,[AMOUNT]=80,[PeriodMonth]=1,[SeriesKey]="
+                                       "(SELECT [SeriesKey] FROM [BILLS] WHERE [SeriesKey] IS NOT NULL LIMIT 1) "
+                                       "WHERE [ID]=?"),
+                        {at(2003, 12, 5), first})
+                .ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [SeriesSkips]")).ok());
+    }
+
+    // Deleting names the later open bills it removes with the shown one.
+    diary::frmRecord& form = open("B", idOn(QDate(2004, 11, 5)));
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes).answer(Answer::Cancel);
+    form.cmdDelete_Click();
+    ASSERT_EQ(script.calls().size(), 2u);
+    EXPECT_EQ(script.calls().at(1).text,
+              QStringLiteral("This bill repeats.\nYes deletes it and the later bills of its series that are not yet "
+                             "paid: 2 bills 'Strom' of 88.00 on the 5th, 05/12/2004–05/01/2005. Earlier and paid ones "
+                             "are kept.\nNo deletes this entry only.\nCancel deletes nothing."));
 }

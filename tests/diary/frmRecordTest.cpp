@@ -153,10 +153,13 @@ TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)
     const auto stored = rows("SELECT * FROM [BILLS] ORDER BY [ID]");
     ASSERT_EQ(stored.size(), 2);
     for (auto it = stored[0].cbegin(); it != stored[0].cend(); ++it) {
-        if (it.key() == "ID" || it.key() == "DATE")
+        if (it.key() == "ID" || it.key() == "DATE" || it.key() == "SERIESKEY")
             continue;
         EXPECT_EQ(stored[1][it.key()], it.value()) << it.key().toStdString();
     }
+    // With its rule the copy is a series of its own, which its first save may join to the source's.
+    EXPECT_FALSE(stored[1]["SERIESKEY"].toString().isEmpty());
+    EXPECT_NE(stored[1]["SERIESKEY"], stored[0]["SERIESKEY"]);
     EXPECT_EQ(stored[1]["DATE"].toDateTime().date(), QDate(2003, 12, 17));
     EXPECT_GT(stored[1]["ID"].toLongLong(), source);
     EXPECT_EQ(form.lblID2->text(), stored[1]["ID"].toString()) << "the copy is shown";

@@ -1289,3 +1289,127 @@ TEST_F(OutlookExchangeTest, EveryWayInStoresANameAsTheContactsWindowStoresItType
 }
 
 } // namespace
+
+namespace {
+
+// A household moved through the address-book folder keeps every name key its book held, whatever wrote them: a
+// business keyed by its company though its row still holds a person's name, a full name kept from the old phone
+// list, keys typed in the contacts window, a company typed in mixed case, a book that never wrote FileAs. A card
+// another program renamed since takes the keys of its new name.
+TEST_F(OutlookExchangeTest, AMoveKeepsTheNameKeysTheBookHeld)
+{
+    for (const bool upper : {true, false}) {
+        SCOPED_TRACE(upper ? "capitals" : "proper case");
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        const auto cased = [upper](const char* text) {
+            const QString t = QString::fromUtf8(text);
+            return upper ? t.toUpper() : t;
+        };
+        addContact({{"CompanyName", cased("Firm 0")},
+                    {"LastName", cased("Firm 0")},
+                    {"FirstName", "Name0"},
+                    {"SORTNAME", cased("Firm 0")},
+                    {"Fullname", cased("Firm 0")},
+                    {"Private", false}});
+        addContact({{"FirstName", "Oswin"},
+                    {"MiddleName", "Lyle"},
+                    {"LastName", cased("Merridew")},
+                    {"SORTNAME", cased("Merridew") + ", Oswin Lyle"},
+                    {"Fullname", "Oswin Lyle " + cased("Merridew")},
+                    {"Private", true}});
+        const ::contacts::NameBoxes typed =
+            ::contacts::UpdateRecord({{}, "walsh", "Rose", "Clare", true, {}, {}, {}}, upper);
+        addContact({{"FirstName", typed.firstName},
+                    {"MiddleName", typed.middleName},
+                    {"LastName", typed.surname},
+                    {"SORTNAME", typed.sortName},
+                    {"FileAs", typed.fileAs},
+                    {"Fullname", typed.fullName},
+                    {"Private", true}});
+        const ::contacts::NameBoxes firm =
+            ::contacts::UpdateRecord({"Müller GmbH", {}, {}, {}, false, {}, {}, {}}, upper);
+        addContact({{"CompanyName", firm.companyName},
+                    {"LastName", firm.surname},
+                    {"SORTNAME", firm.sortName},
+                    {"FileAs", firm.fileAs},
+                    {"Fullname", firm.fullName},
+                    {"Private", false}});
+        const QList<QVariantMap> before = contacts();
+        auto rows = ol::exportRows(m_db);
+        ASSERT_TRUE(rows.ok());
+        QList<ol::ListRow> list;
+        for (const QStringList& cells : *rows)
+            list << ol::ListRow{cells, true};
+        m_root = homeFile(upper ? QStringLiteral("pim-upper") : QStringLiteral("pim-proper"));
+        ASSERT_TRUE(QDir().mkpath(m_root));
+        PimStore store(m_root);
+        ASSERT_TRUE(ol::exportContacts(store, m_db, list, kDmy, kDmy).error.isEmpty());
+
+        const QString newHome = homeFile(upper ? QStringLiteral("NEWU.MDB") : QStringLiteral("NEWP.MDB"));
+        ASSERT_TRUE(testdb::makeDatabase(newHome, data::DatabaseFile::Contacts));
+        auto opened = dao::Engine::instance().openDatabase(newHome);
+        ASSERT_TRUE(opened.ok());
+        const ol::ContactPreview listed = ol::previewContacts(store, *opened, {kDmy, upper});
+        QList<ol::ListRow> chosen;
+        for (const QStringList& cells : listed.rows)
+            chosen << ol::ListRow{cells, true};
+        ASSERT_TRUE(ol::importContacts(*opened, chosen, {kDmy, upper}).error.isEmpty());
+        const QList<QVariantMap> after = testdb::rows(newHome, "SELECT * FROM [Contacts] ORDER BY [ID]");
+        ASSERT_EQ(after.size(), before.size());
+        for (const QVariantMap& was : before) {
+            const QString fileAs = was.value("FILEAS").toString().isEmpty() ? was.value("SORTNAME").toString()
+                                                                            : was.value("FILEAS").toString();
+            SCOPED_TRACE(fileAs.toStdString());
+            const auto now = std::find_if(after.cbegin(), after.cend(), [&](const QVariantMap& row) {
+                return row.value("LASTNAME") == was.value("LASTNAME");
+            });
+            ASSERT_NE(now, after.cend());
+            for (const char* field : {"SORTNAME", "FULLNAME", "COMPANYNAME", "FIRSTNAME", "MIDDLENAME", "PRIVATE"})
+                EXPECT_EQ(now->value(field).toString(), was.value(field).toString()) << field;
+            EXPECT_EQ(now->value("FILEAS").toString(), fileAs);
+        }
+
+        // A move by the record file keeps them too.
+        {
+            auto listedRows = exchange::contactRows(m_db);
+            ASSERT_TRUE(listedRows.ok());
+            auto file = exchange::writeContactsFile(m_db, listedRows->rows);
+            ASSERT_TRUE(file.ok());
+            const QString third = homeFile(upper ? QStringLiteral("FILEU.MDB") : QStringLiteral("FILEP.MDB"));
+            ASSERT_TRUE(testdb::makeDatabase(third, data::DatabaseFile::Contacts));
+            auto db = dao::Engine::instance().openDatabase(third);
+            ASSERT_TRUE(db.ok());
+            QStringList keys;
+            for (const QVariantMap& was : before)
+                keys << was.value("SORTNAME").toString();
+            exchange::RecordReader reader(exchange::contactsLayout(), file->bytes);
+            ASSERT_EQ(exchange::importContactsFile(*db, reader, keys, upper).added, before.size());
+            const QList<QVariantMap> moved = testdb::rows(third, "SELECT * FROM [Contacts] ORDER BY [ID]");
+            for (const QVariantMap& was : before) {
+                const auto now = std::find_if(moved.cbegin(), moved.cend(), [&](const QVariantMap& row) {
+                    return row.value("SORTNAME") == was.value("SORTNAME");
+                });
+                ASSERT_NE(now, moved.cend()) << was.value("SORTNAME").toString().toStdString();
+                EXPECT_EQ(now->value("FULLNAME").toString(), was.value("FULLNAME").toString());
+            }
+        }
+
+        // Another program renames the person: the full name the book kept names someone else now, and goes.
+        const QList<QVariantMap> linked = contacts();
+        const auto merridew = std::find_if(linked.cbegin(), linked.cend(), [](const QVariantMap& row) {
+            return row.value("FIRSTNAME").toString() == u"Oswin";
+        });
+        ASSERT_NE(merridew, linked.cend());
+        auto card = store.findContact(merridew->value("ENTRYID").toString());
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->card.text(QString::fromLatin1(::contacts::kOwnFullName)), "Oswin Lyle " + cased("Merridew"));
+        card->card.set(platform::pim::Property::fromComponents("N", {"Merridew", "Oscar", "Lyle", "", ""}));
+        card->card.remove("X-FILE-AS");
+        const QStringList cells = ol::contactCells(*card, {kDmy, upper});
+        EXPECT_EQ(cells.value(ol::kOwnFullNameCell), "");
+        EXPECT_EQ(cells.value(ol::kFileAsColumn),
+                  ::contacts::UpdateRecord({{}, "Merridew", "Oscar", "Lyle", true, {}, {}, {}}, upper).sortName);
+    }
+}
+
+} // namespace

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using mainwindowtest::at;
 
@@ -541,7 +544,8 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffers
         EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
             << script.lastMessage().toStdString();
     }
-    EXPECT_EQ(grid(*w).caption(), "MOVIES - The database file 'MOVIES.MDB' is damaged.");
+    EXPECT_TRUE(grid(*w).caption().startsWith("MOVIES - The database file 'MOVIES.MDB' is damaged."))
+        << grid(*w).caption().toStdString();
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
@@ -554,6 +558,111 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffers
                                             aside + ".");
     }
     EXPECT_EQ(grid(*w).caption(), "MOVIES");
+}
+
+// Damage past the rows a list reads first: the list's first screens come, the rest meets the damage. The list then
+// shows no blank rows but says the file is damaged and offers the repair; New and Edit say it; nothing is written
+// into the file meanwhile.
+TEST_F(SubjectBrowserTest, ABookDamagedPastItsFirstRowsSaysSoWhenTheRestIsRead)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    {
+        auto db = dao::Engine::instance().openDatabase(movies);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < 600; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [MOVIES] ([TITLE], [COMMENTS]) VALUES (?, ?)",
+                                    {QString("Film %1").arg(i, 3, 10, QChar(u'0')), QString(200, u'x')})
+                            .ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+        // As a household's file has it: the list is read in the order of its index, share by share.
+        ASSERT_TRUE(data::CreateEngineIndexes(*db, data::DatabaseFile::Movies).ok());
+    }
+    QList<int> lastPages;
+    for (const QVariantMap& row : testdb::rows(movies, "SELECT pageno FROM dbstat WHERE name='MOVIES' AND "
+                                                       "pagetype='leaf' ORDER BY pageno DESC LIMIT 3"))
+        lastPages << row.value("PAGENO").toInt();
+    ASSERT_EQ(lastPages.size(), 3);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (const int page : lastPages) {
+            ASSERT_TRUE(file.seek(qint64(page - 1) * 4096));
+            ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+        }
+    }
+    const QByteArray damaged = [&] {
+        QFile file(movies);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    w->DisplayCategory("Movies");
+    common::RecordsetModel& model = grid(*w).model();
+    ASSERT_FALSE(model.allRowsRead()) << "the first rows are read, the rest is to come";
+    EXPECT_TRUE(script.calls().empty());
+    model.startReadTurns();
+    for (int pass = 0; pass < 10000 && script.calls().empty(); ++pass)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
+        << script.lastMessage().toStdString();
+    EXPECT_TRUE(script.lastMessage().contains("Repair it now")) << script.lastMessage().toStdString();
+    EXPECT_TRUE(grid(*w).caption().startsWith("MOVIES - The database file 'MOVIES.MDB' is damaged."))
+        << grid(*w).caption().toStdString();
+    EXPECT_EQ(model.recordCount(), 0) << "no screens of blank rows";
+
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+    w->ShowEdit();
+    w->panNew_Click();
+    EXPECT_TRUE(opened.isEmpty()) << "no form on the damaged file";
+    ASSERT_EQ(script.calls().size(), 4u);
+    EXPECT_TRUE(script.lastMessage().contains("'MOVIES.MDB' is damaged")) << script.lastMessage().toStdString();
+    const auto another = dao::Engine::instance().openDatabase(movies);
+    ASSERT_FALSE(another.ok()) << "no one writes into it";
+    EXPECT_EQ(another.error().number, dao::Err::Corrupt);
+    QFile file(movies);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+// A book moved to another disk and linked back: the list is empty with the reason, never "not a database", and New
+// and Edit say it too, with how to name the file itself.
+TEST_F(SubjectBrowserTest, ABookKeptThroughALinkSaysSoInItsListAndInNewAndEdit)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"TITLE", "Vertigo"}});
+    ASSERT_TRUE(QDir(home()).mkdir("otherdisk"));
+    const QString moved = homeFile("otherdisk/MOVIES.MDB");
+    ASSERT_TRUE(QFile::rename(movies, moved));
+    ASSERT_TRUE(QFile::link(moved, movies));
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK)
+        .answer(dialogs::Answer::OK)
+        .answer(dialogs::Answer::Yes)
+        .answer(dialogs::Answer::OK);
+    w->DisplayCategory("Movies");
+    ASSERT_EQ(script.calls().size(), 1u);
+    const QString told = script.lastMessage();
+    EXPECT_TRUE(told.startsWith("The file 'MOVIES.MDB' is a link to '" + moved + "'.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("does not follow links")) << told.toStdString();
+    EXPECT_TRUE(told.contains("MovieDBPath=" + moved)) << told.toStdString();
+    EXPECT_FALSE(told.contains("not a database")) << told.toStdString();
+    EXPECT_TRUE(grid(*w).caption().startsWith("MOVIES - The file 'MOVIES.MDB' is a link to"))
+        << grid(*w).caption().toStdString();
+    w->ShowEdit();
+    EXPECT_EQ(script.lastMessage(), told);
+    w->panNew_Click();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(script.calls().size(), 4u);
+    EXPECT_EQ(script.lastMessage(), told);
+    EXPECT_TRUE(QFileInfo(movies).isSymLink()) << "the link is the user's";
+    EXPECT_EQ(testdb::rows(moved, "SELECT [TITLE] FROM [MOVIES]").size(), 1);
 }
 
 TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
@@ -974,6 +1083,54 @@ TEST_F(SubjectBrowserTest, EveryContactsListShowsABookWithoutTheOrderKeyWhole)
 // A key typed while the rest of the contacts is still read is answered at once from the rows read: a search whose
 // match lies in the rest waits for it, the window answering meanwhile, and lands on the row a search over the whole
 // book finds. A text typed meanwhile replaces the waiting search.
+// The import reminder of the address-book folder is asked as the contacts button is clicked, before the contacts are
+// shown: asked after their reading, it came up under the search the user was typing, and a Return meant for the
+// search answered it unseen. Its answer given, the contacts are shown as ever.
+TEST_F(SubjectBrowserTest, TheImportReminderIsAskedBeforeTheContactsAreShown)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const bool usedOutlook = std::exchange(g.UseOutlook, true);
+    const auto restore = qScopeGuard([&g, usedOutlook] { g.UseOutlook = usedOutlook; });
+    testdb::insert(g.ContactsDBPath, "Contacts", {{"SORTNAME", "Ames, Bo"}, {"Invisible", false}});
+    auto w = load();
+    w->show();
+    w->txtSearch().setFocus();
+    struct Asked
+    {
+        QString title;
+        QString sectionShown;
+        int rowsShown;
+        bool unbidden;
+    };
+    class Recorder final : public testsupport::MessagesOnlyUser
+    {
+    public:
+        explicit Recorder(frmQuillo& window) : m_window(window) {}
+        dialogs::Answer message(const dialogs::MessageRequest& request) override
+        {
+            asked.push_back({request.title, data::appGlobals().SectionCode,
+                             m_window.subjectGrid().grid().model().recordCount(), request.unbidden});
+            return dialogs::Answer::No;
+        }
+        std::vector<Asked> asked;
+
+    private:
+        frmQuillo& m_window;
+    } user(*w);
+    const dialogs::ScopedPrompter scope(user);
+    w->cmdCat(8)->click();
+    ASSERT_EQ(user.asked.size(), 1u);
+    EXPECT_EQ(user.asked[0].title, "Update Address Book Contacts");
+    EXPECT_NE(user.asked[0].sectionShown, "P") << "asked before the contacts are shown";
+    EXPECT_EQ(user.asked[0].rowsShown, 0);
+    EXPECT_TRUE(user.asked[0].unbidden) << "keys typed as it comes up do not answer it";
+    EXPECT_EQ(g.SectionCode, "P");
+    EXPECT_EQ(grid(*w).model().recordCount(), 1);
+    // Another book asks nothing.
+    w->cmdCat(9)->click();
+    EXPECT_EQ(user.asked.size(), 1u);
+}
+
 TEST_F(SubjectBrowserTest, AKeyTypedWhileTheRestIsReadFindsItsRowWhenItArrives)
 {
     // More than the first rows and a whole share after them, so the match comes in a later share.
@@ -1177,7 +1334,12 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     Q_EMIT g.rowDoubleClicked(g.model().rowOfId(milk), 1);
     EXPECT_DOUBLE_EQ(g.model().value(g.model().rowOfId(milk), 4).toDouble(), 2.5);
 
-    w->panEditS_Click();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->panEditS_Click();
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 2 items picked on the shopping list?");
+    }
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
     EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
     EXPECT_EQ(g.currentRow(), 0);
@@ -1209,6 +1371,21 @@ TEST_F(SubjectBrowserTest, EnterInTheSearchBoxAsksBeforeTheTicksGo)
     }
     EXPECT_EQ(picks(), 0);
     EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 0.00");
+
+    // The Clear button beside the box asks the same, and No keeps every tick.
+    {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("UPDATE [SHOPPING] SET [PICK]=-1 WHERE [ITEM]<>'Salt'").ok());
+    }
+    w->DisplayCategory("Shopping");
+    for (const dialogs::Answer answer : {dialogs::Answer::No, dialogs::Answer::Yes}) {
+        testsupport::ScriptedAnswers script;
+        script.answer(answer);
+        Q_EMIT w->panEditS().clicked();
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 3 items picked on the shopping list?");
+        EXPECT_EQ(picks(), answer == dialogs::Answer::No ? 3u : 0u);
+    }
 }
 
 TEST_F(SubjectBrowserTest, HeadingsSortUpDownUpAndGroupedViewsByCategory)

@@ -115,6 +115,8 @@ TEST_F(ProgramWiring, TheStartTellsOfAChangeOfCaseAKillEnded)
                           .arg(id)
                           .toUtf8()) > 0;
         out.close();
+        // Owner-only, as the program writes its record.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ::_exit(kept ? 9 : 1);
     }
     int status = 0;

@@ -2,10 +2,12 @@
 
 #include "StartupFixture.h"
 #include "common/BlankRowNotes.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "data/SchemaLinks.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
+#include "startup/StandInRecords.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -264,6 +268,37 @@ TEST_F(StartupForm, ABlankRecordAKilledRunLeftIsGoneBeforeTheMainWindowLists)
     ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.first().value("ID").toLongLong(), kept);
+}
+
+// A golfer renamed in the last release kept his earlier rounds under his old name there. This version's first start
+// keeps every round, lists the old ones under a golfer of the old name, and says so once; the next start says
+// nothing.
+TEST_F(StartupForm, RoundsOfAGolferRenamedInTheLastReleaseAreKeptAndTold)
+{
+    const QString sports = makeDatabase(data::DatabaseFile::Sports);
+    const qint64 robert = insert(sports, "General", {{"USERNAME", "Robert"}});
+    for (int i = 0; i < 3; ++i)
+        insert(sports, "Golf", {{"USERNAME", "Robert"}, {"IDNUM", robert}, {"SCORE", 80 + i}});
+    for (int i = 0; i < 2; ++i)
+        insert(sports, "Golf", {{"USERNAME", "Bob"}, {"IDNUM", 0}, {"SCORE", 90 + i}});
+
+    const QString told = toldAtStart();
+    EXPECT_TRUE(told.contains("2 rounds saved under \"Bob\"")) << told.toStdString();
+    EXPECT_EQ(rows(sports, "SELECT [ID] FROM [Golf]").size(), 5);
+    const QList<QVariantMap> bob = rows(sports, "SELECT [ID] FROM [General] WHERE [USERNAME]='Bob'");
+    ASSERT_EQ(bob.size(), 1);
+    const auto roundsOf = [&](qint64 golfer) {
+        return testdb::rows(sports, "SELECT [ID] FROM [Golf] WHERE [IDNUM]=?", {golfer}).size();
+    };
+    EXPECT_EQ(roundsOf(bob.first().value("ID").toLongLong()), 2);
+    EXPECT_EQ(roundsOf(robert), 3);
+
+    testsupport::ScriptedAnswers again;
+    Calls calls;
+    Startup second(hooks(calls));
+    ASSERT_EQ(second.Load(), Startup::LoadResult::Continue);
+    EXPECT_TRUE(again.calls().empty());
+    EXPECT_EQ(rows(sports, "SELECT [ID] FROM [General]").size(), 2);
 }
 
 TEST_F(StartupForm, SplashShownAsTheSettingSays)
@@ -709,7 +744,7 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
         told =
             left ? start({dialogs::Answer::Yes, answer, dialogs::Answer::OK}) : start({dialogs::Answer::Yes, answer});
         ASSERT_EQ(told.size(), left ? 3 : 2);
-        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, FirstName: yours \"Eva-Maria\", theirs \"Ev\""))
+        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, First Name: yours \"Eva-Maria\", theirs \"Ev\""))
             << told[1].toStdString();
         if (left) {
             EXPECT_TRUE(told[2].contains("asked about them again at the next start")) << told[2].toStdString();
@@ -720,9 +755,11 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
     EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
 }
 
-// A record changed in most of its fields on the stand-in while the family's record under its number changed too is
-// another record or the same one changed much on both sides: the user says which, so it is neither doubled nor
-// written over without a word.
+// A record of the stand-in whose number the family's file gives a record that shares few of its values (the stand-in
+// files were not a copy of the family's) is another record or the same one changed much: the user says which, so it
+// is neither doubled nor written over without a word. One changed on the stand-in from the family's values is the
+// family's record, and only the field both sides changed is asked about; so is one a return brought there before,
+// in a later run on the same stand-ins.
 TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOrWrittenOver)
 {
     ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
@@ -734,20 +771,34 @@ TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOr
         ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
         exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE ID = 1");
     };
-    // No: compared field by field, and the user keeps the stand-in's.
+    // The family's record as the run began: the last name comes, the first name both changed is asked.
     ASSERT_NO_FATAL_FAILURE(changeBothSides("Jo"));
-    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::No, dialogs::Answer::Yes});
-    ASSERT_EQ(told.size(), 3);
-    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
-    EXPECT_TRUE(told[2].contains("yours")) << told[2].toStdString();
+    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("First Name: yours \"Jo\", theirs \"Ev\"")) << told[1].toStdString();
+    EXPECT_FALSE(told[1].contains("Surname")) << told[1].toStdString();
     EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts", {}),
               (QList<QVariantMap>{{{"LASTNAME", "Müller"}, {"FIRSTNAME", "Jo"}}}));
 
-    // Yes: another record, added beside the family's.
+    // The record the last return brought is that record however much both sides changed it since: the surname the
+    // family changed stays, the first name both changed is asked.
     ASSERT_NO_FATAL_FAILURE(changeBothSides("Ute"));
     exec(familyContacts, "UPDATE Contacts SET LastName = 'Schmidt' WHERE ID = 1");
     told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
     ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("First Name: yours \"Ute\", theirs \"Ev\"")) << told[1].toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts", {}),
+              (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Ute"}}}));
+
+    // Stand-in files made anew meanwhile hold records of their own under the family's numbers. Yes: another record,
+    // added beside the family's.
+    ASSERT_TRUE(QFile::remove(homeFile("CONTACTS.MDB")));
+    makeDatabase(data::DatabaseFile::Contacts);
+    insert(homeFile("CONTACTS.MDB"), "Contacts", {{"LastName", "Müller"}, {"FirstName", "Uta"}});
+    ASSERT_NO_FATAL_FAILURE(changeBothSides("Ute"));
+    told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
     EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts ORDER BY ID", {}),
               (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Ev"}},
                                   {{"LASTNAME", "Müller"}, {"FIRSTNAME", "Ute"}}}));
@@ -906,3 +957,456 @@ TEST_F(StartupForm, ThePrinterIsAskedForOnceTheMainWindowIsOnScreen)
 }
 
 } // namespace
+
+// What a return answers, by the kind of question: the list Yes with every deleted record ticked as `tick` says, a
+// field both sides changed as `clash` says, the reminder without records No (the stand-ins are done), any notice OK.
+class ReturnUser final : public testsupport::MessagesOnlyUser
+{
+public:
+    explicit ReturnUser(bool tick = false, dialogs::Answer clash = dialogs::Answer::Yes) : m_tick(tick), m_clash(clash)
+    {
+    }
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        said << request.text;
+        if (request.text.contains("Remind you of them"))
+            return dialogs::Answer::No;
+        if (request.text.contains("yours"))
+            return m_clash;
+        return dialogs::offers(request.style.buttons(), dialogs::Answer::Yes) ? dialogs::Answer::Yes
+                                                                              : dialogs::Answer::OK;
+    }
+    dialogs::ListAnswer list(const dialogs::ListRequest& request) override
+    {
+        lists << request;
+        said << dialogs::listAsText(request);
+        dialogs::ListAnswer answer{dialogs::Answer::Yes, {}};
+        for (const dialogs::ListItem& item : request.items)
+            answer.checked << (item.checkable && m_tick);
+        return answer;
+    }
+    QStringList said;
+    QList<dialogs::ListRequest> lists;
+
+private:
+    bool m_tick;
+    dialogs::Answer m_clash;
+};
+
+// B changed the nickname and the company on the stand-in, the family the e-mail and the company meanwhile: the
+// nickname and the e-mail both stay without a word; only the company is asked, by the window's label, and "yours" is
+// what B typed.
+TEST_F(StandInReturn, OnlyFieldsChangedOnTheStandInAreWrittenAndOnlyAFieldBothChangedIsAsked)
+{
+    exec(familyContacts, "UPDATE Contacts SET NickName = 'Evi', Email1Address = 'eva@old.example', CompanyName = "
+                         "'Alt' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"),
+         "UPDATE Contacts SET NickName = 'Evchen', CompanyName = 'B GmbH' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts,
+         "UPDATE Contacts SET Email1Address = 'eva@new.example', CompanyName = 'A AG' WHERE LastName = 'Schmidt'");
+    // Cancel leaves the record for the next start; No keeps theirs of the company alone.
+    for (const dialogs::Answer clash : {dialogs::Answer::Cancel, dialogs::Answer::No}) {
+        const bool left = clash == dialogs::Answer::Cancel;
+        const QStringList told =
+            left ? start({dialogs::Answer::Yes, clash, dialogs::Answer::OK}) : start({dialogs::Answer::Yes, clash});
+        ASSERT_EQ(told.size(), left ? 3 : 2);
+        EXPECT_TRUE(told[1].contains("Company: yours \"B GmbH\", theirs \"A AG\"")) << told[1].toStdString();
+        EXPECT_FALSE(told[1].contains("mail") || told[1].contains("Nickname")) << told[1].toStdString();
+        const QList<QVariantMap> family =
+            rows(familyContacts, "SELECT NickName, Email1Address, CompanyName FROM Contacts", {});
+        ASSERT_EQ(family.size(), 1);
+        EXPECT_EQ(family[0].value("NICKNAME").toString(), left ? "Evi" : "Evchen");
+        EXPECT_EQ(family[0].value("EMAIL1ADDRESS").toString(), "eva@new.example");
+        EXPECT_EQ(family[0].value("COMPANYNAME").toString(), "A AG");
+    }
+    EXPECT_TRUE(start({}).isEmpty()) << "asked once";
+}
+
+// A stand-in book from before the order key: the keys the program writes into every contact, and the time a save
+// into a linked card stamps, are no change of the user's, and nothing is named at the return.
+TEST_F(StandInReturn, WhatTheProgramFillsItselfOnAStandInIsNoChange)
+{
+    for (int i = 0; i < 30; ++i)
+        insert(familyContacts, "Contacts", {{"LastName", QStringLiteral("Name%1").arg(i)}, {"FirstName", "Jo"}});
+    exec(familyContacts, "UPDATE Contacts SET ENTRYID = 'card-3' WHERE LastName = 'Name3'");
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET SORTKEY = NULL");
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    {
+        auto db = dao::Engine::instance().openDatabase(homeFile("CONTACTS.MDB"));
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(data::prepareContactOrder(*db));
+    }
+    exec(homeFile("CONTACTS.MDB"),
+         "UPDATE Contacts SET LastModificationTime = '2026-01-01 10:00' WHERE LastName = 'Name3'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const QString before = root.filePath("contacts-before.mdb");
+    ASSERT_TRUE(QFile::copy(familyContacts, before));
+    const QStringList told = start({dialogs::Answer::No});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("No record added to them then")) << told[0].left(2000).toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts ORDER BY ID", {}),
+              rows(before, "SELECT * FROM Contacts ORDER BY ID", {}));
+}
+
+// Records deleted on the stand-in that the family's files still hold are named, each with a box to delete it there
+// too, unticked: kept unless the user ticks it, and asked about once.
+TEST_F(StandInReturn, RecordsDeletedOnTheStandInAreNamedAndDeletedFromTheFamilysFilesOnlyWhenTicked)
+{
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "ticked" : "left unticked");
+        const QString text = tick ? QStringLiteral("Kino") : QStringLiteral("Theater");
+        insert(familyDiary, "APPOINTMENTS", {{"DATE", QDate(2026, 12, 20)}, {"APPOINTMENT", text}});
+        QFile::remove(homeFile("ZELTO.MDB"));
+        ASSERT_TRUE(QFile::copy(familyDiary, homeFile("ZELTO.MDB")));
+        ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+        ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+        exec(homeFile("ZELTO.MDB"), QStringLiteral("DELETE FROM APPOINTMENTS WHERE APPOINTMENT = '%1'").arg(text));
+        ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+        ReturnUser user(tick);
+        {
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+        }
+        ASSERT_EQ(user.lists.size(), 1) << user.said.join("\n---\n").toStdString();
+        const dialogs::ListRequest& asked = user.lists[0];
+        EXPECT_TRUE(asked.text.contains("1 record deleted then is still in the family's files"))
+            << asked.text.toStdString();
+        ASSERT_EQ(asked.items.size(), 1);
+        EXPECT_EQ(asked.items[0].text, QStringLiteral("Appointment 20/12/2026 %1 (deleted)").arg(text));
+        EXPECT_TRUE(asked.items[0].checkable);
+        EXPECT_FALSE(asked.items[0].checked) << "kept unless ticked";
+        EXPECT_EQ(appointments(familyDiary, text), tick ? 0 : 1);
+        EXPECT_TRUE(start({}).isEmpty()) << "asked about once";
+    }
+}
+
+// A return stopped at any of its writes (each statement, each file's commit) and done again at the next start brings
+// every record once: the appointment, the contact, its detail row and the event that names it, across two files.
+TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
+{
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
+               {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    const qint64 standInMueller =
+        value(homeFile("CONTACTS.MDB"), "SELECT ID FROM Contacts WHERE LastName = 'Müller'").toLongLong();
+    insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", standInMueller}, {"USERNAME", "anna.m"}});
+    insert(homeFile("ZELTO.MDB"), "EVENTS",
+           {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
+    // Every file of the two homes, to start each stop from the same place.
+    const QStringList folders{QFileInfo(homeFile("ZELTO.MDB")).path(), familyFolder};
+    // With each file's permissions: a note the program reads back is trusted only when it is owner-only.
+    const auto snapshot = [&folders] {
+        QMap<QString, std::pair<QByteArray, QFileDevice::Permissions>> files;
+        for (const QString& folder : folders)
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+                QFile file(f.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    files.insert(f.filePath(), {file.readAll(), file.permissions()});
+            }
+        return files;
+    };
+    const auto initial = snapshot();
+    const auto restore = [&] {
+        for (const QString& folder : folders)
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                if (!initial.contains(f.filePath()))
+                    QFile::remove(f.filePath());
+        for (auto it = initial.cbegin(); it != initial.cend(); ++it) {
+            QFile file(it.key());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(it.value().first);
+            ASSERT_TRUE(file.setPermissions(it.value().second));
+        }
+    };
+    int stops = 0;
+    for (int stopAt = 0;; ++stopAt) {
+        restore();
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            int seen = 0;
+            startup::setStandInReturnStepHook([&](const QString&) {
+                if (seen++ == stopAt)
+                    _exit(0); // killed here
+            });
+            ReturnUser user;
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string where = "stopped at write " + std::to_string(stopAt);
+        {
+            ReturnUser user;
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+        }
+        EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1) << where;
+        EXPECT_EQ(contacts(familyContacts, "Müller"), 1) << where;
+        const qint64 familyMueller =
+            value(familyContacts, "SELECT ID FROM Contacts WHERE LastName = 'Müller'").toLongLong();
+        EXPECT_EQ(rows(familyContacts, "SELECT * FROM ContactData WHERE USERNAME = 'anna.m'", {}).size(), 1) << where;
+        EXPECT_EQ(value(familyContacts, "SELECT ID FROM ContactData WHERE USERNAME = 'anna.m'").toLongLong(),
+                  familyMueller)
+            << where;
+        EXPECT_EQ(rows(familyDiary, "SELECT * FROM EVENTS WHERE EVENT = 'Anna'", {}).size(), 1) << where;
+        EXPECT_EQ(value(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = 'Anna'").toLongLong(), familyMueller)
+            << where;
+        EXPECT_TRUE(start({}).isEmpty()) << where << ": asked again after it was done";
+        if (WEXITSTATUS(status) == 1)
+            break;
+        ++stops;
+    }
+    // Four rows and their notes in two files, two commits.
+    EXPECT_GE(stops, 10);
+}
+
+// Rows without a counter (categories, payments, invoice lines) are known by the engine's number: a category deleted
+// on the stand-in that the family changed meanwhile is still named, and the new category the stand-in gave its number
+// is added beside the family's, never written over it (nor over the family's only category).
+TEST_F(StandInReturn, ARowWithoutACounterIsKnownByItsNumberNotTakenForTheOneAddedInItsPlace)
+{
+    insert(familyContacts, "Category", {{"Category", "Kochen"}, {"Invisible", false}});
+    insert(familyContacts, "Category", {{"Category", "Garten"}, {"Invisible", false}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"), "DELETE FROM Category WHERE Category = 'Garten'");
+    insert(homeFile("CONTACTS.MDB"), "Category", {{"Category", "Reisen"}, {"Invisible", false}});
+    ASSERT_EQ(value(homeFile("CONTACTS.MDB"), "SELECT rowid FROM Category WHERE Category = 'Reisen'").toInt(), 2)
+        << "the engine gives the deleted row's number to the next";
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts, "UPDATE Category SET Invisible = -1 WHERE Category = 'Garten'");
+    ReturnUser user(true);
+    {
+        const dialogs::ScopedPrompter scope(user);
+        runStart();
+    }
+    ASSERT_EQ(user.lists.size(), 1) << user.said.join("\n---\n").toStdString();
+    QStringList items;
+    for (const dialogs::ListItem& item : user.lists[0].items)
+        items << item.text;
+    EXPECT_EQ(items, (QStringList{"Category Reisen", "Category Garten (deleted)"}));
+    EXPECT_EQ(rows(familyContacts, "SELECT Category FROM Category ORDER BY Category", {}),
+              (QList<QVariantMap>{{{"CATEGORY", "Kochen"}}, {{"CATEGORY", "Reisen"}}}));
+    EXPECT_TRUE(start({}).isEmpty()) << "asked once";
+
+    // The family's file gives the number of the category brought to a later one added there, once it is deleted: a
+    // later run that deletes the category on the stand-in takes the new one for nothing.
+    const QVariant brought = value(familyContacts, "SELECT rowid FROM Category WHERE Category = 'Reisen'");
+    exec(familyContacts, "DELETE FROM Category WHERE Category = 'Reisen'");
+    insert(familyContacts, "Category", {{"Category", "Sport"}, {"Invisible", false}});
+    insert(familyContacts, "Category", {{"Category", "Tanz"}, {"Invisible", false}});
+    ASSERT_EQ(value(familyContacts, "SELECT rowid FROM Category WHERE Category = 'Tanz'"), brought);
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"), "DELETE FROM Category WHERE Category = 'Reisen'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    ReturnUser later(true);
+    {
+        const dialogs::ScopedPrompter scope(later);
+        runStart();
+    }
+    EXPECT_TRUE(later.lists.isEmpty()) << dialogs::listAsText(later.lists.value(0)).toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT Category FROM Category ORDER BY Category", {}),
+              (QList<QVariantMap>{{{"CATEGORY", "Kochen"}}, {{"CATEGORY", "Sport"}}, {{"CATEGORY", "Tanz"}}}));
+}
+
+// A bill the family deleted meanwhile, which the stand-in user changed and paid a part of, comes back whole: with the
+// payments it had and the one added, all naming its new number. A contact the family deleted, to which the stand-in
+// user added a picture set, comes back with it, and an event added then names it.
+TEST_F(StandInReturn, ARecordTheFamilyDeletedComesBackWholeWhereTheStandInChangedOrAddedToIt)
+{
+    const QString accounts = familyFile(data::DatabaseFile::Accounts);
+    insert(accounts, "Bill", {{"Vendor", "Miete"}, {"Amount", 900}});
+    const qint64 bill = insert(accounts, "Bill", {{"Vendor", "Stadtwerke"}, {"Amount", 120}});
+    insert(accounts, "Payments", {{"ID", bill}, {"Vendor", "Stadtwerke"}, {"Amount", 40}});
+    insert(accounts, "Payments", {{"ID", bill}, {"Vendor", "Stadtwerke"}, {"Amount", 30}});
+    const qint64 weber = insert(familyContacts, "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    insert(familyContacts, "ContactData", {{"ID", weber}, {"USERNAME", "jo.w"}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QFile::copy(accounts, homeFile("ACCOUNTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("ACCOUNTS.MDB"), "UPDATE Bill SET Amount = 125 WHERE Vendor = 'Stadtwerke'");
+    insert(homeFile("ACCOUNTS.MDB"), "Payments", {{"ID", bill}, {"Vendor", "Stadtwerke"}, {"Amount", 50}});
+    insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", weber}, {"USERNAME", "jo.weber"}});
+    insert(homeFile("ZELTO.MDB"), "EVENTS",
+           {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Jo"}, {"ContactID", weber}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(accounts, "DELETE FROM Payments");
+    exec(accounts, "DELETE FROM Bill WHERE Vendor = 'Stadtwerke'");
+    exec(familyContacts, "DELETE FROM ContactData");
+    exec(familyContacts, "DELETE FROM Contacts WHERE LastName = 'Weber'");
+
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    const qint64 familyBill = value(accounts, "SELECT ID FROM Bill WHERE Vendor = 'Stadtwerke'").toLongLong();
+    EXPECT_EQ(
+        rows(accounts, "SELECT Vendor, Amount FROM Bill ORDER BY ID", {}),
+        (QList<QVariantMap>{{{"VENDOR", "Miete"}, {"AMOUNT", 900.0}}, {{"VENDOR", "Stadtwerke"}, {"AMOUNT", 125.0}}}));
+    EXPECT_EQ(rows(accounts, "SELECT Amount FROM Payments WHERE ID = ? ORDER BY Amount", {familyBill}),
+              (QList<QVariantMap>{{{"AMOUNT", 30.0}}, {{"AMOUNT", 40.0}}, {{"AMOUNT", 50.0}}}));
+    const qint64 familyWeber = value(familyContacts, "SELECT ID FROM Contacts WHERE LastName = 'Weber'").toLongLong();
+    ASSERT_GT(familyWeber, 0);
+    EXPECT_EQ(rows(familyContacts, "SELECT USERNAME FROM ContactData WHERE ID = ? ORDER BY USERNAME", {familyWeber}),
+              (QList<QVariantMap>{{{"USERNAME", "jo.w"}}, {{"USERNAME", "jo.weber"}}}));
+    EXPECT_EQ(value(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = 'Jo'").toLongLong(), familyWeber);
+    EXPECT_TRUE(start({}).isEmpty()) << "brought once";
+}
+
+// A payment added on the stand-in to a bill the family changed meanwhile names that bill, not another of the same
+// vendor.
+TEST_F(StandInReturn, ARowAddedToARecordTheFamilyChangedNamesThatRecord)
+{
+    const QString accounts = familyFile(data::DatabaseFile::Accounts);
+    insert(accounts, "Bill", {{"Vendor", "Stadtwerke"}, {"Reference", "Gas"}});
+    const qint64 water = insert(accounts, "Bill", {{"Vendor", "Stadtwerke"}, {"Reference", "Wasser"}});
+    ASSERT_TRUE(QFile::copy(accounts, homeFile("ACCOUNTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    insert(homeFile("ACCOUNTS.MDB"), "Payments", {{"ID", water}, {"Vendor", "Stadtwerke"}, {"Amount", 80}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(accounts, QStringLiteral("UPDATE Bill SET Memo = 'Zähler neu' WHERE ID = %1").arg(water));
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    EXPECT_EQ(value(accounts, "SELECT ID FROM Payments").toLongLong(), water);
+}
+
+// A bill deleted on the stand-in with its payments, ticked, takes them from the family's file; a payment added then to
+// another bill, which takes a number they left, stays. Rows deleted with their record are asked about with it: a
+// return that leaves another record for later does not name them again.
+TEST_F(StandInReturn, RowsDeletedWithTheirRecordGoWithItAndAreAskedAboutOnce)
+{
+    const QString accounts = familyFile(data::DatabaseFile::Accounts);
+    const qint64 kept = insert(accounts, "Bill", {{"Vendor", "Bäcker"}, {"Amount", 10}});
+    const qint64 gone = insert(accounts, "Bill", {{"Vendor", "Kino"}, {"Amount", 20}});
+    insert(accounts, "Payments", {{"ID", kept}, {"Vendor", "Bäcker"}, {"Amount", 5}});
+    insert(accounts, "Payments", {{"ID", gone}, {"Vendor", "Kino"}, {"Amount", 7}});
+    insert(accounts, "Payments", {{"ID", gone}, {"Vendor", "Kino"}, {"Amount", 8}});
+    ASSERT_TRUE(QFile::copy(accounts, homeFile("ACCOUNTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("ACCOUNTS.MDB"), QStringLiteral("DELETE FROM Payments WHERE ID = %1").arg(gone));
+    exec(homeFile("ACCOUNTS.MDB"), QStringLiteral("DELETE FROM Bill WHERE ID = %1").arg(gone));
+    insert(homeFile("ACCOUNTS.MDB"), "Payments", {{"ID", kept}, {"Vendor", "Bäcker"}, {"Amount", 6}});
+    exec(homeFile("ACCOUNTS.MDB"), QStringLiteral("UPDATE Bill SET Amount = 11 WHERE ID = %1").arg(kept));
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(accounts, QStringLiteral("UPDATE Bill SET Amount = 12 WHERE ID = %1").arg(kept));
+    // The bill's deletion ticked; the amount both changed left for later.
+    ReturnUser user(true, dialogs::Answer::Cancel);
+    {
+        const dialogs::ScopedPrompter scope(user);
+        runStart();
+    }
+    EXPECT_EQ(rows(accounts, "SELECT ID, Amount FROM Payments ORDER BY Amount", {}),
+              (QList<QVariantMap>{{{"ID", kept}, {"AMOUNT", 5.0}}, {{"ID", kept}, {"AMOUNT", 6.0}}}));
+    EXPECT_EQ(rows(accounts, "SELECT ID FROM Bill", {}), (QList<QVariantMap>{{{"ID", kept}}}));
+    ReturnUser again;
+    {
+        const dialogs::ScopedPrompter scope(again);
+        runStart();
+    }
+    ASSERT_EQ(again.lists.size(), 1) << again.said.join("\n---\n").toStdString();
+    ASSERT_EQ(again.lists[0].items.size(), 1) << dialogs::listAsText(again.lists[0]).toStdString();
+    EXPECT_TRUE(again.lists[0].items[0].text.contains("Bäcker (changed)"))
+        << again.lists[0].items[0].text.toStdString();
+}
+
+// A second run on the same stand-ins, after the first was brought back: a record the first return brought under a
+// new number is that record, and a change to it reaches it there, never the family's record of its old number.
+TEST_F(StandInReturn, ALaterRunKnowsTheRecordsAnEarlierReturnBrought)
+{
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    const qint64 mine = insert(homeFile("CONTACTS.MDB"), "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const qint64 theirs = insert(familyContacts, "Contacts", {{"LastName", "Fischer"}, {"FirstName", "Ida"}});
+    ASSERT_EQ(mine, theirs) << "both files give the next number";
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    EXPECT_TRUE(start({}).isEmpty());
+
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET FirstName = 'Johanna' WHERE LastName = 'Weber'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[0].contains("Contact Weber, Johanna (changed)")) << told[0].toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts ORDER BY ID", {}),
+              (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Eva"}},
+                                  {{"LASTNAME", "Fischer"}, {"FIRSTNAME", "Ida"}},
+                                  {{"LASTNAME", "Weber"}, {"FIRSTNAME", "Johanna"}}}));
+}
+
+// A contact linked to its address-book card by an import on the stand-in keeps the link at the return where the
+// family's contact has none (the next import knows the card); where the family linked it meanwhile, the family's link
+// stays. A contact added on the stand-in from a card the family's contact came from too is that contact, not a second.
+TEST_F(StandInReturn, ACardLinkedOnTheStandInComesToTheFamilysContactThatHasNone)
+{
+    insert(familyContacts, "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    insert(familyContacts, "Contacts",
+           {{"LastName", "Fischer"}, {"FirstName", "Ida"}, {"ENTRYID", "card-f"}, {"HomeTelephoneNumber", "111"}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    const QString mine = homeFile("CONTACTS.MDB");
+    exec(mine, "UPDATE Contacts SET ENTRYID = 'card-s', LastModificationTime = '2026-05-01 09:00:00' WHERE LastName = "
+               "'Schmidt'");
+    exec(mine, "UPDATE Contacts SET ENTRYID = 'card-w' WHERE LastName = 'Weber'");
+    exec(mine, "DELETE FROM Contacts WHERE LastName = 'Fischer'");
+    insert(mine, "Contacts", {{"LastName", "Neu"}, {"FirstName", "Ben"}, {"ENTRYID", "card-n"}});
+    insert(mine, "Contacts",
+           {{"LastName", "Fischer"}, {"FirstName", "Ida"}, {"ENTRYID", "card-f"}, {"HomeTelephoneNumber", "222"}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts, "UPDATE Contacts SET ENTRYID = 'card-w2' WHERE LastName = 'Weber'");
+
+    // Yes to the list, to keeping the stand-in's telephone number, and the old Fischer kept.
+    const QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[1].contains("yours \"222\", theirs \"111\"")) << told[1].toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT LastName, ENTRYID, LastModificationTime FROM Contacts ORDER BY ID", {}),
+              (QList<QVariantMap>{
+                  {{"LASTNAME", "Schmidt"}, {"ENTRYID", "card-s"}, {"LASTMODIFICATIONTIME", "2026-05-01 09:00:00"}},
+                  {{"LASTNAME", "Weber"}, {"ENTRYID", "card-w2"}, {"LASTMODIFICATIONTIME", QVariant()}},
+                  {{"LASTNAME", "Fischer"}, {"ENTRYID", "card-f"}, {"LASTMODIFICATIONTIME", QVariant()}},
+                  {{"LASTNAME", "Neu"}, {"ENTRYID", "card-n"}, {"LASTMODIFICATIONTIME", QVariant()}}}));
+    EXPECT_EQ(value(familyContacts, "SELECT HomeTelephoneNumber FROM Contacts WHERE LastName = 'Fischer'").toString(),
+              "222");
+    EXPECT_TRUE(start({}).isEmpty()) << "brought once";
+}
+
+// An event's contact chosen anew on both sides is asked about, each shown by the contact's name; chosen anew on one
+// side only, that side's choice stays without a question.
+TEST_F(StandInReturn, ALinkChangedOnBothSidesIsAskedAboutByTheNamesOfTheRecordsItNames)
+{
+    const qint64 weber = insert(familyContacts, "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    const qint64 fischer = insert(familyContacts, "Contacts", {{"LastName", "Fischer"}, {"FirstName", "Ida"}});
+    for (const char* event : {"Both", "Family", "Stand-in"})
+        insert(familyDiary, "EVENTS",
+               {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", event}, {"ContactID", 1}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QFile::copy(familyDiary, homeFile("ZELTO.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("ZELTO.MDB"),
+         QStringLiteral("UPDATE EVENTS SET ContactID = %1 WHERE EVENT IN ('Both', 'Stand-in')").arg(weber));
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyDiary,
+         QStringLiteral("UPDATE EVENTS SET ContactID = %1 WHERE EVENT IN ('Both', 'Family')").arg(fischer));
+
+    const QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[1].contains("yours \"Contact Weber, Jo\", theirs \"Contact Fischer, Ida\""))
+        << told[1].toStdString();
+    EXPECT_EQ(rows(familyDiary, "SELECT EVENT, ContactID FROM EVENTS ORDER BY ID", {}),
+              (QList<QVariantMap>{{{"EVENT", "Both"}, {"CONTACTID", weber}},
+                                  {{"EVENT", "Family"}, {"CONTACTID", fischer}},
+                                  {{"EVENT", "Stand-in"}, {"CONTACTID", weber}}}));
+}

@@ -11,7 +11,9 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,36 @@ TEST_F(UnreadableBookFile, EveryRecordWindowSaysItsFileIsSetAsideOrDamaged)
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(kept, path));
         }
+    }
+}
+
+// Every record window of the registry, its file moved to another disk and linked back, says the file is a link
+// and how to name the file itself, once, and never that it is not a database or that its source is not open.
+TEST_F(UnreadableBookFile, EveryRecordWindowSaysItsFileIsALink)
+{
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("otherdisk")));
+    for (const common::RecordFormRow& row : common::RecordForms::rows()) {
+        const std::optional<data::DatabaseFile> file = fileOf(row.code);
+        ASSERT_TRUE(file.has_value()) << row.code.toStdString();
+        data::appGlobals().EditMode = row.editMode;
+        data::appGlobals().SectionCode = row.code;
+        const QString path = data::appGlobals().databasePath(*file);
+        const QString moved = homeFile(QStringLiteral("otherdisk/") + QFileInfo(path).fileName());
+        if (!QFileInfo(path).isSymLink()) {
+            ASSERT_TRUE(QFile::rename(path, moved));
+            ASSERT_TRUE(QFile::link(moved, path));
+        }
+        for (const qint64 id : {0, 1}) {
+            SCOPED_TRACE(row.code.toStdString() + (id == 0 ? " New" : " Edit"));
+            const QStringList said = open(row.code, id);
+            // Told once; a save that then fails says so in its own words after it.
+            const QRegularExpression told(QStringLiteral("^The file '[^'\\n]*' is a link to '") +
+                                          QRegularExpression::escape(moved) + u'\'');
+            EXPECT_EQ(said.filter(told).size(), 1) << said.join(u'|').toStdString();
+            EXPECT_TRUE(said.filter(QStringLiteral("not a database")).isEmpty()) << said.join(u'|').toStdString();
+            EXPECT_TRUE(said.filter(QStringLiteral("not open")).isEmpty()) << said.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link is left as the user made it";
     }
 }
 

@@ -123,9 +123,9 @@ TEST_F(NoteWindowsTest, ALogoutKeepsTheNoteTypedInEveryState)
                 note.searchEntered();
                 ASSERT_NE(note.card(), nullptr);
             }
-            QTimer::singleShot(0, [state] {
+            QTimer::singleShot(0, [waits = state == State::CardQuestionWaits] {
                 QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-                if (state == State::CardQuestionWaits) {
+                if (waits) {
                     QEventLoop question; // as the card's Save question, waiting for its answer
                     question.exec();
                 }

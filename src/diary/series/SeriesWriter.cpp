@@ -1,224 +1,170 @@
 #include "diary/series/SeriesWriter.h"
 
 #include "common/EntryRules.h"
+#include "data/FieldMerge.h"
+#include "data/SeriesKeys.h"
 #include "data/SeriesSkips.h"
 #include "platform/VbRuntime.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QSet>
-#include <QVariantList>
 #include <algorithm>
+#include <map>
 
 namespace diary::series {
 
 namespace {
-
-// A row carries a rule when any of its rule fields is set.
-constexpr const char* kCarriesRule = "(IFNULL([PeriodMonth],0)<>0 OR IFNULL([PeriodDays],0)<>0 OR "
-                                     "IFNULL([WeekNum],'')<>'' OR IFNULL([WeekDay],'')<>'')";
 
 QString doneFieldOf(Kind kind)
 {
     return kind == Kind::Bill ? QStringLiteral("PAID") : QStringLiteral("MET");
 }
 
-QVariant textParam(const QString& value)
+QString textOrEmpty(const QString& value)
 {
-    return QVariant(value.isNull() ? QStringLiteral("") : value);
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
-// The texts a series is found by: the saved row's text, and the one it had before when that differs.
-QStringList textsOf(const SeriesRecord& record)
+// An amount as the bill's own row stores it, by the one rule of typed amounts: "1,299.00" is 1299. A text the rule
+// refuses never reaches here stored, since the row's own write is refused with it.
+double amountOf(const QVariant& amount)
 {
-    QStringList texts{record.text.isNull() ? QStringLiteral("") : record.text};
-    if (!record.oldText.isNull() && record.oldText.compare(record.text, Qt::CaseInsensitive) != 0)
-        texts << record.oldText;
-    return texts;
+    if (amount.isNull())
+        return 0;
+    if (amount.typeId() != QMetaType::QString)
+        return amount.toDouble();
+    return common::readNumberEntry(amount.toString()).value_or(0);
 }
 
-// "[field] = ? COLLATE NOCASE" for each text, joined by OR.
-QString textMatch(Kind kind, qsizetype texts)
+// What a series writes into each of its rows.
+struct Template
 {
-    QStringList terms;
-    for (qsizetype i = 0; i < texts; ++i)
-        terms << QStringLiteral("[%1] = ? COLLATE NOCASE").arg(textFieldOf(kind));
-    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    QString text;
+    QString appTime;
+    double amount = 0;
+    bool fixedAmount = false;
+    QString website;
+    bool deleteFlag = false;
+    Rule rule;
+    QString weekNumText;
+    QString weekDayText;
+};
+
+Template newTemplate(const SeriesRecord& r)
+{
+    return {textOrEmpty(r.text),
+            textOrEmpty(r.appTime),
+            amountOf(r.amount),
+            r.fixedAmount,
+            textOrEmpty(r.website),
+            r.deleteFlag,
+            r.rule,
+            r.weekNumText,
+            r.weekDayText};
 }
 
-// "the repeating rows of `texts` other than the row ID, open and dated after the first date, or on the second date
-// (met or paid ones too when `doneOnDate`)", with its parameters but the two dates.
-QString rowsWhere(Kind kind, const QStringList& texts, qint64 id, bool doneOnDate, QVariantList& params)
+Template storedTemplate(const SeriesRecord& r)
 {
-    for (const QString& text : texts)
-        params << textParam(text);
-    params << id;
-    return QStringLiteral("%1 AND [ID]<>? AND %2 AND (([DATE]>? AND IFNULL([%3],0)=0) OR ([DATE]=? AND %4))")
-        .arg(textMatch(kind, texts.size()), QLatin1String(kCarriesRule), doneFieldOf(kind),
-             doneOnDate ? QStringLiteral("1=1") : QStringLiteral("IFNULL([%1],0)=0").arg(doneFieldOf(kind)));
+    return {textOrEmpty(r.oldText.isNull() ? r.text : r.oldText),
+            textOrEmpty(r.storedAppTime),
+            amountOf(r.storedAmount),
+            r.storedFixedAmount,
+            textOrEmpty(r.storedWebsite),
+            r.storedDeleteFlag,
+            r.storedRule,
+            r.storedWeekNumText,
+            r.storedWeekDayText};
+}
+
+// The fields a series writes into an occurrence of a pass, as the table's row holds them.
+QVariantMap valuesFor(Kind kind, const Template& t, Pass pass)
+{
+    QVariantMap v;
+    v.insert(textFieldOf(kind), t.text);
+    v.insert(QStringLiteral("Delete"), t.deleteFlag);
+    v.insert(QStringLiteral("PeriodMonth"), pass == Pass::Months ? t.rule.periodMonths : 0);
+    v.insert(QStringLiteral("PeriodDays"), pass == Pass::Days ? t.rule.periodDays : 0);
+    if (kind == Kind::Appointment) {
+        v.insert(QStringLiteral("APPTIME"), t.appTime);
+    } else {
+        v.insert(QStringLiteral("AMOUNT"), pass == Pass::Days && !t.fixedAmount ? 0.0 : t.amount);
+        if (pass == Pass::Months)
+            v.insert(QStringLiteral("Website"), t.website);
+    }
+    if (pass == Pass::Weekday) {
+        v.insert(QStringLiteral("WeekNum"), t.weekNumText);
+        v.insert(QStringLiteral("WeekDay"), t.weekDayText);
+    }
+    return v;
+}
+
+// A row of the table as read for a plan.
+struct Member
+{
+    SeriesRow row;
+    QString key;
+    bool done = false;
+    [[nodiscard]] Pass pass() const
+    {
+        if (row.values.value(QStringLiteral("PeriodDays")).toInt() != 0)
+            return Pass::Days;
+        if (row.values.value(QStringLiteral("PeriodMonth")).toInt() != 0)
+            return Pass::Months;
+        return Pass::Weekday;
+    }
+};
+
+QString memberColumns(Kind kind)
+{
+    return QStringLiteral("[ID],[DATE],[SeriesKey],[%1],[%2],[%3],[Delete],[PeriodMonth],[PeriodDays],[WeekNum],"
+                          "[WeekDay],[Website]")
+        .arg(doneFieldOf(kind), textFieldOf(kind),
+             kind == Kind::Bill ? QStringLiteral("AMOUNT") : QStringLiteral("APPTIME"));
+}
+
+// The appointments table has no Website: its column reads as empty.
+QString membersFrom(Kind kind)
+{
+    QString columns = memberColumns(kind);
+    if (kind == Kind::Appointment)
+        columns.replace(QLatin1String("[Website]"), QLatin1String("'' AS [Website]"));
+    return QStringLiteral("SELECT %1 FROM [%2] ").arg(columns, tableOf(kind));
+}
+
+Member readMember(Kind kind, const dao::RowView& row)
+{
+    Member m;
+    m.row.id = row.integer(0);
+    m.row.date = row.value(1).toDateTime().date();
+    m.key = row.text(2);
+    m.done = row.integer(3) != 0;
+    QVariantMap& v = m.row.values;
+    v.insert(textFieldOf(kind), textOrEmpty(row.text(4)));
+    if (kind == Kind::Bill)
+        v.insert(QStringLiteral("AMOUNT"), row.isNull(5) ? 0.0 : row.value(5).toDouble());
+    else
+        v.insert(QStringLiteral("APPTIME"), textOrEmpty(row.text(5)));
+    v.insert(QStringLiteral("Delete"), row.integer(6) != 0);
+    v.insert(QStringLiteral("PeriodMonth"), static_cast<int>(row.integer(7)));
+    v.insert(QStringLiteral("PeriodDays"), static_cast<int>(row.integer(8)));
+    v.insert(QStringLiteral("WeekNum"), textOrEmpty(row.text(9)));
+    v.insert(QStringLiteral("WeekDay"), textOrEmpty(row.text(10)));
+    if (kind == Kind::Bill)
+        v.insert(QStringLiteral("Website"), textOrEmpty(row.text(11)));
+    return m;
+}
+
+dao::Status readMembers(dao::Database& db, Kind kind, const QString& where, const QVariantList& params,
+                        QList<Member>& out)
+{
+    return db.forEachRow(membersFrom(kind) + QStringLiteral("WHERE ") + where, params,
+                         [&](const dao::RowView& row) { out.append(readMember(kind, row)); });
 }
 
 QDate notBefore(QDate date, QDate today)
 {
     return !date.isValid() || date < today ? today : date;
-}
-
-// The series is rebuilt after this date: the saved row's (or its old one's when the whole series moves earlier),
-// never before today.
-QDate rebuiltAfter(const SeriesRecord& record, QDate today)
-{
-    return notBefore(record.movedFrom.isValid() ? std::min(record.movedFrom, record.date) : record.date, today);
-}
-
-// The open rows of the series (any of `texts`) dated after `after` (never before today) or on `on`, other than the
-// row `id`.
-dao::Status deleteOthers(dao::Database& db, Kind kind, qint64 id, const QStringList& texts, QDate after, QDate on,
-                         QDate today, int* removed)
-{
-    QVariantList params;
-    const QString sql =
-        QStringLiteral("DELETE FROM [%1] WHERE ").arg(tableOf(kind)) + rowsWhere(kind, texts, id, false, params);
-    params << vb::makeDate(notBefore(after, today)) << (on.isValid() ? QVariant(vb::makeDate(on)) : QVariant());
-    dao::Status s = db.execute(sql, params);
-    if (s && removed)
-        *removed = db.recordsAffected();
-    return s;
-}
-
-// What tells a written occurrence apart: its date and the rule field of its pass.
-QString occurrenceKey(QDate date, Pass pass, const QString& ruleValue)
-{
-    return QStringLiteral("%1|%2|%3").arg(date.toJulianDay()).arg(static_cast<int>(pass)).arg(ruleValue);
-}
-
-class Writer
-{
-public:
-    Writer(dao::Database& db, const SeriesRecord& record) : m_db(db), m_r(record) {}
-
-    // The occurrences the series (under its new or its old text) holds already.
-    dao::Status loadExisting()
-    {
-        QVariantList params;
-        for (const QString& text : textsOf(m_r))
-            params << textParam(text);
-        auto rows = m_db.openRecordset(
-            QStringLiteral("SELECT [DATE],[PeriodDays],[PeriodMonth],[WeekNum],[WeekDay] FROM [%1] WHERE %2")
-                .arg(tableOf(m_r.kind), textMatch(m_r.kind, params.size())),
-            dao::RecordsetType::Snapshot, params);
-        if (!rows)
-            return rows.status();
-        dao::Recordset& rs = *rows;
-        if (rs.recordCount() == 0)
-            return {};
-        if (dao::Status s = rs.moveFirst(); !s)
-            return s;
-        while (!rs.eof()) {
-            const QVariant stored = rs.get(QStringLiteral("DATE"));
-            if (!stored.isNull()) {
-                const QDate d = stored.toDateTime().date();
-                m_existing.insert(occurrenceKey(d, Pass::Days, rs.get(QStringLiteral("PeriodDays")).toString()));
-                m_existing.insert(occurrenceKey(d, Pass::Months, rs.get(QStringLiteral("PeriodMonth")).toString()));
-                m_existing.insert(occurrenceKey(d, Pass::Weekday,
-                                                rs.get(QStringLiteral("WeekNum")).toString() + QLatin1Char('|') +
-                                                    rs.get(QStringLiteral("WeekDay")).toString()));
-                const auto text = [&](const char* field) { return rs.get(QLatin1String(field)).toString(); };
-                if (text("PeriodDays").toInt() != 0 || text("PeriodMonth").toInt() != 0 ||
-                    !text("WeekNum").trimmed().isEmpty() || !text("WeekDay").trimmed().isEmpty())
-                    m_ruleDates.insert(d);
-            }
-            if (dao::Status s = rs.moveNext(); !s)
-                return s;
-        }
-        return {};
-    }
-
-    void leaveOut(data::SeriesSkips skips) { m_skips = std::move(skips); }
-
-    dao::Status write(const Occurrence& o)
-    {
-        // A date where a repeating row of the series stands already (met or paid, or history under another rule)
-        // gets no second one.
-        if (m_skips.skips(o.date) || m_ruleDates.contains(o.date) ||
-            m_existing.contains(occurrenceKey(o.date, o.pass, ruleValue(o.pass))))
-            return {};
-        QStringList fields{QStringLiteral("DATE"),   QStringLiteral("DAY"),         textFieldOf(m_r.kind),
-                           QStringLiteral("Delete"), QStringLiteral("PeriodMonth"), QStringLiteral("PeriodDays")};
-        QVariantList values{vb::makeDate(o.date),
-                            vb::Format(o.date, u"ddd"),
-                            textParam(m_r.text),
-                            m_r.deleteFlag,
-                            o.pass == Pass::Months ? m_r.rule.periodMonths : 0,
-                            o.pass == Pass::Days ? m_r.rule.periodDays : 0};
-        if (m_r.kind == Kind::Appointment) {
-            fields << QStringLiteral("APPTIME");
-            values << textParam(m_r.appTime);
-        } else {
-            fields << QStringLiteral("AMOUNT");
-            values << (o.pass == Pass::Days && !m_r.fixedAmount ? QVariant(0) : amount());
-            if (o.pass == Pass::Months) {
-                fields << QStringLiteral("Website");
-                values << textParam(m_r.website);
-            }
-        }
-        if (o.pass == Pass::Weekday) {
-            fields << QStringLiteral("WeekNum") << QStringLiteral("WeekDay");
-            values << textParam(m_r.weekNumText) << textParam(m_r.weekDayText);
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (%3)")
-                                .arg(tableOf(m_r.kind), fields.join(QStringLiteral("],[")), marks.join(u','));
-        return m_db.execute(sql, values);
-    }
-
-private:
-    [[nodiscard]] QString ruleValue(Pass pass) const
-    {
-        switch (pass) {
-        case Pass::Days:
-            return QString::number(m_r.rule.periodDays);
-        case Pass::Months:
-            return QString::number(m_r.rule.periodMonths);
-        case Pass::Weekday:
-            return m_r.weekNumText + QLatin1Char('|') + m_r.weekDayText;
-        }
-        return {};
-    }
-
-    // The amount as the bill's own row stores it, by the one rule of typed amounts: "1,299.00" is 1299. A text the
-    // rule refuses never reaches here stored, since the row's own write is refused with it.
-    [[nodiscard]] QVariant amount() const
-    {
-        if (m_r.amount.isNull())
-            return 0;
-        if (m_r.amount.typeId() != QMetaType::QString)
-            return m_r.amount.toDouble();
-        return common::readNumberEntry(m_r.amount.toString()).value_or(0);
-    }
-
-    dao::Database& m_db;
-    const SeriesRecord& m_r;
-    QSet<QString> m_existing;
-    QSet<QDate> m_ruleDates; // dates holding a repeating row of the series
-    data::SeriesSkips m_skips;
-};
-
-// Keeps what the series leaves out in step with the save: a new series forgets an earlier one's, a new text takes
-// them over, and a row saved after the series' end carries it on from there. Then reads them for the writer.
-dao::Result<data::SeriesSkips> settleSkips(dao::Database& db, const SeriesRecord& record)
-{
-    const QString table = tableOf(record.kind);
-    const QStringList texts = textsOf(record);
-    if (record.startsSeries) {
-        if (dao::Status s = data::forgetSeriesSkips(db, table, record.text, record.date); !s)
-            return s.error();
-    } else if (texts.size() > 1) {
-        if (dao::Status s = data::renameSeriesFrom(db, table, record.oldText, record.text, record.date); !s)
-            return s.error();
-    }
-    if (dao::Status s = data::reopenSeriesFrom(db, table, record.text, record.date); !s)
-        return s.error();
-    return data::readSeriesSkips(db, table, record.text);
 }
 
 // Runs `work` in a transaction of its own: committed when it succeeds, rolled back when it fails.
@@ -238,7 +184,34 @@ template <typename Work> dao::Status inTransaction(dao::Database& db, Work&& wor
     return {};
 }
 
+QString ordinal(int day)
+{
+    const int tens = day % 100;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : day % 10 == 1            ? "st"
+                         : day % 10 == 2            ? "nd"
+                         : day % 10 == 3            ? "rd"
+                                                    : "th";
+    return QString::number(day) + QLatin1String(suffix);
+}
+
 } // namespace
+
+bool SeriesPlan::asks() const
+{
+    return !removed.isEmpty() ||
+           std::any_of(changed.cbegin(), changed.cend(), [](const SeriesChange& c) { return !c.clashes.isEmpty(); });
+}
+
+QList<SeriesChange> SeriesPlan::clashing() const
+{
+    QList<SeriesChange> out;
+    for (const SeriesChange& c : changed) {
+        if (!c.clashes.isEmpty())
+            out << c;
+    }
+    return out;
+}
 
 QString tableOf(Kind kind)
 {
@@ -250,130 +223,367 @@ QString textFieldOf(Kind kind)
     return kind == Kind::Bill ? QStringLiteral("BILL") : QStringLiteral("APPOINTMENT");
 }
 
+dao::Status prepareKeys(dao::Database& db, Kind kind)
+{
+    return data::prepareSeriesKeys(db, tableOf(kind));
+}
+
+dao::Result<QString> seriesKeyOf(dao::Database& db, Kind kind, qint64 id)
+{
+    if (dao::Status s = prepareKeys(db, kind); !s)
+        return s.error();
+    QString key;
+    const dao::Status read =
+        db.forEachRow(QStringLiteral("SELECT [SeriesKey] FROM [%1] WHERE [ID]=?").arg(tableOf(kind)), {id},
+                      [&key](const dao::RowView& row) { key = textOrEmpty(row.text(0)); });
+    if (!read)
+        return read.error();
+    return key;
+}
+
+dao::Result<SeriesPlan> planSeries(dao::Database& db, const SeriesRecord& record, QDate today)
+{
+    SeriesPlan plan;
+    plan.kind = record.kind;
+    plan.id = record.id;
+    plan.date = record.date;
+    if (!record.rule.any() || !record.date.isValid())
+        return plan;
+    const dao::Result<QString> storedKey = seriesKeyOf(db, record.kind, record.id);
+    if (!storedKey)
+        return storedKey.error();
+    const bool joins = !record.joinKey.isEmpty() && record.joinKey != *storedKey;
+    plan.key = joins ? record.joinKey : !storedKey->isEmpty() ? *storedKey : data::newSeriesKey();
+    if (joins && !storedKey->isEmpty())
+        plan.leftKey = *storedKey;
+
+    const QDate cut =
+        notBefore(record.movedFrom.isValid() ? std::min(record.movedFrom, record.date) : record.date, today);
+    const auto touchable = [&](const Member& m) { return !m.done && (m.row.date > cut || m.row.date == record.date); };
+    QList<Member> members;
+    if (dao::Status s = readMembers(db, record.kind, QStringLiteral("[SeriesKey]=? AND [ID]<>? ORDER BY [DATE],[ID]"),
+                                    {plan.key, record.id}, members);
+        !s)
+        return s.error();
+    if (!plan.leftKey.isEmpty()) {
+        // Of the series the row leaves, the rows it takes along: its open ones after the row.
+        QList<Member> own;
+        if (dao::Status s =
+                readMembers(db, record.kind, QStringLiteral("[SeriesKey]=? AND [ID]<>? ORDER BY [DATE],[ID]"),
+                            {plan.leftKey, record.id}, own);
+            !s)
+            return s.error();
+        for (const Member& m : std::as_const(own)) {
+            if (touchable(m))
+                members << m;
+        }
+    }
+    dao::Result<data::SeriesSkips> skips = data::readSeriesSkips(db, tableOf(record.kind), plan.key);
+    if (!skips)
+        return skips.error();
+    if (!plan.leftKey.isEmpty()) {
+        const dao::Result<data::SeriesSkips> left = data::readSeriesSkips(db, tableOf(record.kind), plan.leftKey);
+        if (!left)
+            return left.error();
+        for (const QDate d : left->dates) {
+            if (d >= record.date)
+                skips->dates.insert(d);
+        }
+        for (const data::SeriesSkips::Span& span : left->spans) {
+            if (span.from >= record.date)
+                skips->spans.append(span);
+        }
+    }
+    // The save takes the series up again from its date: an end before stops there.
+    skips->dates.remove(record.date);
+    skips->spans.removeIf([&](const data::SeriesSkips::Span& span) { return span.from == record.date; });
+    for (data::SeriesSkips::Span& span : skips->spans) {
+        if (span.from < record.date && (!span.until.isValid() || span.until > record.date))
+            span.until = record.date;
+    }
+
+    std::map<QDate, QList<const Member*>> byDate;
+    QSet<QDate> held; // dates where a row of the series stays whatever the save does
+    for (const Member& m : std::as_const(members)) {
+        if (touchable(m))
+            byDate[m.row.date].append(&m);
+        else
+            held.insert(m.row.date);
+    }
+    QSet<qint64> handled;
+    const Template ours = newTemplate(record);
+    const Template stored = storedTemplate(record);
+    QSet<QDate> seen;
+    for (const Occurrence& o : expand(record.date, record.rule, periodHorizon(today), weekdayHorizon(record.date))) {
+        if (o.date == record.date || held.contains(o.date) || seen.contains(o.date))
+            continue;
+        seen.insert(o.date);
+        const QVariantMap mine = valuesFor(record.kind, ours, o.pass);
+        const auto at = byDate.find(o.date);
+        if (at != byDate.end() && !at->second.isEmpty()) {
+            const Member& x = *at->second.constFirst();
+            handled.insert(x.row.id);
+            // The row's own values against what the series last agreed on: a row of the other series joined takes
+            // the row's values whole.
+            const bool joined = joins && x.key == record.joinKey;
+            const QVariantMap base = joined ? x.row.values : valuesFor(record.kind, stored, x.pass());
+            QVariantMap theirs, agreed;
+            for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+                theirs.insert(it.key(), x.row.values.value(it.key()));
+                agreed.insert(it.key(), base.contains(it.key()) ? base.value(it.key()) : theirs.value(it.key()));
+            }
+            data::MergePlan merge = data::planMerge(agreed, mine, theirs);
+            SeriesChange change{x.row, merge.toTheirs, merge.clashes};
+            for (const QString& field : std::as_const(merge.clashes))
+                change.written.insert(field, mine.value(field));
+            if (x.key != plan.key)
+                change.written.insert(QStringLiteral("SeriesKey"), plan.key);
+            if (!change.written.isEmpty())
+                plan.changed.append(change);
+            continue;
+        }
+        if (skips->skips(o.date))
+            continue;
+        plan.added.append({0, o.date, mine});
+    }
+    // Open rows on no occurrence of the series as saved, or beside one already kept, are replaced.
+    for (const auto& [date, rows] : byDate) {
+        for (const Member* m : rows) {
+            if (!handled.contains(m->row.id))
+                plan.removed.append(m->row);
+        }
+    }
+    std::sort(plan.removed.begin(), plan.removed.end(),
+              [](const SeriesRow& a, const SeriesRow& b) { return a.date < b.date; });
+    return plan;
+}
+
+dao::Status applySeriesPlan(dao::Database& db, const SeriesPlan& plan)
+{
+    if (plan.key.isEmpty())
+        return {};
+    const QString table = tableOf(plan.kind);
+    if (!plan.leftKey.isEmpty()) {
+        if (dao::Status s = data::carrySeriesSkips(db, table, plan.leftKey, plan.key, plan.date); !s)
+            return s;
+    }
+    if (dao::Status s = data::reopenSeriesFrom(db, table, plan.key, plan.date); !s)
+        return s;
+    for (const SeriesRow& r : plan.removed) {
+        if (dao::Status s = db.execute(QStringLiteral("DELETE FROM [%1] WHERE [ID]=?").arg(table), {r.id}); !s)
+            return s;
+    }
+    for (const SeriesChange& c : plan.changed) {
+        QStringList sets;
+        QVariantList params;
+        for (auto it = c.written.cbegin(); it != c.written.cend(); ++it) {
+            sets << QStringLiteral("[%1]=?").arg(it.key());
+            params << it.value();
+        }
+        params << c.row.id;
+        if (dao::Status s =
+                db.execute(QStringLiteral("UPDATE [%1] SET %2 WHERE [ID]=?").arg(table, sets.join(u',')), params);
+            !s)
+            return s;
+    }
+    for (const SeriesRow& r : plan.added) {
+        QStringList fields{QStringLiteral("DATE"), QStringLiteral("DAY"), QStringLiteral("SeriesKey")};
+        QVariantList values{vb::makeDate(r.date), vb::Format(r.date, u"ddd"), plan.key};
+        for (auto it = r.values.cbegin(); it != r.values.cend(); ++it) {
+            fields << it.key();
+            values << it.value();
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        if (dao::Status s = db.execute(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (%3)")
+                                           .arg(table, fields.join(QStringLiteral("],[")), marks.join(u',')),
+                                       values);
+            !s)
+            return s;
+    }
+    return db.execute(QStringLiteral("UPDATE [%1] SET [SeriesKey]=? WHERE [ID]=?").arg(table), {plan.key, plan.id});
+}
+
 dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate today)
 {
     if (!record.rule.any() || !record.date.isValid())
         return {};
+    if (dao::Status s = prepareKeys(db, record.kind); !s)
+        return s;
     return inTransaction(db, [&]() -> dao::Status {
-        if (!record.takeOver) {
-            const dao::Result<bool> meets = meetsOtherRows(db, record, today);
-            if (!meets)
-                return meets.status();
-            if (*meets)
-                return dao::Error{dao::Err::Generic, QStringLiteral("Series"),
-                                  QStringLiteral("Other entries of this text would be moved or doubled.")};
-        }
-        if (dao::Status s = deleteOthers(db, record.kind, record.id, textsOf(record), rebuiltAfter(record, today),
-                                         record.date, today, nullptr);
-            !s)
-            return s;
-        Writer writer(db, record);
-        if (dao::Status s = writer.loadExisting(); !s)
-            return s;
-        dao::Result<data::SeriesSkips> skips = settleSkips(db, record);
-        if (!skips)
-            return skips.status();
-        writer.leaveOut(std::move(*skips));
-        for (const Occurrence& o :
-             expand(record.date, record.rule, periodHorizon(today), weekdayHorizon(record.date))) {
-            if (dao::Status s = writer.write(o); !s)
-                return s;
-        }
-        return {};
+        const dao::Result<SeriesPlan> plan = planSeries(db, record, today);
+        if (!plan)
+            return plan.status();
+        if (plan->asks() && !record.takeOver)
+            return dao::Error{dao::Err::Generic, QStringLiteral("Series"),
+                              QStringLiteral("Other entries of this series would be replaced or changed.")};
+        return applySeriesPlan(db, *plan);
     });
 }
 
-dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after,
-                                    QDate today, int* removed)
-{
-    return inTransaction(db, [&]() -> dao::Status {
-        if (dao::Status s = deleteOthers(db, kind, id, {text}, after, QDate(), today, removed); !s)
-            return s;
-        return data::endSeriesAt(db, tableOf(kind), text, after);
-    });
-}
-
-dao::Status skipOccurrence(dao::Database& db, Kind kind, const QString& text, QDate date)
-{
-    return data::skipSeriesDate(db, tableOf(kind), text, date);
-}
-
-dao::Result<bool> meetsOtherRows(dao::Database& db, const SeriesRecord& record, QDate today)
+dao::Result<std::optional<OtherSeries>> seriesSharingText(dao::Database& db, const SeriesRecord& record, QDate today)
 {
     if (!record.rule.any() || !record.date.isValid())
-        return false;
-    QVariantList params;
-    auto rows = [&] {
-        const QString where = rowsWhere(record.kind, textsOf(record), record.id, true, params);
-        params << vb::makeDate(rebuiltAfter(record, today)) << vb::makeDate(record.date);
-        return db.openRecordset(QStringLiteral("SELECT [DATE],[%1],[PeriodDays],[PeriodMonth],[WeekNum],[WeekDay] FROM "
-                                               "[%2] WHERE ")
-                                        .arg(textFieldOf(record.kind), tableOf(record.kind)) +
-                                    where,
-                                dao::RecordsetType::Snapshot, params);
-    }();
-    if (!rows)
-        return rows.error();
-    struct Met
-    {
-        QDate date;
-        bool ownText = false;
-        QStringList keys;
-    };
-    QList<Met> met;
-    const QString storedText = record.oldText.isNull() ? record.text : record.oldText;
-    dao::Recordset& rs = *rows;
-    if (rs.recordCount() > 0) {
-        if (dao::Status s = rs.moveFirst(); !s)
+        return std::optional<OtherSeries>();
+    const dao::Result<QString> storedKey = seriesKeyOf(db, record.kind, record.id);
+    if (!storedKey)
+        return storedKey.error();
+    const QString stored = record.oldText.isNull() ? record.text : record.oldText;
+    bool renamed = record.startsSeries || storedKey->isEmpty() || textOrEmpty(stored) != textOrEmpty(record.text);
+    if (!renamed) {
+        // A series of the row alone is new (a copy, or one just started): it may join one of its text.
+        bool others = false;
+        if (dao::Status s = db.forEachRow(
+                QStringLiteral("SELECT 1 FROM [%1] WHERE [SeriesKey]=? AND [ID]<>? LIMIT 1").arg(tableOf(record.kind)),
+                {*storedKey, record.id}, [&others](const dao::RowView&) { others = true; });
+            !s)
             return s.error();
-        while (!rs.eof()) {
-            const QDate d = rs.get(QStringLiteral("DATE")).toDateTime().date();
-            const auto text = [&](const char* field) { return rs.get(QLatin1String(field)).toString(); };
-            met.append(
-                {d,
-                 rs.get(textFieldOf(record.kind)).toString().compare(storedText, Qt::CaseInsensitive) == 0,
-                 {occurrenceKey(d, Pass::Days, QString::number(periodNumber(text("PeriodDays")))),
-                  occurrenceKey(d, Pass::Months, QString::number(periodNumber(text("PeriodMonth")))),
-                  occurrenceKey(d, Pass::Weekday,
-                                QString::number(weekNumber(text("WeekNum")) * 10 + weekdayNumber(text("WeekDay"))))}});
-            if (dao::Status s = rs.moveNext(); !s)
-                return s.error();
-        }
+        renamed = !others;
     }
-    if (met.isEmpty())
-        return false;
-    // The later occurrences of the row's own series as it was stored: what the save may replace without a word.
-    QSet<QString> own;
-    if (record.storedRule.any() && record.storedDate.isValid()) {
-        QDate horizon = periodHorizon(today);
-        for (const Met& m : std::as_const(met))
-            horizon = std::max(horizon, m.date);
-        const Rule& r = record.storedRule;
-        for (const Occurrence& o : expand(record.storedDate, r, horizon, horizon)) {
-            const int value = o.pass == Pass::Days     ? r.periodDays
-                              : o.pass == Pass::Months ? r.periodMonths
-                                                       : r.weekNum * 10 + r.weekDay;
-            if (o.date != record.storedDate)
-                own.insert(occurrenceKey(o.date, o.pass, QString::number(value)));
-        }
+    if (!renamed)
+        return std::optional<OtherSeries>();
+    QList<Member> rows;
+    if (dao::Status s = readMembers(db, record.kind,
+                                    QStringLiteral("[%1]=? COLLATE NOCASE AND [SeriesKey] IS NOT NULL AND "
+                                                   "[SeriesKey]<>? AND [ID]<>? AND IFNULL([%2],0)=0 AND [DATE]>=? "
+                                                   "ORDER BY [DATE],[ID]")
+                                        .arg(textFieldOf(record.kind), doneFieldOf(record.kind)),
+                                    {textOrEmpty(record.text), *storedKey, record.id, vb::makeDate(today)}, rows);
+        !s)
+        return s.error();
+    if (rows.isEmpty())
+        return std::optional<OtherSeries>();
+    OtherSeries other{rows.constFirst().key, {}};
+    for (const Member& m : std::as_const(rows)) {
+        if (m.key == other.key)
+            other.rows << m.row;
     }
-    return std::any_of(met.cbegin(), met.cend(), [&](const Met& m) {
-        const bool mine =
-            m.ownText && m.date != record.date &&
-            std::any_of(m.keys.cbegin(), m.keys.cend(), [&](const QString& k) { return own.contains(k); });
-        return !mine;
+    return std::optional<OtherSeries>(other);
+}
+
+dao::Result<QList<SeriesRow>> laterOccurrences(dao::Database& db, Kind kind, qint64 id, QDate after, QDate today)
+{
+    const dao::Result<QString> key = seriesKeyOf(db, kind, id);
+    if (!key)
+        return key.error();
+    QList<SeriesRow> out;
+    if (key->isEmpty())
+        return out;
+    QList<Member> rows;
+    if (dao::Status s = readMembers(db, kind,
+                                    QStringLiteral("[SeriesKey]=? AND [ID]<>? AND [DATE]>? AND IFNULL([%1],0)=0 "
+                                                   "ORDER BY [DATE],[ID]")
+                                        .arg(doneFieldOf(kind)),
+                                    {*key, id, vb::makeDate(notBefore(after, today))}, rows);
+        !s)
+        return s.error();
+    for (const Member& m : std::as_const(rows))
+        out << m.row;
+    return out;
+}
+
+dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, QDate after, QDate today, int* removed)
+{
+    const dao::Result<QString> key = seriesKeyOf(db, kind, id);
+    if (!key)
+        return key.status();
+    if (key->isEmpty())
+        return {};
+    return inTransaction(db, [&]() -> dao::Status {
+        if (dao::Status s = db.execute(QStringLiteral("DELETE FROM [%1] WHERE [SeriesKey]=? AND [ID]<>? AND [DATE]>? "
+                                                      "AND IFNULL([%2],0)=0")
+                                           .arg(tableOf(kind), doneFieldOf(kind)),
+                                       {*key, id, vb::makeDate(notBefore(after, today))});
+            !s)
+            return s;
+        if (removed)
+            *removed = db.recordsAffected();
+        return data::endSeriesAt(db, tableOf(kind), *key, after);
     });
 }
 
-dao::Result<bool> hasOtherOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text)
+dao::Status leaveSeries(dao::Database& db, Kind kind, qint64 id, QDate date)
 {
-    auto rows = db.openRecordset(
-        QStringLiteral("SELECT [ID] FROM [%1] WHERE [%2] = ? COLLATE NOCASE AND [ID]<>? AND %3 LIMIT 1")
-            .arg(tableOf(kind), textFieldOf(kind), QLatin1String(kCarriesRule)),
-        dao::RecordsetType::Snapshot, {textParam(text), id});
-    if (!rows)
-        return rows.error();
-    return rows->recordCount() > 0;
+    const dao::Result<QString> key = seriesKeyOf(db, kind, id);
+    if (!key)
+        return key.status();
+    if (key->isEmpty())
+        return {};
+    if (dao::Status s = data::skipSeriesDate(db, tableOf(kind), *key, date); !s)
+        return s;
+    return db.execute(QStringLiteral("UPDATE [%1] SET [SeriesKey]=NULL WHERE [ID]=?").arg(tableOf(kind)), {id});
+}
+
+QString amountText(const QVariant& amount)
+{
+    return QLocale(QLocale::English).toString(amountOf(amount), 'f', 2);
+}
+
+QString describeRows(Kind kind, const QList<SeriesRow>& rows, const std::function<QString(QDate)>& showDate)
+{
+    const QString valueField = kind == Kind::Bill ? QStringLiteral("AMOUNT") : QStringLiteral("APPTIME");
+    struct Group
+    {
+        QString text;
+        QString value;
+        QList<QDate> dates;
+    };
+    QList<Group> groups;
+    QList<SeriesRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SeriesRow& a, const SeriesRow& b) { return a.date < b.date; });
+    for (const SeriesRow& r : std::as_const(sorted)) {
+        const QString text = r.values.value(textFieldOf(kind)).toString();
+        const QString value =
+            kind == Kind::Bill ? amountText(r.values.value(valueField)) : r.values.value(valueField).toString();
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const Group& x) { return x.text == text && x.value == value; });
+        if (g == groups.end()) {
+            groups.append({text, value, {}});
+            g = groups.end() - 1;
+        }
+        g->dates << r.date;
+    }
+    constexpr qsizetype kMostGroups = 4;
+    QStringList parts;
+    for (qsizetype i = 0; i < groups.size() && i < kMostGroups; ++i) {
+        const Group& g = groups.at(i);
+        const qsizetype n = g.dates.size();
+        const QString noun = kind == Kind::Bill
+                                 ? (n == 1 ? QStringLiteral("bill") : QStringLiteral("bills"))
+                                 : (n == 1 ? QStringLiteral("appointment") : QStringLiteral("appointments"));
+        QString part = QStringLiteral("%1 %2 '%3'").arg(n).arg(noun, g.text);
+        if (!g.value.trimmed().isEmpty())
+            part += kind == Kind::Bill ? QStringLiteral(" of ") + g.value : QStringLiteral(" at ") + g.value;
+        if (n == 1) {
+            part += QStringLiteral(" on ") + showDate(g.dates.constFirst());
+        } else {
+            const bool sameDay = std::all_of(g.dates.cbegin(), g.dates.cend(),
+                                             [&](QDate d) { return d.day() == g.dates.constFirst().day(); });
+            const bool sameWeekday = std::all_of(g.dates.cbegin(), g.dates.cend(), [&](QDate d) {
+                return d.dayOfWeek() == g.dates.constFirst().dayOfWeek();
+            });
+            if (sameDay)
+                part += QStringLiteral(" on the ") + ordinal(g.dates.constFirst().day());
+            else if (sameWeekday)
+                part += QStringLiteral(" on ") + QLocale(QLocale::English).dayName(g.dates.constFirst().dayOfWeek()) +
+                        QStringLiteral("s");
+            part +=
+                QStringLiteral(", ") + showDate(g.dates.constFirst()) + QChar(0x2013) + showDate(g.dates.constLast());
+        }
+        parts << part;
+    }
+    if (groups.size() > kMostGroups) {
+        qsizetype rest = 0;
+        for (qsizetype i = kMostGroups; i < groups.size(); ++i)
+            rest += groups.at(i).dates.size();
+        parts << QStringLiteral("%1 more").arg(rest);
+    }
+    if (parts.size() <= 1)
+        return parts.value(0);
+    const QString last = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 } // namespace diary::series

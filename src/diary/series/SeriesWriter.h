@@ -4,20 +4,26 @@
 #include "platform/dao/Dao.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
 
-// Writes the series of a repeating appointment or bill as ordinary rows of its table. A series is the rows of
-// the table with the same text (letter case ignored) that carry a rule; a save that changes the text carries the
-// series over to the new text from the saved row on. Rebuilding and deleting touch only the occurrences after the
-// saved row and after today that are not yet met or paid, never the saved row itself, an earlier occurrence, a row
-// without a rule or the history; the dates the series leaves out (data::SeriesSkips) are never written again. Each
-// runs in one transaction that is rolled back on failure.
+// Writes the series of a repeating appointment or bill as ordinary rows of its table. A series is known by its key
+// (data/SeriesKeys.h), kept in each of its rows, never by its text: two series may share a text, and a save of one
+// never touches the other's rows. A save plans first what it does to the other rows of its series (planSeries), so
+// the editor can ask before anything that removes a row or overrides what a row holds on its own, then carries the
+// plan out (applySeriesPlan). The save touches only occurrences after the saved row and after today that are not yet
+// met or paid, never the saved row itself, an earlier occurrence or a row of no series; the dates the series leaves
+// out (data::SeriesSkips) are never written again.
 namespace diary::series {
 
 enum class Kind { Appointment, Bill };
 
-// The saved row as the editor holds it after writing it.
+// The saved row as the editor holds it after writing it, with the row as it was stored before.
 struct SeriesRecord
 {
     Kind kind = Kind::Appointment;
@@ -27,19 +33,24 @@ struct SeriesRecord
     // the two dates are replaced. Invalid when the row kept its date.
     QDate movedFrom;
     QString text;
-    // The text the row had before this save: when it differs, the series the row belonged to goes on under the
-    // new text from the row on, and its later open rows of the old text are replaced. Null when unchanged.
-    QString oldText;
-    // The row carried no rule before this save: a new series starts from it, and what an earlier series of its
-    // text left out from the row's date on no longer holds.
-    bool startsSeries = false;
-    // The row as stored before this save, as a member of its series: the later occurrences of this rule from this
-    // date are its series' own rows. No rule: the row was in no series, so every open row of its text is another's.
+    // The row as stored before this save: the values its series' rows last agreed on. A field this save changes goes
+    // to the later rows that still hold the stored value; a row holding a value of its own there is a clash.
+    QString oldText;           // null: as `text`
+    bool startsSeries = false; // the row carried no rule before this save
     QDate storedDate;
     Rule storedRule;
-    // The user agreed that the series takes the place of the open rows of its text that are not its own (another
-    // series', or rows moved on their own): without it a save that would remove or double them changes nothing.
+    QString storedAppTime;
+    QVariant storedAmount;
+    bool storedFixedAmount = false;
+    QString storedWebsite;
+    bool storedDeleteFlag = false;
+    QString storedWeekNumText;
+    QString storedWeekDayText;
+    // The user agreed to what the plan asks about (replaced rows, values of their own overridden): without it a save
+    // whose plan asks changes nothing.
     bool takeOver = false;
+    // Another series of the row's text that the user agreed the row joins: the row's series goes on as that one.
+    QString joinKey;
     Rule rule;
     QString weekNumText; // WeekNum and WeekDay as the row keeps them
     QString weekDayText;
@@ -50,33 +61,91 @@ struct SeriesRecord
     QString website;          // bills: copied by a month series
 };
 
+// One row of a series as a plan sees it: its values by field (the text, time or amount, marks and rule fields).
+struct SeriesRow
+{
+    qint64 id = 0; // 0 for a row the plan adds
+    QDate date;
+    QVariantMap values;
+};
+
+// A row the save changes field by field.
+struct SeriesChange
+{
+    SeriesRow row;       // as it stands
+    QVariantMap written; // the fields the save writes into it
+    QStringList clashes; // fields this save changes that the row holds a value of its own in
+};
+
+// What a save does to the other rows of its series.
+struct SeriesPlan
+{
+    Kind kind = Kind::Appointment;
+    qint64 id = 0; // the saved row
+    QDate date;
+    QString key;              // the series the saved row and its occurrences carry from now on
+    QString leftKey;          // the series the row leaves for `key` (a join), from its date on; empty otherwise
+    QList<SeriesRow> removed; // open rows replaced: no occurrence falls on their date, or the saved row stands there
+    QList<SeriesRow> added;
+    QList<SeriesChange> changed;
+
+    // Whether the save removes rows or overrides values rows hold on their own: the editor asks first.
+    [[nodiscard]] bool asks() const;
+    [[nodiscard]] QList<SeriesChange> clashing() const;
+};
+
 // The table and text field of a kind.
 [[nodiscard]] QString tableOf(Kind kind);
 [[nodiscard]] QString textFieldOf(Kind kind);
 
-// Removes the other open occurrences of the record's series dated after it (and after today) and writes the
-// occurrences of its rule that are missing, up to 31 December of the year after `today` (weekday rules: after
-// the record's year). Saving twice leaves the same rows. A record without a rule changes nothing. When the save
-// meets other rows (meetsOtherRows) without `takeOver`, nothing is written and an error says so.
+// Gives the table the series key (and keys rows from before it) where it is missing.
+dao::Status prepareKeys(dao::Database& db, Kind kind);
+
+// The plan of saving the record: the occurrences of its rule up to 31 December of the year after `today` (weekday
+// rules: after the record's year) that are missing are added, the series' open rows after the record (and after
+// today) on those dates take what the save changed, and its other open rows there are removed. A record without a
+// rule plans nothing.
+[[nodiscard]] dao::Result<SeriesPlan> planSeries(dao::Database& db, const SeriesRecord& record, QDate today);
+// Carries a plan out, in the caller's transaction.
+dao::Status applySeriesPlan(dao::Database& db, const SeriesPlan& plan);
+
+// planSeries and applySeriesPlan in one transaction. When the plan asks and the record has not `takeOver`, nothing
+// is written and an error says so. Saving twice leaves the same rows.
 dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate today);
 
-// Whether saving the record would remove open repeating rows of its text (or its old text) that are not the later
-// occurrences of the row's own series as stored, or leave it beside another repeating row of the text on its date
-// (an open one is replaced; a met or paid one stays as history):
-// rows of another series of that text (a copy's original, a series of the text the row is renamed to) or rows of
-// its own series moved on their own. The editor asks before such a save.
-[[nodiscard]] dao::Result<bool> meetsOtherRows(dao::Database& db, const SeriesRecord& record, QDate today);
+// Another series with the record's text that a save of the record would stand beside: asked about when the record is
+// renamed onto the text, or its series is new (a copy, or a series just started). The other series' open rows from
+// today on, or none.
+struct OtherSeries
+{
+    QString key;
+    QList<SeriesRow> rows;
+};
+[[nodiscard]] dao::Result<std::optional<OtherSeries>> seriesSharingText(dao::Database& db, const SeriesRecord& record,
+                                                                        QDate today);
 
-// Removes the not yet met or paid occurrences of the series of the row `id` with `text` dated after `after`
-// and after today, other than that row, and ends the series at `after` so that nothing brings them back. The
-// number removed goes to `removed` when given.
-dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after,
-                                    QDate today, int* removed = nullptr);
+// The series key of row `id`; empty for a row of no series.
+[[nodiscard]] dao::Result<QString> seriesKeyOf(dao::Database& db, Kind kind, qint64 id);
 
-// The series of `text` leaves out `date` from now on: its occurrence there was deleted or moved on its own.
-dao::Status skipOccurrence(dao::Database& db, Kind kind, const QString& text, QDate date);
+// The not yet met or paid occurrences of the series of row `id` dated after `after` and after today, other than that
+// row: what deleting the series from the row on removes.
+[[nodiscard]] dao::Result<QList<SeriesRow>> laterOccurrences(dao::Database& db, Kind kind, qint64 id, QDate after,
+                                                             QDate today);
 
-// Whether the table holds another row of that text (letter case ignored) that carries a rule.
-[[nodiscard]] dao::Result<bool> hasOtherOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text);
+// Removes those occurrences and ends the series at `after` so that nothing brings them back. The number removed goes
+// to `removed` when given.
+dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, QDate after, QDate today,
+                                    int* removed = nullptr);
+
+// The row `id` leaves its series: the series leaves out `date` (where the row stood in it) from now on, and the row
+// keeps no key. A row of no series changes nothing.
+dao::Status leaveSeries(dao::Database& db, Kind kind, qint64 id, QDate date);
+
+// Words for rows in a question: "13 bills 'Bill 9999' of 1,350.50 on the 16th, 16/01/2027–16/01/2028", a group for
+// each text and amount or time, in date order.
+[[nodiscard]] QString describeRows(Kind kind, const QList<SeriesRow>& rows,
+                                   const std::function<QString(QDate)>& showDate);
+// The amount as a question shows it: "1,350.50".
+[[nodiscard]] QString amountText(const QVariant& amount);
 
 } // namespace diary::series

@@ -48,7 +48,7 @@ void wipe(QByteArray& bytes)
 
 Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
 {
-    // A short try: a lock held by another program, or by another connection of this one, must not hang the window.
+    // Another program's save is waited for as the engine waits for a plain file; one held past that is refused.
     auto lock = std::make_unique<securefile::WriteLock>(path);
     if (lock->isHeld())
         return lock;
@@ -123,8 +123,12 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const 
     const FileKind kind = Engine::fileKind(path);
     if (kind == FileKind::Missing)
         return layerError(Err::FileNotFound, source, path);
+    if (kind == FileKind::Link)
+        return Engine::linkRefusedError(path, source);
     if (kind == FileKind::Empty || kind == FileKind::Foreign)
         return layerError(Err::NotADatabase, source, fileName);
+    if (!options.evenIfDamaged && Engine::instance().knownDamaged(path))
+        return Engine::damagedFileError(path, source);
 
     std::shared_ptr<Connection> c(new Connection);
     c->m_path = path;
@@ -147,6 +151,19 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const 
         return c;
     }
 
+    // The engine's own files beside it are never opened when they are no regular file (planted there): say which.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString beside = path + QLatin1String(suffix);
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(beside).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return layerErrorText(Err::Generic, source,
+                                  QStringLiteral("%1 cannot be opened: beside it, %2 is not a regular file (a pipe, a "
+                                                 "device or a link), which is not opened for safety. Remove it or "
+                                                 "move it away, then try again.")
+                                      .arg(fileName, QFileInfo(beside).fileName()));
+    }
     const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const QByteArray native = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(native.constData(), &c->m_db, flags, nullptr);
@@ -173,6 +190,8 @@ Result<std::shared_ptr<Connection>> Connection::create(const QString& path, cons
     installWipingAllocator();
     const char* source = Source::Engine;
     const FileKind kind = Engine::fileKind(path);
+    if (kind == FileKind::Link)
+        return Engine::linkRefusedError(path, source);
     if (kind != FileKind::Missing && kind != FileKind::Empty)
         return layerError(Err::DatabaseExists, source, QFileInfo(path).fileName());
 
@@ -293,7 +312,67 @@ int Connection::prepare(const QString& sql, Stmt& out)
 
 Error Connection::fail(int code, const char* source) const
 {
-    return storageError(m_db, code, source, m_readOnly, QFileInfo(m_path).fileName());
+    Error error = storageError(m_db, code, source, m_readOnly, QFileInfo(m_path).fileName());
+    if (error.number == Err::Corrupt || error.number == Err::NotADatabase)
+        return damaged(std::move(error));
+    return error;
+}
+
+Status Connection::refuseIfDamaged(const char* source) const
+{
+    if (!m_path.isEmpty() && Engine::instance().knownDamaged(m_path))
+        return Engine::damagedFileError(m_path, source);
+    return {};
+}
+
+Error Connection::damaged(Error error) const
+{
+    // The engine does not say which file of a connection with others attached failed: a check of each tells.
+    QList<std::pair<QByteArray, QString>> files; // schema and path
+    if (m_db) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* schema = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                const auto* file = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                if (schema && file && *file && qstrcmp(schema, "temp") != 0)
+                    files.append({QByteArray(schema), QString::fromUtf8(file)});
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    QStringList culprits;
+    if (files.size() > 1) {
+        for (const auto& [schema, file] : std::as_const(files)) {
+            QByteArray check = "PRAGMA \"" + schema + "\".quick_check(1)";
+            sqlite3_stmt* st = nullptr;
+            int rc = sqlite3_prepare_v2(m_db, check.constData(), -1, &st, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(st);
+            const bool whole =
+                rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+            const bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            sqlite3_finalize(st);
+            if (!whole && !busy)
+                culprits << file;
+        }
+    }
+    if (culprits.isEmpty() && !m_path.isEmpty())
+        culprits << m_path;
+    if (culprits.isEmpty())
+        return error;
+    for (const QString& file : std::as_const(culprits))
+        Engine::instance().noteDamaged(file);
+    // In the words every later refusal of the file uses, so the user is told of it once; a header found unreadable
+    // after the file opened is damage too.
+    QList<Error> errors = Engine::instance().errors(); // the engine's own, then the numbered one
+    error = Engine::damagedFileError(culprits.first(), error.source.toLatin1().constData());
+    if (errors.isEmpty())
+        errors = {error};
+    else
+        errors.last() = error;
+    Engine::instance().setErrors(errors);
+    return error;
 }
 
 Status Connection::run(const QString& sql, const char* source)
@@ -459,6 +538,10 @@ Status Connection::beginTrans()
     const char* source = Source::Database;
     if (Status s = checkOpen(source); !s)
         return s;
+    if (!m_readOnly) {
+        if (Status s = refuseIfDamaged(source); !s)
+            return s;
+    }
     if (m_depth > 0) {
         if (Status s = run(QStringLiteral("SAVEPOINT dao_t%1").arg(m_depth), source); !s)
             return s;

@@ -61,8 +61,11 @@ public:
 
     // A cached statement; SQLite's result code.
     [[nodiscard]] int prepare(const QString& sql, Stmt& out);
-    // Records the connection's last failure as the engine's error and returns the numbered error.
+    // Records the connection's last failure as the engine's error and returns the numbered error. One that says a
+    // file is damaged names the file it came from and notes it (Engine::noteDamaged).
     [[nodiscard]] Error fail(int code, const char* source) const;
+    // 3049 when the file is known damaged: nothing is written into it.
+    [[nodiscard]] Status refuseIfDamaged(const char* source) const;
     // Runs a statement without parameters or rows (kept in the statement cache).
     Status run(const QString& sql, const char* source);
     // Runs one or more statements once, without caching them (DDL).
@@ -72,6 +75,10 @@ public:
     // `singleStatement` lets a plain file rely on the statement's own atomicity.
     template <typename Op> Status write(Op&& op, const char* source, bool singleStatement = false)
     {
+        if (Engine::instance().anyKnownDamaged()) {
+            if (Status s = refuseIfDamaged(source); !s)
+                return s;
+        }
         // One statement on a plain file, or inside a transaction, is atomic by itself: the common path of a
         // loop of inserts takes no detour.
         if (singleStatement && m_db && !m_readOnly && !m_inWrite && (m_depth > 0 || !m_protected))
@@ -128,6 +135,7 @@ private:
     static quint64 nextSerial();
 
     Status writeWrapped(const std::function<Status()>& op, const char* source, bool singleStatement);
+    [[nodiscard]] Error damaged(Error error) const;
     Status configure(bool inMemory, const char* source, bool creating = false);
     Status takeExclusiveLock(const char* source);
     Status loadImage(QByteArray plain, const char* source);

@@ -88,6 +88,8 @@ inline constexpr int NotSupported = 3251;
 inline constexpr int PrimaryKeyExists = 3283;
 inline constexpr int ObjectInvalid = 3420;
 inline constexpr int OutOfMemory = 7;
+// The file at the path is a symbolic link, which is never followed to a data file.
+inline constexpr int LinkRefused = 3051;
 } // namespace Err
 
 } // namespace dao

@@ -4,16 +4,20 @@
 #include "platform/PrivateFile.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/ErrorMap.h"
+#include "platform/dao/JetFunctions.h"
 #include "platform/dao/SecureFile.h"
 #include "platform/dao/WipingAllocator.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -134,9 +138,87 @@ void Engine::setErrors(QList<Error> errors)
     m_errors = std::move(errors);
 }
 
+namespace {
+
+// Whether the engine finds nothing wrong in a quick look at every page; a file busy elsewhere counts as whole.
+bool passesQuickCheck(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    const bool whole =
+        (rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0) ||
+        (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    sqlite3_finalize(st);
+    return whole;
+}
+
+} // namespace
+
+std::optional<Engine::DamagedFile> Engine::damagedFileAt(const QString& path)
+{
+    struct statx info
+    {
+    };
+    if (path.isEmpty() ||
+        ::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &info) != 0)
+        return std::nullopt;
+    const qint64 born =
+        (info.stx_mask & STATX_BTIME) ? qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec : 0;
+    return DamagedFile{QFileInfo(path).canonicalFilePath(), (quint64(info.stx_dev_major) << 32) | info.stx_dev_minor,
+                       quint64(info.stx_ino), born};
+}
+
+void Engine::noteDamaged(const QString& path)
+{
+    const std::optional<DamagedFile> file = damagedFileAt(path);
+    if (!file)
+        return;
+    const std::lock_guard lock(m_mutex);
+    if (!m_damaged.contains(*file))
+        m_damaged.append(*file);
+    m_damagedCount.store(int(m_damaged.size()), std::memory_order_relaxed);
+}
+
+bool Engine::knownDamaged(const QString& path) const
+{
+    if (!anyKnownDamaged())
+        return false;
+    const std::optional<DamagedFile> file = damagedFileAt(path);
+    if (!file)
+        return false;
+    const std::lock_guard lock(m_mutex);
+    return m_damaged.contains(*file);
+}
+
+void Engine::forgetDamaged(const QString& path)
+{
+    if (!anyKnownDamaged())
+        return;
+    const std::optional<DamagedFile> file = damagedFileAt(path);
+    if (!file)
+        return;
+    const std::lock_guard lock(m_mutex);
+    m_damaged.removeAll(*file);
+    m_damagedCount.store(int(m_damaged.size()), std::memory_order_relaxed);
+}
+
+Error Engine::damagedFileError(const QString& path, const char* source)
+{
+    Error error = layerError(Err::Corrupt, source, QFileInfo(path).fileName());
+    error.file = path;
+    error.description += QStringLiteral(" Nothing is read from it or saved into it until it is repaired or its backup "
+                                        "restored.");
+    return error;
+}
+
 FileKind Engine::fileKind(const QString& path)
 {
     const QFileInfo info(path);
+    // Before anything that follows it: where a link leads is not the file the settings name.
+    if (info.isSymLink())
+        return FileKind::Link;
     if (!info.exists())
         return FileKind::Missing;
     if (!info.isFile())
@@ -148,6 +230,19 @@ FileKind Engine::fileKind(const QString& path)
     if (securefile::isContainer(path))
         return FileKind::Protected;
     return FileKind::Foreign;
+}
+
+Error Engine::linkRefusedError(const QString& path, const char* source)
+{
+    const QFileInfo link(path);
+    const QString target = link.symLinkTarget();
+    Error error = layerErrorText(
+        Err::LinkRefused, source,
+        QStringLiteral("The file '%1' is a link to %2. For safety the program does not follow links to its data files.")
+            .arg(link.fileName(),
+                 target.isEmpty() ? QStringLiteral("a file elsewhere") : QStringLiteral("'%1'").arg(target)));
+    error.file = path;
+    return error;
 }
 
 bool Engine::holdsNoDatabase(const QString& path)
@@ -233,6 +328,8 @@ Status Engine::compactDatabase(const QString& source, const QString& destination
     const FileKind kind = fileKind(source);
     if (kind == FileKind::Missing)
         return layerError(Err::FileNotFound, kSource, source);
+    if (kind == FileKind::Link)
+        return linkRefusedError(source, kSource);
     if (kind != FileKind::Plain && kind != FileKind::Protected)
         return layerError(Err::NotADatabase, kSource, QFileInfo(source).fileName());
 
@@ -296,12 +393,20 @@ Status Engine::copyDatabaseOverUnused(const QString& source, const QString& dest
 
 Status Engine::copy(const QString& source, const QString& destination, bool destinationUnused)
 {
+    // A damaged file copied over a backup would leave no whole copy anywhere.
+    if (knownDamaged(source))
+        return damagedFileError(source, kSource);
     const FileKind kind = fileKind(source);
     if (kind == FileKind::Missing)
         return layerError(Err::FileNotFound, kSource, source);
+    if (kind == FileKind::Link)
+        return linkRefusedError(source, kSource);
     if (kind != FileKind::Plain && kind != FileKind::Protected)
         return layerError(Err::NotADatabase, kSource, QFileInfo(source).fileName());
     const FileKind target = fileKind(destination);
+    // Neither written through nor replaced by a file: the link is the user's.
+    if (target == FileKind::Link)
+        return linkRefusedError(destination, kSource);
     if (target == FileKind::Foreign)
         return layerError(Err::NotADatabase, kSource, QFileInfo(destination).fileName());
 
@@ -315,6 +420,13 @@ Status Engine::copy(const QString& source, const QString& destination, bool dest
     if (rc != SQLITE_OK)
         return storageError(from.db, rc, kSource);
     sqlite3_busy_timeout(from.db, busyTimeout());
+    // A backup is replaced only by a whole file: the copy takes the pages as they are, damaged or not.
+    // An index on one of our SQL functions is read with them.
+    (void)registerJetFunctions(from.db);
+    if (destinationUnused && !passesQuickCheck(from.db)) {
+        noteDamaged(source);
+        return damagedFileError(source, kSource);
+    }
 
     if (target == FileKind::Plain && !destinationUnused) {
         // Into the live file through the engine's locking: other connections see a consistent file.
@@ -324,7 +436,11 @@ Status Engine::copy(const QString& source, const QString& destination, bool dest
         if (rc != SQLITE_OK)
             return storageError(to.db, rc, kSource);
         sqlite3_busy_timeout(to.db, busyTimeout());
-        return backup(from.db, to.db);
+        const Status copied = backup(from.db, to.db);
+        // The file holds the whole copy now, whatever was damaged in it before.
+        if (copied)
+            forgetDamaged(destination);
+        return copied;
     }
 
     return writeWholeFile(from.db, destination);

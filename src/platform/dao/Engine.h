@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace dao {
 
@@ -17,6 +18,8 @@ struct OpenOptions
     bool readOnly = false;
     // ";pwd=secret" opens a password file; other parts of the text are ignored.
     QString connect;
+    // Opens a file known damaged (Engine::knownDamaged) as well: for the repair, which reads what it can of it.
+    bool evenIfDamaged = false;
 };
 
 // What lies at a database path, judged from the file's first bytes without opening it.
@@ -26,6 +29,7 @@ enum class FileKind {
     Plain,     // one of our database files
     Protected, // one of our password files (encrypted)
     Foreign,   // anything else: never opened for writing, repaired, replaced or deleted
+    Link,      // a symbolic link: not followed, nor opened, repaired, replaced or deleted
 };
 
 struct RepairReport
@@ -94,9 +98,22 @@ public:
 
     // What lies at a path.
     [[nodiscard]] static FileKind fileKind(const QString& path);
+    // The error that refuses a symbolic link at a database path, naming where it leads (3051).
+    [[nodiscard]] static Error linkRefusedError(const QString& path, const char* source);
     // Whether what lies at a path was read and is no database of ours (or is no file at all). A file this user
     // cannot read (another's, or an error of the disk) is not: it is neither set aside nor replaced.
     [[nodiscard]] static bool holdsNoDatabase(const QString& path);
+
+    // Files found damaged inside by a read or a write of this run (the engine's own report, their header being
+    // whole): no connection opens one or writes into it, and none is copied over another file, until it is
+    // repaired, set aside or replaced. Known by the file itself, so a new file at the path is not taken for it.
+    void noteDamaged(const QString& path);
+    [[nodiscard]] bool knownDamaged(const QString& path) const;
+    void forgetDamaged(const QString& path);
+    // Whether any file is known damaged: the writes of a healthy run ask no more than this.
+    [[nodiscard]] bool anyKnownDamaged() const { return m_damagedCount.load(std::memory_order_relaxed) > 0; }
+    // The error that refuses a known damaged file.
+    [[nodiscard]] static Error damagedFileError(const QString& path, const char* source);
 
     // The engine's idle call; committed writes are always visible at once, so there is nothing to do.
     void idle(int flags = 0) { Q_UNUSED(flags); }
@@ -117,9 +134,23 @@ public:
 private:
     Engine() = default;
     Status copy(const QString& source, const QString& destination, bool destinationUnused);
+    struct DamagedFile;
+    [[nodiscard]] static std::optional<DamagedFile> damagedFileAt(const QString& path);
 
     mutable std::mutex m_mutex;
     QList<Error> m_errors;
+    // A file by its place and by itself: neither a new file at the place (even one given the old one's inode) nor
+    // the file moved elsewhere is it.
+    struct DamagedFile
+    {
+        QString place;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 born = 0; // when the file was made, in nanoseconds; 0 where the file system does not keep it
+        bool operator==(const DamagedFile&) const = default;
+    };
+    QList<DamagedFile> m_damaged;
+    std::atomic<int> m_damagedCount{0};
     std::atomic<int> m_busyTimeoutMs{3000};
 };
 

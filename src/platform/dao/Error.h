@@ -16,6 +16,8 @@ struct Error
     int number = 0;
     QString source;
     QString description;
+    // The full path of the database file the error came from, when the engine tells (a file found damaged).
+    QString file{};
 
     bool operator==(const Error&) const = default;
 };

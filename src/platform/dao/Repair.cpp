@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <limits>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -53,16 +54,80 @@ bool exec(sqlite3* db, const QString& sql)
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Copies rows of one table until the first one that cannot be read. False when some rows were lost.
+// Whether a seek to the first row from `rowid` on reads: it descends to the page that would hold `rowid`, which a
+// damaged page stops. The row found, or none past the table's end.
+enum class Seek { Row, End, Damaged };
+Seek seekFrom(sqlite3* db, const QString& table, sqlite3_int64 rowid, sqlite3_int64& found)
+{
+    sqlite3_stmt* st = nullptr;
+    const QString sql =
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(quoteName(table));
+    Seek seek = Seek::Damaged;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, rowid);
+        const int rc = sqlite3_step(st);
+        // A row before the one sought is a page whose cells are out of order: damage too.
+        if (rc == SQLITE_ROW && sqlite3_column_int64(st, 0) >= rowid) {
+            found = sqlite3_column_int64(st, 0);
+            seek = Seek::Row;
+        } else if (rc == SQLITE_DONE) {
+            seek = Seek::End;
+        }
+    }
+    sqlite3_finalize(st);
+    return seek;
+}
+
+// The first readable row after `last`, past a damaged page: farther and farther ahead until a seek reads, then back
+// to the first row a seek can reach, so no readable row after the damage is skipped. False past the table's end (or
+// when nothing after `last` can be reached).
+bool nextReadableRow(sqlite3* db, const QString& table, sqlite3_int64 last, sqlite3_int64& next)
+{
+    constexpr sqlite3_int64 kFarthest = sqlite3_int64(1) << 62;
+    sqlite3_int64 failing = last; // a seek from here fails (or reads nothing new)
+    sqlite3_int64 gap = 1;
+    sqlite3_int64 found = 0;
+    for (;; gap *= 2) {
+        if (gap > kFarthest || last > kFarthest - gap)
+            return false;
+        const Seek seek = seekFrom(db, table, last + gap, found);
+        if (seek == Seek::End)
+            return false;
+        if (seek == Seek::Row)
+            break;
+        failing = last + gap;
+    }
+    // A seek from `failing` fails and one from `reading` reads: the first row a seek reaches lies between.
+    sqlite3_int64 reading = last + gap;
+    next = found;
+    while (reading - failing > 1) {
+        const sqlite3_int64 middle = failing + (reading - failing) / 2;
+        sqlite3_int64 at = 0;
+        if (seekFrom(db, table, middle, at) == Seek::Row) {
+            reading = middle;
+            next = at;
+        } else {
+            failing = middle;
+        }
+    }
+    return true;
+}
+
+// Copies the rows of one table in the order of their row ids; past rows that cannot be read (a damaged page) the
+// copy goes on at the next row that can be. False when some rows were lost.
 bool copyRows(sqlite3* from, sqlite3* to, const QString& table)
 {
     sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(from, (QStringLiteral("SELECT * FROM ") + quoteName(table)).toUtf8().constData(), -1, &read,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(from,
+                           QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid")
+                               .arg(quoteName(table))
+                               .toUtf8()
+                               .constData(),
+                           -1, &read, nullptr) != SQLITE_OK) {
         sqlite3_finalize(read);
         return false;
     }
-    const int columns = sqlite3_column_count(read);
+    const int columns = sqlite3_column_count(read) - 1;
     QString marks = QStringLiteral("?");
     marks += QStringLiteral(",?").repeated(std::max(columns - 1, 0));
     sqlite3_stmt* write = nullptr;
@@ -73,16 +138,33 @@ bool copyRows(sqlite3* from, sqlite3* to, const QString& table)
         return false;
     }
     bool whole = true;
-    int rc;
-    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c)
-            sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
-        if (sqlite3_step(write) != SQLITE_DONE)
-            whole = false;
-        sqlite3_reset(write);
-    }
-    if (rc != SQLITE_DONE)
+    constexpr sqlite3_int64 kFirst = std::numeric_limits<sqlite3_int64>::min();
+    sqlite3_int64 resumeAt = kFirst;
+    for (;;) {
+        sqlite3_reset(read);
+        sqlite3_bind_int64(read, 1, resumeAt);
+        bool readAny = false;
+        sqlite3_int64 last = 0; // the highest row id read in this pass
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            last = readAny ? std::max(last, sqlite3_column_int64(read, 0)) : sqlite3_column_int64(read, 0);
+            readAny = true;
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c + 1));
+            if (sqlite3_step(write) != SQLITE_DONE)
+                whole = false;
+            sqlite3_reset(write);
+        }
+        if (rc == SQLITE_DONE)
+            break;
         whole = false;
+        // After the last row read; a row found but not read is passed over, so each try gets further (cells out of
+        // order cannot take it back).
+        const sqlite3_int64 passed = resumeAt == kFirst ? 0 : resumeAt;
+        const sqlite3_int64 after = readAny ? std::max(last, passed) : passed;
+        if (!nextReadableRow(from, table, after, resumeAt) || resumeAt <= after)
+            break;
+    }
     sqlite3_finalize(read);
     sqlite3_finalize(write);
     return whole;
@@ -193,11 +275,13 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
     Result<std::unique_ptr<securefile::WriteLock>> lock = takeWriteLock(path, kSource);
     if (!lock)
         return lock.error();
-    Result<std::shared_ptr<Connection>> c = Connection::open(path, OpenOptions{false, true, connect});
+    Result<std::shared_ptr<Connection>> c =
+        Connection::open(path, OpenOptions{.readOnly = true, .connect = connect, .evenIfDamaged = true});
     if (!c) {
         if (c.number() != Err::NotADatabase && c.number() != Err::Corrupt)
             return c.error();
     } else if (integrity((*c)->db()) == Check::Ok) {
+        Engine::instance().forgetDamaged(path);
         return report;
     }
 
@@ -272,6 +356,8 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Missing)
         return layerError(Err::FileNotFound, kSource, path);
+    if (kind == FileKind::Link)
+        return linkRefusedError(path, kSource);
     if (kind == FileKind::Protected)
         return repairProtected(path, connect);
     if (kind != FileKind::Plain)
@@ -293,8 +379,11 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
     }
     if (check == Check::Busy)
         return layerError(Err::FileLocked, kSource, QFileInfo(path).fileName());
-    if (check == Check::Ok)
+    // Whole after all (a journal rolled back, a copy put in its place meanwhile): it may be used again.
+    if (check == Check::Ok) {
+        Engine::instance().forgetDamaged(path);
         return report;
+    }
 
     const QString sibling = path + QStringLiteral(".salvage");
     QFile::remove(sibling);

@@ -4,6 +4,7 @@
 #include "platform/Fd.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/Engine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -557,15 +558,19 @@ std::optional<Stamp> stamp(const QString& path)
     return stampOf(info, head);
 }
 
-WriteLock::WriteLock(const QString& path)
+WriteLock::WriteLock(const QString& path) : WriteLock(path, std::chrono::milliseconds(Engine::instance().busyTimeout()))
+{
+}
+
+WriteLock::WriteLock(const QString& path, std::chrono::milliseconds wait)
 {
     Fd fd(platform::openHomeFd(path + QLatin1String(".lock"), O_RDWR | O_CREAT));
     if (!fd.isOpen()) {
         m_error = errno;
         return;
     }
-    // Another connection, also one of this process, may hold it: a wait there could never end.
-    if (!platform::tryLockHomeFile(fd.get())) {
+    // Bounded: another connection, also one of this process, may hold it for good.
+    if (!platform::lockHomeFile(fd.get(), wait)) {
         m_error = errno == 0 || errno == EINTR ? EWOULDBLOCK : errno;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace dao {
@@ -55,13 +56,16 @@ struct ReadResult
 // though within what read() accepts: one it did not make, which would hold its reader up.
 [[nodiscard]] bool asksMoreThanOwnLimits(const QByteArray& container);
 
-// Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction. Taken by
-// a short try (platform::tryLockHomeFile), never by a wait: another holder (a copy stopped in a debugger, a network
-// file system's lock that never answers) does not hold up the window, and the caller refuses its write in words.
+// Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction. Another
+// program's save is waited for as the engine waits for a plain database file (its busy timeout, a few seconds):
+// a holder that keeps it longer (a copy stopped in a debugger, a network file system's lock that never answers)
+// holds the window no longer than that, and the caller refuses its write in words.
 class WriteLock
 {
 public:
     explicit WriteLock(const QString& path);
+    // Waits up to `wait` for another holder; zero tries once.
+    WriteLock(const QString& path, std::chrono::milliseconds wait);
     ~WriteLock();
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;

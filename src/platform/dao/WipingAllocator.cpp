@@ -1,5 +1,7 @@
 #include "platform/dao/WipingAllocator.h"
 
+#include "platform/dao/RegularFileVfs.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +80,7 @@ void installWipingAllocator()
                                                  roundUp,      init,       shutdown,      nullptr};
         // SQLITE_MISUSE when the engine is in use already: it then keeps its own allocator.
         (void)sqlite3_config(SQLITE_CONFIG_MALLOC, &methods);
+        installRegularFileVfs();
     });
 }
 

@@ -298,6 +298,10 @@ QString PimStore::folderPath(DefaultFolder folder) const
 
 QStringList PimStore::contactFolders() const
 {
+    // A batch looks its cards up one by one: the folders are listed once for it, not once for each card (listing a
+    // folder of 20,000 cards to find its own folders cost more than the rest of a card's rewrite).
+    if (m_batch && m_batchContactFolders)
+        return *m_batchContactFolders;
     QStringList folders;
     if (!isSetUp())
         return folders;
@@ -312,6 +316,8 @@ QStringList PimStore::contactFolders() const
         for (const QString& child : subfolders(folder, canonicalRoot))
             folders.append(dir.filePath(child));
     }
+    if (m_batch)
+        m_batchContactFolders = folders;
     return folders;
 }
 
@@ -658,6 +664,7 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
 
 void PimStore::beginBatch()
 {
+    m_batchContactFolders.reset();
     m_batch = true;
     m_prepared = false;
     m_batchFolders.clear();

@@ -177,7 +177,8 @@ private:
     bool m_prepared = false;           // the batch's waiting files are synced
     QHash<QString, QString> m_waiting; // the item's file -> its hidden file, while a batch is open
     QSet<QString> m_batchFolders;      // the folders made and found inside the root in this batch
-    QDateTime m_revTime;               // the time of the last card written and its REV text
+    mutable std::optional<QStringList> m_batchContactFolders; // contactFolders() as this batch first listed them
+    QDateTime m_revTime;                                      // the time of the last card written and its REV text
     QString m_revText;
 };
 

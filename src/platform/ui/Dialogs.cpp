@@ -4,14 +4,22 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <array>
+#include <optional>
 #include <span>
 
 namespace dialogs {
@@ -226,9 +234,141 @@ std::unique_ptr<QInputDialog> makeInputDialog(const InputRequest& request, QWidg
     return dialog;
 }
 
+std::unique_ptr<QDialog> makeListDialog(const ListRequest& request, QWidget* parent)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(resolveTitle(request.title));
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* top = new QHBoxLayout;
+    if (const QMessageBox::Icon icon = qtIcon(request.style.icon()); icon != QMessageBox::NoIcon) {
+        auto* picture = new QLabel;
+        const QStyle::StandardPixmap kind = icon == QMessageBox::Critical   ? QStyle::SP_MessageBoxCritical
+                                            : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                            : icon == QMessageBox::Warning  ? QStyle::SP_MessageBoxWarning
+                                                                            : QStyle::SP_MessageBoxInformation;
+        const int side = dialog->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, dialog.get());
+        picture->setPixmap(dialog->style()->standardIcon(kind, nullptr, dialog.get()).pixmap(side, side));
+        picture->setAlignment(Qt::AlignTop);
+        top->addWidget(picture);
+    }
+    auto* text = new QLabel(withPlainLineBreaks(request.text));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    top->addWidget(text, 1);
+    layout->addLayout(top);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("items"));
+    list->setUniformItemSizes(true);
+    for (const ListItem& item : request.items) {
+        auto* line = new QListWidgetItem(item.text, list);
+        if (item.checkable) {
+            line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+            line->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    layout->addWidget(list, 1);
+    if (!request.after.isEmpty()) {
+        auto* after = new QLabel(withPlainLineBreaks(request.after));
+        after->setTextFormat(Qt::PlainText);
+        after->setWordWrap(true);
+        layout->addWidget(after);
+    }
+    auto* buttons = new QDialogButtonBox;
+    const auto order = buttonsOf(request.style.buttons());
+    const int wanted = defaultIndex(request.style.defaultButton());
+    const int index = wanted < static_cast<int>(order.size()) ? wanted : 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        QPushButton* button = buttons->addButton(order[i].button == QMessageBox::Yes      ? QDialogButtonBox::Yes
+                                                 : order[i].button == QMessageBox::No     ? QDialogButtonBox::No
+                                                 : order[i].button == QMessageBox::Cancel ? QDialogButtonBox::Cancel
+                                                 : order[i].button == QMessageBox::Ok     ? QDialogButtonBox::Ok
+                                                 : order[i].button == QMessageBox::Abort  ? QDialogButtonBox::Abort
+                                                 : order[i].button == QMessageBox::Retry  ? QDialogButtonBox::Retry
+                                                                                          : QDialogButtonBox::Ignore);
+        button->setProperty("answer", static_cast<int>(order[i].answer));
+        button->setDefault(static_cast<int>(i) == index);
+        button->setAutoDefault(static_cast<int>(i) == index);
+        QObject::connect(button, &QPushButton::clicked, dialog.get(), [d = dialog.get(), answer = order[i].answer] {
+            d->setProperty("answer", static_cast<int>(answer));
+            d->accept();
+        });
+    }
+    layout->addWidget(buttons);
+    // Wide enough to read a record's name; never taller than the screen, the list taking what is left.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int width = std::min(room.width() * 9 / 10, std::max(560, list->sizeHintForColumn(0) + 60));
+    const int lines = std::min<qsizetype>(request.items.size(), 12);
+    const int wantedHeight = dialog->sizeHint().height() + int(lines) * std::max(1, list->sizeHintForRow(0));
+    dialog->resize(width, std::min(room.height() * 4 / 5, wantedHeight));
+    dialog->setMaximumHeight(room.height());
+    fitTitle(*dialog);
+    return dialog;
+}
+
+ListAnswer listAnswerOf(const QDialog& dialog, const ListRequest& request)
+{
+    ListAnswer answer{safeAnswer(request.style.buttons()), {}};
+    if (const QVariant given = dialog.property("answer"); given.isValid() && dialog.result() == QDialog::Accepted)
+        answer.answer = static_cast<Answer>(given.toInt());
+    const auto* list = dialog.findChild<QListWidget*>(QStringLiteral("items"));
+    for (int i = 0; i < request.items.size(); ++i) {
+        const QListWidgetItem* line = list ? list->item(i) : nullptr;
+        answer.checked << (request.items[i].checkable && line && line->checkState() == Qt::Checked);
+    }
+    return answer;
+}
+
+ListAnswer WidgetPrompter::list(const ListRequest& request)
+{
+    const auto dialog = makeListDialog(request, ownerWindow());
+    dialog->exec();
+    return listAnswerOf(*dialog, request);
+}
+
+namespace {
+
+// Keys that reach a question that came up by itself before it could be read were typed for another box (a search the
+// user was typing as it came up): they do not answer it.
+class TypedAheadGuard final : public QObject
+{
+public:
+    // About the time it takes to see that a box has come up at all.
+    static constexpr qint64 kReadingMs = 600;
+
+    explicit TypedAheadGuard(QWidget& box) : m_box(box) { qApp->installEventFilter(this); }
+    ~TypedAheadGuard() override { qApp->removeEventFilter(this); }
+    TypedAheadGuard(const TypedAheadGuard&) = delete;
+    TypedAheadGuard& operator=(const TypedAheadGuard&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &m_box && type == QEvent::Show && !m_shown.isValid())
+            m_shown.start();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        if (m_shown.isValid() && m_shown.elapsed() >= kReadingMs)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && (widget == &m_box || m_box.isAncestorOf(widget));
+    }
+
+private:
+    QWidget& m_box;
+    QElapsedTimer m_shown;
+};
+
+} // namespace
+
 Answer WidgetPrompter::message(const MessageRequest& request)
 {
     const auto box = makeMessageBox(request, ownerWindow());
+    std::optional<TypedAheadGuard> guard;
+    if (request.unbidden)
+        guard.emplace(*box);
     box->exec();
     return answerOf(*box, request.style.buttons());
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class QDialog;
 class QInputDialog;
 class QMessageBox;
 class QWidget;
@@ -29,6 +30,12 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidg
 // The answer of a box after it closed: the clicked button, or the safe answer when none was clicked.
 Answer answerOf(const QMessageBox& box, Buttons buttons);
 
+// The list question as it will be shown: the text, the list that scrolls, what the buttons do and the buttons, never
+// taller than the screen that shows it; the default button and Escape as a message box has them. Its answer after it
+// closed.
+std::unique_ptr<QDialog> makeListDialog(const ListRequest& request, QWidget* parent = nullptr);
+ListAnswer listAnswerOf(const QDialog& dialog, const ListRequest& request);
+
 // The input box as it will be shown: prompt as plain text, the default text preset and selected.
 std::unique_ptr<QInputDialog> makeInputDialog(const InputRequest& request, QWidget* parent = nullptr);
 
@@ -37,6 +44,7 @@ class WidgetPrompter final : public Prompter
 {
 public:
     Answer message(const MessageRequest& request) override;
+    ListAnswer list(const ListRequest& request) override;
     InputAnswer input(const InputRequest& request) override;
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;

@@ -1,9 +1,13 @@
 #include "diary/series/SeriesWriter.h"
 
+#include "data/CreateDatabase.h"
+#include "data/DatabaseRegister.h"
 #include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace diary::series;
@@ -56,6 +60,8 @@ protected:
         r.website = QStringLiteral("example.org");
         r.storedDate = date; // saved as it was stored
         r.storedRule = r.rule;
+        r.storedAmount = r.amount;
+        r.storedWebsite = r.website;
         return r;
     }
 
@@ -173,7 +179,7 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     r.weekDayText = QStringLiteral("Tue");
     r.appTime = QStringLiteral("09:00 am");
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
-    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, text, r.date, kToday).ok());
+    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, r.date, kToday).ok());
     EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text),
               QList<QDate>{QDate(2004, 12, 7)});
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -191,9 +197,13 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     // Saved again as the member it now is: its later first Tuesdays are its own, so nothing is asked or refused.
     r.storedDate = r.date;
     r.storedRule = r.rule;
-    const auto meets = meetsOtherRows(*db, r, kToday);
-    ASSERT_TRUE(meets.ok());
-    EXPECT_FALSE(*meets);
+    r.storedAppTime = r.appTime;
+    r.storedWeekNumText = r.weekNumText;
+    r.storedWeekDayText = r.weekDayText;
+    const auto plan = planSeries(*db, r, kToday);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_FALSE(plan->asks());
+    EXPECT_TRUE(plan->changed.isEmpty() && plan->removed.isEmpty());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text).size(), 13);
 }
@@ -245,6 +255,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     SeriesRecord r = monthlyBill(second, QDate(2004, 4, 15), QStringLiteral("Rates"));
     r.rule.periodMonths = 3;
     r.storedRule = r.rule;
+    r.storedAmount = 80;
     r.amount = QStringLiteral("95");
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=95 WHERE [ID]=?"), {second}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -267,6 +278,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     r.date = QDate(2004, 2, 1);
     r.movedFrom = QDate(2004, 1, 15);
     r.storedDate = r.movedFrom;
+    r.takeOver = true; // the user said Yes to moving the series
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [DATE]=? WHERE [ID]=?"), {at(2004, 2, 1), first}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(
@@ -274,26 +286,280 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
         (QList<QDate>{QDate(2004, 2, 1), QDate(2004, 5, 1), QDate(2004, 8, 1), QDate(2004, 11, 1), QDate(2005, 2, 1)}));
 }
 
-// The dates a series leaves out are kept apart from its rows, so a file without the table keeps working and gains it
-// at the first; a new series of the same text forgets only what the old one left out from the new start on.
-TEST_F(SeriesWriterTest, ANewSeriesForgetsOnlyTheLeftOutDatesFromItsStartOn)
+// Two series may share a text: each is known by its key, so a save of one writes beside the other and never touches
+// its rows, and a date one of them leaves out is its own.
+TEST_F(SeriesWriterTest, TwoSeriesOfOneTextKeepTheirOwnRowsAndLeftOutDates)
 {
     const QString bills = QStringLiteral("BILLS");
-    auto skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
-    ASSERT_TRUE(skipped.ok());
-    EXPECT_TRUE(skipped->dates.isEmpty()) << "a file without the table reads as nothing left out";
-    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("Gym"), QDate(2004, 1, 15)).ok());
-    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("GYM"), QDate(2004, 3, 15)).ok());
+    const qint64 a = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
+                                 {QStringLiteral("BILL"), QStringLiteral("Gym")},
+                                 {QStringLiteral("AMOUNT"), 30},
+                                 {QStringLiteral("PeriodMonth"), 1}});
+    SeriesRecord first = monthlyBill(a, QDate(2004, 2, 15), QStringLiteral("Gym"));
+    first.amount = first.storedAmount = 30;
+    ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+    const auto keyA = seriesKeyOf(*db, Kind::Bill, a);
+    ASSERT_TRUE(keyA.ok());
+    ASSERT_FALSE(keyA->isEmpty());
 
-    const qint64 id = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
-                                  {QStringLiteral("BILL"), QStringLiteral("gym")},
-                                  {QStringLiteral("PeriodMonth"), 1}});
-    SeriesRecord gym = monthlyBill(id, QDate(2004, 2, 15), QStringLiteral("gym"));
-    gym.startsSeries = true;
-    ASSERT_TRUE(rebuildSeries(*db, gym, kToday).ok());
-    const QList<QDate> written = dates(bills, QStringLiteral("BILL"), QStringLiteral("gym"));
-    EXPECT_TRUE(written.contains(QDate(2004, 3, 15))) << "the new series is whole";
-    skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
+    // The second child's, on the 20th, of the same text: a series of its own, which touches none of the first's.
+    const qint64 b = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 20)},
+                                 {QStringLiteral("BILL"), QStringLiteral("GYM")},
+                                 {QStringLiteral("AMOUNT"), 25}});
+    SeriesRecord second = monthlyBill(b, QDate(2004, 2, 20), QStringLiteral("GYM"));
+    second.amount = second.storedAmount = 25;
+    second.startsSeries = true;
+    second.storedRule = {};
+    auto other = seriesSharingText(*db, second, kToday);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other->has_value()) << "a new series of a text in use may join it";
+    EXPECT_EQ((*other)->key, *keyA);
+    ASSERT_TRUE(rebuildSeries(*db, second, kToday).ok()) << "kept apart, nothing to ask";
+    const auto keyB = seriesKeyOf(*db, Kind::Bill, b);
+    ASSERT_TRUE(keyB.ok());
+    EXPECT_NE(*keyB, *keyA);
+    const auto amountsOn = [&](int day) {
+        QList<double> out;
+        for (const QVariantMap& r :
+             testdb::rows(path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
+            if (r.value(QStringLiteral("DATE")).toDateTime().date().day() == day)
+                out << r.value(QStringLiteral("AMOUNT")).toDouble();
+        return out;
+    };
+    EXPECT_EQ(amountsOn(15), QList<double>(12, 30.0));
+    EXPECT_EQ(amountsOn(20), QList<double>(12, 25.0));
+
+    // The first leaves out 15 March; the first's save from February writes it no more, the second's rows stay.
+    auto march = testdb::rows(path, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)});
+    ASSERT_EQ(march.size(), 1);
+    ASSERT_TRUE(
+        leaveSeries(*db, Kind::Bill, march.at(0).value(QStringLiteral("ID")).toLongLong(), QDate(2004, 3, 15)).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)}).ok());
+    first.amount = 32; // a new amount from February on, the row written first as the editor writes it
+    ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=32 WHERE [ID]=?"), {a}).ok());
+    ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+    EXPECT_EQ(amountsOn(15), QList<double>(11, 32.0));
+    EXPECT_EQ(amountsOn(20), QList<double>(12, 25.0));
+    auto skipped = data::readSeriesSkips(*db, bills, *keyB);
     ASSERT_TRUE(skipped.ok());
-    EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 1, 15)}));
+    EXPECT_TRUE(skipped->dates.isEmpty()) << "the second series leaves nothing out";
+}
+
+// A file from before the key: its repeating rows take one key per text at first use, and the dates left out by text
+// go with them.
+TEST_F(SeriesWriterTest, RowsFromBeforeTheKeyTakeOneByTheirText)
+{
+    const QString bills = QStringLiteral("BILLS");
+    // As an older version left them: the column there, no key in it (or no column yet, as the first use finds).
+    ASSERT_TRUE(prepareKeys(*db, Kind::Bill).ok());
+    ASSERT_TRUE(data::ensureSeriesSkipsTable(*db).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO [SeriesSkips] ([TableName],[SeriesText],[SkipDate],[FromThen]) "
+                                           "VALUES ('BILLS','Strom',?,0)"),
+                            {at(2004, 3, 5)})
+                    .ok());
+    QList<qint64> strom;
+    for (int month = 1; month <= 4; ++month) {
+        if (month != 3)
+            strom << add(bills,
+                         {{QStringLiteral("DATE"), at(2004, month, 5)},
+                          {QStringLiteral("BILL"), month == 4 ? QStringLiteral("STROM") : QStringLiteral("Strom")},
+                          {QStringLiteral("PeriodMonth"), 1}});
+    }
+    const qint64 plain =
+        add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)}, {QStringLiteral("BILL"), QStringLiteral("Strom")}});
+    const qint64 gas = add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)},
+                                   {QStringLiteral("BILL"), QStringLiteral("Gas")},
+                                   {QStringLiteral("PeriodDays"), 30}});
+    ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [SeriesKey]=NULL")).ok());
+    const auto key = [&](qint64 id) { return seriesKeyOf(*db, Kind::Bill, id).valueOr(QStringLiteral("?")); };
+    const QString k = key(strom.at(0));
+    EXPECT_FALSE(k.isEmpty());
+    EXPECT_EQ(key(strom.at(1)), k);
+    EXPECT_EQ(key(strom.at(2)), k) << "letter case ignored, as the texts compare";
+    EXPECT_TRUE(key(plain).isEmpty()) << "a row without a rule is in no series";
+    EXPECT_FALSE(key(gas).isEmpty());
+    EXPECT_NE(key(gas), k);
+    auto skipped = data::readSeriesSkips(*db, bills, k);
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 3, 5)}));
+}
+
+// A repair, or the rebuild of a start, keeps what makes a series: each row's key and the dates each series leaves out.
+// The diary table is rebuilt from its definition once (an older build's column there), and kept as it is once.
+TEST_F(SeriesWriterTest, ARebuildKeepsEverySeriesKeyAndLeftOutDate)
+{
+    for (const bool tableChanged : {false, true}) {
+        SCOPED_TRACE(tableChanged ? "table rebuilt, its rows carried over" : "table kept as it is");
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS]")).ok());
+        const QString bills = QStringLiteral("BILLS");
+        const qint64 a = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
+                                     {QStringLiteral("BILL"), QStringLiteral("Piano")},
+                                     {QStringLiteral("AMOUNT"), 30},
+                                     {QStringLiteral("PeriodMonth"), 1}});
+        SeriesRecord first = monthlyBill(a, QDate(2004, 2, 15), QStringLiteral("Piano"));
+        first.amount = first.storedAmount = 30;
+        ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+        const qint64 b = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 20)},
+                                     {QStringLiteral("BILL"), QStringLiteral("Piano")},
+                                     {QStringLiteral("AMOUNT"), 25}});
+        SeriesRecord second = monthlyBill(b, QDate(2004, 2, 20), QStringLiteral("Piano"));
+        second.amount = second.storedAmount = 25;
+        second.startsSeries = true;
+        second.storedRule = {};
+        ASSERT_TRUE(rebuildSeries(*db, second, kToday).ok());
+        const QString keyA = seriesKeyOf(*db, Kind::Bill, a).valueOr({});
+        const QString keyB = seriesKeyOf(*db, Kind::Bill, b).valueOr({});
+        ASSERT_FALSE(keyA.isEmpty());
+        ASSERT_NE(keyA, keyB);
+        // The first's occurrence of 15 March deleted alone.
+        const auto march =
+            testdb::rows(path, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)});
+        ASSERT_EQ(march.size(), 1);
+        ASSERT_TRUE(
+            leaveSeries(*db, Kind::Bill, march.at(0).value(QStringLiteral("ID")).toLongLong(), QDate(2004, 3, 15))
+                .ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)}).ok());
+        if (tableChanged) {
+            dao::TableDef old(bills);
+            dao::Field field(QStringLiteral("OldColumn"), dao::DataType::Long);
+            ASSERT_TRUE(old.appendField(field).ok());
+            ASSERT_TRUE(db->appendField(bills, old.fields().front()).ok());
+        }
+        const QList<QVariantMap> before =
+            testdb::rows(path, QStringLiteral("SELECT [ID],[DATE],[AMOUNT],[SeriesKey] FROM [BILLS] ORDER BY [ID]"));
+
+        db.reset();
+        {
+            testsupport::SafeUser noQuestions;
+            data::RebuildOptions options;
+            options.testMode = [] { return false; };
+            ASSERT_EQ(data::CreateDatabase(data::databaseFileSpec(data::DatabaseFile::Main), path, 290, options),
+                      data::RebuildResult::Rebuilt);
+        }
+        auto opened = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(opened.ok());
+        db.emplace(std::move(*opened));
+
+        EXPECT_EQ(
+            testdb::rows(path, QStringLiteral("SELECT [ID],[DATE],[AMOUNT],[SeriesKey] FROM [BILLS] ORDER BY [ID]")),
+            before);
+        EXPECT_FALSE(db->fieldNames(bills).valueOr({}).contains(QStringLiteral("OldColumn"))) << "rebuilt when changed";
+        auto skipped = data::readSeriesSkips(*db, bills, keyA);
+        ASSERT_TRUE(skipped.ok());
+        EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 3, 15)}));
+        // The first's save from February after the repair: its own rows alone, 15 March left out.
+        first.amount = 32;
+        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=32 WHERE [ID]=?"), {a}).ok());
+        ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+        const auto amountsOn = [&](int day) {
+            QList<double> out;
+            for (const QVariantMap& r :
+                 testdb::rows(path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
+                if (r.value(QStringLiteral("DATE")).toDateTime().date().day() == day)
+                    out << r.value(QStringLiteral("AMOUNT")).toDouble();
+            return out;
+        };
+        EXPECT_EQ(amountsOn(15), QList<double>(11, 32.0));
+        EXPECT_EQ(amountsOn(20), QList<double>(12, 25.0));
+    }
+}
+
+// Every statement a series save runs on the diary's tables reads by an index: a save never walks the table, however
+// long the diary. The statements are the ones the save prepared on its connection; their plans are the engine's own.
+TEST_F(SeriesWriterTest, EveryStatementOfASeriesSaveReadsByAnIndex)
+{
+    for (const Kind kind : {Kind::Appointment, Kind::Bill}) {
+        const QString table = tableOf(kind);
+        const QString textField = textFieldOf(kind);
+        SCOPED_TRACE(table.toStdString());
+        // Rows of no series, which a walk of the table would step over, and series from before the key (one without
+        // text), which the first save keys by their text.
+        for (int i = 0; i < 50; ++i)
+            add(table, {{QStringLiteral("DATE"), at(2004, 1 + i % 12, 1 + i % 28)},
+                        {textField, i % 2 ? QStringLiteral("Klavier") : QStringLiteral("Zahnarzt")}});
+        for (int month = 1; month <= 3; ++month)
+            add(table, {{QStringLiteral("DATE"), at(2004, month, 5)},
+                        {textField, month == 3 ? QStringLiteral("") : QStringLiteral("Geige")},
+                        {QStringLiteral("PeriodMonth"), 1}});
+        const auto start = [&](const QString& text, QDate date) {
+            const qint64 id = add(table, {{QStringLiteral("DATE"), QDateTime(date, QTime(0, 0))}, {textField, text}});
+            SeriesRecord r = monthlyBill(id, date, text);
+            r.kind = kind;
+            r.startsSeries = true;
+            r.storedRule = {};
+            return r;
+        };
+        SeriesRecord piano = start(QStringLiteral("Klavier"), QDate(2004, 1, 16));
+        SeriesRecord violin = start(QStringLiteral("Geige"), QDate(2004, 1, 11));
+        for (SeriesRecord* r : {&piano, &violin}) {
+            ASSERT_TRUE(seriesSharingText(*db, *r, kToday).ok());
+            ASSERT_TRUE(rebuildSeries(*db, *r, kToday).ok());
+            r->startsSeries = false;
+            r->storedRule = r->rule;
+        }
+        // Saved again, renamed, renamed onto the other's text (and joined), an occurrence taken out, the rest deleted.
+        SeriesRecord renamed = piano;
+        renamed.oldText = piano.text;
+        renamed.text = QStringLiteral("Klavier Anna");
+        ASSERT_TRUE(seriesSharingText(*db, piano, kToday).ok());
+        ASSERT_TRUE(seriesSharingText(*db, renamed, kToday).ok());
+        ASSERT_TRUE(planSeries(*db, renamed, kToday).ok());
+        SeriesRecord onto = piano;
+        onto.oldText = piano.text;
+        onto.text = violin.text;
+        const auto other = seriesSharingText(*db, onto, kToday);
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other->has_value());
+        onto.joinKey = (*other)->key;
+        ASSERT_TRUE(laterOccurrences(*db, kind, onto.id, onto.date, kToday).ok());
+        const auto joined = planSeries(*db, onto, kToday);
+        ASSERT_TRUE(joined.ok());
+        ASSERT_TRUE(applySeriesPlan(*db, *joined).ok());
+        ASSERT_TRUE(leaveSeries(*db, kind, violin.id, violin.date).ok());
+        ASSERT_TRUE(deleteFutureOccurrences(*db, kind, piano.id, piano.date, kToday).ok());
+    }
+    struct Statement
+    {
+        QString sql;
+        qint64 fullScanSteps;
+    };
+    QList<Statement> statements;
+    ASSERT_TRUE(db->forEachRow(QStringLiteral("SELECT sql, nscan FROM sqlite_stmt"), {}, [&](const dao::RowView& row) {
+                      statements.append({row.text(0), row.integer(1)});
+                  }).ok());
+    int looked = 0;
+    for (const Statement& st : std::as_const(statements)) {
+        if (!st.sql.contains(QLatin1String("APPOINTMENTS"), Qt::CaseInsensitive) &&
+            !st.sql.contains(QLatin1String("BILLS"), Qt::CaseInsensitive))
+            continue;
+        ++looked;
+        // A write is planned as the read of the rows it writes.
+        static const QRegularExpression write(
+            QStringLiteral(R"(^(?:UPDATE (\[\w+\]) SET .*? |DELETE FROM (\[\w+\]) )(WHERE .*)$)"));
+        QString read = st.sql;
+        if (const QRegularExpressionMatch m = write.match(st.sql); m.hasMatch())
+            read = QStringLiteral("SELECT 1 FROM %1 %2").arg(m.captured(1) + m.captured(2), m.captured(3));
+        QStringList plan;
+        if (read.startsWith(QLatin1String("SELECT"))) {
+            const QVariantList unbound(read.count(u'?'), QVariant(QStringLiteral("x")));
+            const dao::Status explained = db->forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + read, unbound,
+                                                         [&](const dao::RowView& row) { plan << row.text(3); });
+            ASSERT_TRUE(explained.ok()) << read.toStdString() << ": " << explained.error().description.toStdString();
+        }
+        // Each step on the diary's tables finds its rows by a value (a key, a text, an ID), or walks only the index
+        // of repeating rows still without a key, which holds none once they have one.
+        static const QRegularExpression found(QStringLiteral(R"(^SEARCH (APPOINTMENTS|BILLS) USING .*\(.*=\?)"));
+        static const QRegularExpression unkeyed(
+            QStringLiteral(R"(^SCAN (APPOINTMENTS|BILLS) USING (COVERING )?INDEX engine_\w+_unkeyed$)"));
+        const bool walksUnkeyed =
+            std::any_of(plan.cbegin(), plan.cend(), [](const QString& step) { return unkeyed.match(step).hasMatch(); });
+        const bool walks =
+            (st.fullScanSteps > 0 && !walksUnkeyed) || std::any_of(plan.cbegin(), plan.cend(), [](const QString& step) {
+                return (step.startsWith(QLatin1String("SEARCH")) || step.startsWith(QLatin1String("SCAN"))) &&
+                       !found.match(step).hasMatch() && !unkeyed.match(step).hasMatch();
+            });
+        EXPECT_FALSE(walks) << st.sql.toStdString() << "\n  full scan steps " << st.fullScanSteps << "\n  "
+                            << plan.join(QStringLiteral("\n  ")).toStdString();
+    }
+    EXPECT_GT(looked, 10);
 }

@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace daotest;
@@ -164,6 +166,31 @@ TEST_F(ProtectedDatabase, TwoProcessesSavingAtOnceKeepEveryRow)
     }
 }
 
+// Two family members saving the vault at the same moment, each save once as a user does: each waits for the other's
+// save instead of being refused, and every row is kept.
+TEST_F(ProtectedDatabase, TwoProgramsSavingAtOnceWaitForEachOtherInsteadOfRefusing)
+{
+    std::unique_ptr<QProcess> children[2];
+    const char* prefixes[] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = std::make_unique<QProcess>();
+        children[i]->start(testsupport::builtPath(QStringLiteral("password_file_writer_child")),
+                           {path("DATAP.MDB"), kConnect.mid(5), prefixes[i], QStringLiteral("30"), "--once"});
+        ASSERT_TRUE(children[i]->waitForStarted()) << children[i]->errorString().toStdString();
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(300000));
+        const QByteArray errors = child->readAllStandardError();
+        EXPECT_EQ(child->exitCode(), 0) << errors.toStdString();
+        EXPECT_EQ(child->readAllStandardOutput().trimmed(), "0") << "saves refused:\n" << errors.toStdString();
+    }
+    dao::Database db = openProtected();
+    dao::Result<dao::Recordset> rs =
+        db.openRecordset("SELECT COUNT(DISTINCT NAME) AS N FROM PASSWORDS WHERE NAME LIKE 'a%' OR NAME LIKE 'b%'");
+    DAO_ASSERT_OK(rs);
+    EXPECT_EQ(rs->get("N").toInt(), 60);
+}
+
 // Sorting and compacting a password file larger than the engine's page cache keep its clear rows in memory:
 // the engine's temporary folder sees no file at all (one created and unlinked at once still shows here).
 TEST_F(ProtectedDatabase, SortsAndCompactionWriteNoTemporaryFile)
@@ -205,13 +232,18 @@ TEST_F(ProtectedDatabase, TransactionHoldsTheLockAndSavesOnlyOnCommit)
 {
     dao::Database a = openProtected();
     dao::Database b = openProtected();
-    const QByteArray before = fileBytes(path("DATAP.MDB"));
+    QByteArray before = fileBytes(path("DATAP.MDB"));
 
     DAO_ASSERT_OK(a.beginTrans());
     DAO_ASSERT_OK(a.execute("INSERT INTO PASSWORDS (NAME) VALUES ('pending')"));
     EXPECT_EQ(fileBytes(path("DATAP.MDB")), before);
-    // Another writer is refused after a short try, whatever the engine's busy timeout, and told why in words.
+    // Another writer waits as long as the engine waits for a plain file, then is refused and told why in words.
+    dao::Engine::instance().setBusyTimeout(300);
+    QElapsedTimer waited;
+    waited.start();
     const dao::Status blocked = b.execute("INSERT INTO PASSWORDS (NAME) VALUES ('blocked')");
+    EXPECT_GE(waited.elapsed(), 290);
+    EXPECT_LT(waited.elapsed(), 2000);
     ASSERT_FALSE(blocked.ok());
     EXPECT_EQ(blocked.error().number, dao::Err::FileLocked);
     EXPECT_TRUE(blocked.error().description.startsWith("DATAP.MDB is being saved by another program"))
@@ -220,6 +252,20 @@ TEST_F(ProtectedDatabase, TransactionHoldsTheLockAndSavesOnlyOnCommit)
     DAO_EXPECT_ERROR(dao::Engine::instance().repairDatabase(path("DATAP.MDB"), kConnect), dao::Err::FileLocked);
     DAO_ASSERT_OK(a.rollback());
     EXPECT_EQ(fileBytes(path("DATAP.MDB")), before);
+    // A holder that lets go within the wait: the write waited for it and is kept.
+    {
+        auto holder = std::make_unique<dao::securefile::WriteLock>(path("DATAP.MDB"), std::chrono::milliseconds(0));
+        ASSERT_TRUE(holder->isHeld());
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            holder.reset();
+        });
+        const dao::Status waitedFor = b.execute("INSERT INTO PASSWORDS (NAME) VALUES ('waited')");
+        release.join();
+        DAO_ASSERT_OK(waitedFor);
+        DAO_ASSERT_OK(b.execute("DELETE FROM PASSWORDS WHERE NAME = 'waited'"));
+    }
+    before = fileBytes(path("DATAP.MDB"));
 
     DAO_ASSERT_OK(a.beginTrans());
     DAO_ASSERT_OK(a.execute("INSERT INTO PASSWORDS (NAME) VALUES ('one')"));

@@ -105,6 +105,44 @@ TEST_F(Repair, DamagedTableIsSalvagedAndTheOriginalKeptAside)
     EXPECT_EQ(addRow(db, "Kept", {{"NAME", "next"}}), 301);
 }
 
+// A damaged page in the middle of a table: the salvage goes on past it, and only the rows of that page are missing.
+TEST_F(Repair, OnlyTheRowsOfADamagedPageAreLost)
+{
+    makeDatabase("A.MDB");
+    int page = 0;
+    int onPage = 0;
+    {
+        dao::Database db = open("A.MDB");
+        DAO_ASSERT_OK(db.beginTrans());
+        for (int i = 0; i < 2000; ++i)
+            DAO_ASSERT_OK(db.execute("INSERT INTO Broken (NAME) VALUES (?)", {QString("more %1").arg(i)}));
+        DAO_ASSERT_OK(db.commitTrans());
+        dao::Result<dao::Recordset> leaves =
+            db.openRecordset("SELECT pageno, ncell FROM dbstat WHERE name = 'Broken' AND pagetype = 'leaf' ORDER BY "
+                             "pageno",
+                             dao::RecordsetType::Snapshot);
+        DAO_ASSERT_OK(leaves);
+        ASSERT_GE(leaves->recordCount(), 3);
+        DAO_ASSERT_OK(leaves->move(leaves->recordCount() / 2));
+        page = leaves->get("pageno").toInt();
+        onPage = leaves->get("ncell").toInt();
+    }
+    ASSERT_GT(onPage, 0);
+    overwrite("A.MDB", qint64(page - 1) * kPageSize, QByteArray(kPageSize, '\xee'));
+
+    dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("A.MDB"));
+    DAO_ASSERT_OK(report);
+    EXPECT_EQ(report->outcome, dao::RepairReport::Outcome::Salvaged);
+    EXPECT_EQ(report->damagedTables, QStringList{"Broken"});
+    dao::Database db = open("A.MDB");
+    dao::Result<dao::Recordset> broken =
+        db.openRecordset("SELECT ID FROM Broken ORDER BY ID", dao::RecordsetType::Snapshot);
+    DAO_ASSERT_OK(broken);
+    EXPECT_EQ(broken->recordCount(), 2300 - onPage);
+    DAO_ASSERT_OK(broken->moveLast());
+    EXPECT_EQ(broken->get("ID").toInt(), 2300) << "the rows after the damaged page are there";
+}
+
 TEST_F(Repair, UnreadableFileIsMovedAsideNotDeleted)
 {
     makeDatabase("A.MDB");

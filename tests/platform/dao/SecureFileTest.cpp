@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -513,10 +514,14 @@ TEST_F(SecureFileTest, WriteLockExcludesOthersUntilDestroyed)
         };
         ASSERT_EQ(::stat(lockPath.constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
-        // A short try, also by this very process, gives up instead of waiting.
-        const sf::WriteLock waiting(path);
+        // Another holder, also this very process, is waited for no longer than asked.
+        QElapsedTimer waited;
+        waited.start();
+        const sf::WriteLock waiting(path, std::chrono::milliseconds(150));
         EXPECT_FALSE(waiting.isHeld());
         EXPECT_EQ(waiting.error(), EWOULDBLOCK);
+        EXPECT_GE(waited.elapsed(), 145);
+        EXPECT_LT(waited.elapsed(), 1500);
     }
     EXPECT_TRUE(othersCanLock());
     EXPECT_FALSE(sf::WriteLock(homeFile(QStringLiteral("gone/DATAP.MDB"))).isHeld());

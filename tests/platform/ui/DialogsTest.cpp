@@ -8,10 +8,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -384,6 +389,35 @@ TEST(WidgetPrompter, ReturnsTheButtonClickedOrTheSafeAnswerWhenClosed)
     EXPECT_EQ(prompter.message({QStringLiteral("Locked"), Buttons::RetryCancel, QStringLiteral("t")}), Answer::Cancel);
 }
 
+// A question that comes up by itself takes no key typed before it could be read: a Return meant for a search the user
+// was typing as it came up answers nothing, the user's own Return a moment later does. A question asked in answer to
+// what the user did takes the key at once.
+TEST(WidgetPrompter, AnUnbiddenQuestionTakesNoKeyTypedAsItComesUp)
+{
+    const auto pressReturn = [](QWidget* box) {
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    };
+    dialogs::WidgetPrompter prompter;
+    bool stillAsking = false;
+    whenModal([&](QWidget* box) {
+        pressReturn(box);
+        QApplication::processEvents();
+        stillAsking = box->isVisible();
+        QTimer::singleShot(900, box, [&pressReturn, box] { pressReturn(box); });
+    });
+    const dialogs::MessageRequest unbidden{QStringLiteral("Update now?"), Buttons::YesNoCancel, QStringLiteral("t"),
+                                           true};
+    EXPECT_EQ(prompter.message(unbidden), Answer::Yes);
+    EXPECT_TRUE(stillAsking) << "the Return typed as it came up did not answer it";
+
+    whenModal(pressReturn);
+    EXPECT_EQ(prompter.message({QStringLiteral("Delete?"), Buttons::YesNo, QStringLiteral("t")}), Answer::Yes);
+}
+
 TEST(WidgetPrompter, InputBoxGivesTypedTextOrCancelled)
 {
     const auto dialog = dialogs::makeInputDialog(
@@ -453,3 +487,60 @@ TEST(WidgetPrompter, FileChoosersStartInTheDocumentsFolder)
 }
 
 } // namespace
+
+// A list of thousands of records fits the screen: the list scrolls, the text, what the buttons do and the buttons stay
+// in view; Enter gives the default button, Escape the safe answer, a click the button's; a ticked box is told.
+TEST(WidgetListDialog, AThousandsLongListFitsTheScreenWithItsButtonsInView)
+{
+    dialogs::ListRequest request{.text = QStringLiteral("They hold 5000 records written then: the first three."),
+                                 .after = QStringLiteral("Yes: bring them. No: keep them. Cancel: ask again."),
+                                 .style = dialogs::Buttons::YesNoCancel | dialogs::Icon::Question |
+                                          dialogs::DefaultButton::Third};
+    for (int i = 0; i < 5000; ++i)
+        request.items.append({QStringLiteral("Contact Name%1, Jo (changed)").arg(i), i == 7, false});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* how;
+        std::function<void(QDialog&)> act;
+        dialogs::Answer answer;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"Enter", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, dialogs::Answer::Cancel, false},
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, dialogs::Answer::Cancel, false},
+        {"Yes after a tick",
+         [](QDialog& d) {
+             d.findChild<QListWidget*>()->item(7)->setCheckState(Qt::Checked);
+             const auto buttons = d.findChildren<QPushButton*>();
+             const auto yes = std::ranges::find_if(buttons, [](const QPushButton* b) {
+                 return b->property("answer").toInt() == int(dialogs::Answer::Yes);
+             });
+             ASSERT_NE(yes, buttons.end());
+             (*yes)->click();
+         },
+         dialogs::Answer::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto dialog = dialogs::makeListDialog(request);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_LE(dialog->frameGeometry().height(), screen.height());
+        const auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 5000);
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "the list scrolls";
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const QRect at(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible() && dialog->rect().contains(at)) << button->text().toStdString();
+        }
+        c.act(*dialog);
+        QApplication::processEvents();
+        const dialogs::ListAnswer answer = dialogs::listAnswerOf(*dialog, request);
+        EXPECT_EQ(answer.answer, c.answer);
+        ASSERT_EQ(answer.checked.size(), 5000);
+        EXPECT_EQ(answer.checked[7], c.ticked);
+        EXPECT_EQ(std::ranges::count(answer.checked, true), c.ticked ? 1 : 0);
+    }
+}

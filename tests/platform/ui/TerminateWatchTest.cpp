@@ -18,7 +18,16 @@ namespace {
 using platform::TerminateWatch;
 
 // What the program is doing when the logout comes.
-enum class State { StartUpQuestion, WindowKeeps, WindowRefuses, QuestionOnClose, NestedLoop, HeldPastGrace };
+enum class State {
+    StartUpQuestion,
+    StartUpHeld,
+    WindowKeeps,
+    WindowRefuses,
+    QuestionOnClose,
+    NestedLoop,
+    HeldPastGrace,
+    LoopHeld
+};
 
 // Exit statuses the child reports besides the watch's own.
 constexpr int kLoopEnded = 0;
@@ -52,10 +61,25 @@ int stoppedIn(State state)
             return -1;
         return WEXITSTATUS(status);
     }
+    // A child the stop never ends is ended here, and counts as not ended.
+    ::alarm(20);
     TerminateWatch::setGraces(50, 400);
-    TerminateWatch watch(state == State::StartUpQuestion ? TerminateWatch::Phase::StartingUp
-                                                         : TerminateWatch::Phase::Running);
+    const bool startingUp = state == State::StartUpQuestion || state == State::StartUpHeld;
+    TerminateWatch watch(startingUp ? TerminateWatch::Phase::StartingUp : TerminateWatch::Phase::Running);
+    if (state == State::StartUpHeld) {
+        // A start held in a file that never answers: no event is ever handled again.
+        ::raise(SIGTERM);
+        for (;;)
+            ::pause();
+    }
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    if (state == State::LoopHeld) {
+        // The user-interface thread held for good before it could handle the stop.
+        QTimer::singleShot(0, [] {
+            for (;;)
+                ::pause();
+        });
+    }
     if (state == State::StartUpQuestion) {
         QEventLoop question; // as a modal question before the main loop runs
         question.exec();
@@ -101,11 +125,13 @@ TEST(TerminateWatchTest, ALogoutEndsTheProgramInEveryStateAskingNothing)
     };
     const Case cases[] = {
         {"a start-up question left for the next start", State::StartUpQuestion, TerminateWatch::kStoppedStatus},
+        {"a start held in a file that never answers", State::StartUpHeld, TerminateWatch::kStoppedStatus},
         {"a window that keeps what it holds", State::WindowKeeps, kKept},
         {"a window that refuses its close", State::WindowRefuses, kLoopEnded},
         {"a window whose close asks a question", State::QuestionOnClose, kLoopEnded},
         {"a message box's loop waiting", State::NestedLoop, kLoopEnded},
         {"a close held for good", State::HeldPastGrace, TerminateWatch::kStoppedStatus},
+        {"the window's thread held for good", State::LoopHeld, TerminateWatch::kStoppedStatus},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stoppedIn(c.what), c.status) << c.state;

@@ -1,0 +1,45 @@
+#include "common/StartPassList.h"
+
+#include "common/BlankRowNotes.h"
+#include "common/RecordDetails.h"
+#include "common/StartupPasses.h"
+#include "data/Globals.h"
+
+namespace common {
+
+const std::vector<StartPass>& startPasses()
+{
+    static const std::vector<StartPass> passes{
+        // A blank record that a killed run left is gone from every list before any window lists a book.
+        {"blank rows", StartMoment::BeforeWindow, StartPassDeletes::OwnUntouchedRows,
+         [](const StartPassContext& c) {
+             (void)SweepBlankRows(c.home);
+             return QStringList();
+         }},
+        // Detail rows left by earlier versions are linked to their record before a book shows them.
+        {"detail rows", StartMoment::BeforeWindow, StartPassDeletes::Nothing,
+         [](const StartPassContext& c) {
+             const QString notice = keptDetailRowsNotice(LinkAllRecordDetails(c.today));
+             return notice.isEmpty() ? QStringList() : QStringList{notice};
+         }},
+        // Recurring appointments and bills move on; rows marked for deletion go after the days of Setup.
+        {"diary", StartMoment::WindowLoaded, StartPassDeletes::MarkedForDeletion,
+         [](const StartPassContext& c) {
+             RunDiaryStartupPasses(data::appGlobals().DataPath, c.today);
+             return QStringList();
+         }},
+    };
+    return passes;
+}
+
+QStringList RunStartPasses(StartMoment moment, const StartPassContext& context)
+{
+    QStringList told;
+    for (const StartPass& pass : startPasses()) {
+        if (pass.moment == moment)
+            told += pass.run(context);
+    }
+    return told;
+}
+
+} // namespace common
