@@ -40,15 +40,22 @@ dao::Status addKeyField(dao::Database& db)
 
 bool prepareContactOrder(dao::Database& db)
 {
-    if (const dao::Status added = addKeyField(db); !added) {
-        qWarning("contacts: order key not added: %s", qPrintable(added.error().description));
-        return false;
-    }
+    // The order's index names the key: a book that has it has the field.
     const bool ordered = hasEngineIndex(db, kContactOrderIndex);
     if (!ordered) {
-        // Before any key is filled: a contact this program renames has its key cleared, not left stale.
-        if (const dao::Status made = CreateEngineTriggers(db, DatabaseFile::Contacts); !made) {
-            qWarning("contacts: order key's triggers not made: %s", qPrintable(made.error().description));
+        // The field and the triggers in one write of the file, before any key is filled: a contact this program
+        // renames then has its key cleared, not left stale.
+        dao::Status made = db.beginTrans();
+        if (made)
+            made = addKeyField(db);
+        if (made)
+            made = CreateEngineTriggers(db, DatabaseFile::Contacts);
+        if (made)
+            made = db.commitTrans();
+        else if (db.transactionDepth() > 0)
+            (void)db.rollback();
+        if (!made) {
+            qWarning("contacts: order key not added: %s", qPrintable(made.error().description));
             return false;
         }
         // A book too long to be keyed at once is listed by its names while its keys are filled behind the list.
