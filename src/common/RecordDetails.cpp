@@ -214,7 +214,7 @@ dao::Result<DetailLinkOutcome> linkDetails(dao::Database& database, const BookDe
 }
 
 // Whether the pass has anything to do in the book's file: a link field to add, or a row found by name to link. Read
-// through the index of the link, so a long table is not walked at every start.
+// through the index of the link, so no detail table is walked at every start.
 dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
 {
     const QString owner = QLatin1String(book.recordTable);
@@ -228,15 +228,18 @@ dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
             return true;
         if (!*detail.nameField)
             continue;
-        for (const QString& condition :
-             {QStringLiteral("[%1] IS NULL OR [%1] <= 0").arg(key),
-              QStringLiteral("[%1] > 0 AND NOT EXISTS (SELECT 1 FROM [%3] WHERE [%3].[ID] = [%2].[%1])")
-                  .arg(key, table, owner)}) {
+        // Rows of no record, then rows whose record another program deleted: the second walks the link's index
+        // from one record's number to the next, so it reads as many entries as there are records with rows.
+        for (const QString& query :
+             {QStringLiteral("SELECT 1 FROM [%1] WHERE [%2] IS NULL LIMIT 1").arg(table, key),
+              QStringLiteral("SELECT 1 FROM [%1] WHERE [%2] <= 0 LIMIT 1").arg(table, key),
+              QStringLiteral("WITH RECURSIVE linked(id) AS (SELECT MIN([%2]) FROM [%1] WHERE [%2] > 0 UNION ALL "
+                             "SELECT (SELECT MIN([%2]) FROM [%1] WHERE [%2] > linked.id) FROM linked WHERE linked.id "
+                             "IS NOT NULL) SELECT 1 FROM linked WHERE linked.id IS NOT NULL AND NOT EXISTS (SELECT 1 "
+                             "FROM [%3] WHERE [%3].[ID] = linked.id) LIMIT 1")
+                  .arg(table, key, owner)}) {
             bool found = false;
-            if (dao::Status s =
-                    database.forEachRow(QStringLiteral("SELECT 1 FROM [%1] WHERE %2 LIMIT 1").arg(table, condition), {},
-                                        [&found](const dao::RowView&) { found = true; });
-                !s)
+            if (dao::Status s = database.forEachRow(query, {}, [&found](const dao::RowView&) { found = true; }); !s)
                 return s.error();
             if (found)
                 return true;
@@ -286,26 +289,37 @@ dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const 
 QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
 {
     QList<KeptDetailRows> kept;
+    // Each file opened once, for all of its books.
+    QList<data::DatabaseFile> files;
     for (const BookDetails& book : bookDetails()) {
-        const QString path = data::appGlobals().databasePath(book.file);
+        if (!files.contains(book.file))
+            files.append(book.file);
+    }
+    for (const data::DatabaseFile file : std::as_const(files)) {
+        const QString path = data::appGlobals().databasePath(file);
         if (path.isEmpty() || !QFileInfo::exists(path))
             continue;
         auto opened = db::open(path);
         if (!opened) {
-            qWarning("Detail rows of %s not checked: %s", book.sectionCode, qUtf8Printable(opened.error().description));
+            qWarning("Detail rows of %s not checked: %s", qUtf8Printable(QFileInfo(path).fileName()),
+                     qUtf8Printable(opened.error().description));
             continue;
         }
-        if (const dao::Status indexed = indexLinks(*opened, book); !indexed)
-            qWarning("Detail rows of %s not indexed: %s", book.sectionCode,
-                     qUtf8Printable(indexed.error().description));
-        const auto outcome = LinkRecordDetails(*opened, QLatin1String(book.sectionCode), today);
-        if (!outcome) {
-            qWarning("Detail rows of %s not checked: %s", book.sectionCode,
-                     qUtf8Printable(outcome.error().description));
-        } else {
-            if (outcome->linked > 0)
-                qInfo("Detail rows of %s: %d linked to their record", book.sectionCode, outcome->linked);
-            kept += outcome->kept;
+        for (const BookDetails& book : bookDetails()) {
+            if (book.file != file)
+                continue;
+            if (const dao::Status indexed = indexLinks(*opened, book); !indexed)
+                qWarning("Detail rows of %s not indexed: %s", book.sectionCode,
+                         qUtf8Printable(indexed.error().description));
+            const auto outcome = LinkRecordDetails(*opened, QLatin1String(book.sectionCode), today);
+            if (!outcome) {
+                qWarning("Detail rows of %s not checked: %s", book.sectionCode,
+                         qUtf8Printable(outcome.error().description));
+            } else {
+                if (outcome->linked > 0)
+                    qInfo("Detail rows of %s: %d linked to their record", book.sectionCode, outcome->linked);
+                kept += outcome->kept;
+            }
         }
         (void)opened->close();
     }

@@ -5,7 +5,9 @@
 #include "data/SchemaLinks.h"
 #include "data/SchemaTables.h"
 
+#include <QFile>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +150,73 @@ TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsAndKeepsTheRest)
     EXPECT_EQ(again->linked, 0);
     EXPECT_TRUE(again->kept.isEmpty());
     EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [General]").toInt(), 4);
+}
+
+// A file whose rows are all linked is only read at a start; each thing another program may leave in it alone (a
+// round of no golfer, one numbered 0, a golfer deleted between two others with his rounds left behind) is found and
+// mended, and both books of a file are checked.
+TEST_F(RecordDetailsTest, TheStartFindsEachRowToLinkAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& sports, qint64 ben)> leave;
+        const char* keptName; // the name kept under a record made for it, if any
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](const QString&, qint64) {}, nullptr},
+        {"a round of no golfer",
+         [this](const QString& sports, qint64) {
+             insert(sports, "Golf", {{"USERNAME", "Ben"}});
+         },
+         nullptr},
+        {"a round numbered 0",
+         [this](const QString& sports, qint64) {
+             insert(sports, "Golf", {{"IDNUM", 0}, {"USERNAME", "Ben"}});
+         },
+         nullptr},
+        {"a golfer deleted with his rounds left",
+         [this](const QString& sports, qint64 ben) {
+             auto db = dao::Engine::instance().openDatabase(sports);
+             ASSERT_TRUE(db->execute("DELETE FROM [General] WHERE [ID]=?", {ben}).ok());
+         },
+         "Ben"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data::appGlobals().databasePath(data::DatabaseFile::Sports));
+        QFile::remove(data::appGlobals().databasePath(data::DatabaseFile::HowTo));
+        const QString sports = makeDatabase(data::DatabaseFile::Sports);
+        const QString howTo = makeDatabase(data::DatabaseFile::HowTo);
+        qint64 ben = 0;
+        for (const char* name : {"Anna", "Ben", "Carl"}) {
+            const qint64 golfer = insert(sports, "General", {{"USERNAME", name}});
+            if (QLatin1String(name) == QLatin1String("Ben"))
+                ben = golfer;
+            for (int round = 0; round < 3; ++round)
+                insert(sports, "Golf", {{"IDNUM", golfer}, {"USERNAME", name}});
+        }
+        const qint64 eva = insert(howTo, "Health", {{"USERNAME", "Eva"}});
+        insert(howTo, "HealthData", {{"USERNAME", "Eva"}, {"VALUE", 60}}); // the file's other book has work too
+        c.leave(sports, ben);
+
+        const QList<common::KeptDetailRows> kept = common::LinkAllRecordDetails(QDate(2027, 3, 5));
+        EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [Golf] WHERE [IDNUM] IS NULL OR [IDNUM] <= 0 OR NOT EXISTS "
+                                 "(SELECT 1 FROM [General] WHERE [General].[ID]=[Golf].[IDNUM])")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(count(howTo, "HealthData", "ID", int(eva)), 1);
+        ASSERT_EQ(kept.size(), c.keptName ? 1 : 0);
+        if (c.keptName) {
+            EXPECT_EQ(kept[0].name, c.keptName);
+            EXPECT_EQ(kept[0].rows, 3);
+        }
+        // Every round stays, under a golfer of its name.
+        EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [Golf] JOIN [General] ON [General].[ID]=[Golf].[IDNUM] WHERE "
+                                 "[General].[USERNAME]=[Golf].[USERNAME]")
+                      .toInt(),
+                  scalar(sports, "SELECT COUNT(*) FROM [Golf]").toInt());
+    }
 }
 
 // A failure part way changes nothing of the book.
