@@ -1,11 +1,13 @@
 #include "common/RecordDetails.h"
 
 #include "DbFixture.h"
+#include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "data/SchemaLinks.h"
 #include "data/SchemaTables.h"
 
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -217,6 +219,58 @@ TEST_F(RecordDetailsTest, TheStartFindsEachRowToLinkAlone)
                       .toInt(),
                   scalar(sports, "SELECT COUNT(*) FROM [Golf]").toInt());
     }
+}
+
+// A file found linked is not read again at the next start while nobody writes it; a golfer another program deletes
+// afterwards, or a file put in the place of the one checked, is looked at again and mended.
+TEST_F(RecordDetailsTest, AFileCheckedIsLookedAtAgainOnceWritten)
+{
+    data::appGlobals().IniPath = homeFile("zeltoreminder.ini");
+    const QString sports = makeDatabase(data::DatabaseFile::Sports);
+    qint64 ben = 0;
+    for (const char* name : {"Anna", "Ben", "Carl"}) {
+        const qint64 golfer = insert(sports, "General", {{"USERNAME", name}});
+        if (QLatin1String(name) == QLatin1String("Ben"))
+            ben = golfer;
+        insert(sports, "Golf", {{"IDNUM", golfer}, {"USERNAME", name}});
+    }
+    const auto stamps = [this] {
+        return common::ReadIniSetting(homeFile("zeltoreminder.ini"), "Settings", "DetailRowsChecked", {})
+            .split(u' ', Qt::SkipEmptyParts);
+    };
+    // Files written this moment are looked at until their times have settled.
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    EXPECT_TRUE(stamps().isEmpty());
+    QThread::msleep(150);
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    ASSERT_EQ(stamps().size(), 1);
+    const QString first = stamps().front();
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    EXPECT_EQ(stamps(), QStringList{first});
+
+    {
+        auto db = dao::Engine::instance().openDatabase(sports);
+        ASSERT_TRUE(db->execute("DELETE FROM [General] WHERE [ID]=?", {ben}).ok());
+    }
+    QThread::msleep(150);
+    const QList<common::KeptDetailRows> kept = common::LinkAllRecordDetails();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].name, "Ben");
+    EXPECT_TRUE(stamps().isEmpty()); // the check wrote: looked at once more, then kept
+    QThread::msleep(150);
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    ASSERT_EQ(stamps().size(), 1);
+    EXPECT_NE(stamps().front(), first);
+
+    // An earlier copy of the file put back: its round of no golfer is linked.
+    const QString copy = homeFile("SPORTS.COPY");
+    ASSERT_TRUE(QFile::copy(sports, copy));
+    insert(copy, "Golf", {{"USERNAME", "Anna"}});
+    ASSERT_TRUE(QFile::remove(sports));
+    ASSERT_TRUE(QFile::rename(copy, sports));
+    QThread::msleep(150);
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [Golf] WHERE [IDNUM] IS NULL").toInt(), 0);
 }
 
 // A failure part way changes nothing of the book.
