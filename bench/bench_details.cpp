@@ -192,7 +192,8 @@ void BM_FirstSearchKeystrokeAfterViewSwitch(benchmark::State& state)
     int found = -1;
     for (auto _ : state) {
         state.PauseTiming();
-        subjects.unbind();
+        if (!subjects.unbind())
+            state.SkipWithError("the view did not unbind");
         if (!subjects.bind(view, view.query, 270))
             state.SkipWithError("the view did not bind");
         frame.repaint();

@@ -18,6 +18,7 @@
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "platform/AppHome.h"
+#include "platform/PictureFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -218,7 +219,7 @@ void findReference(common::DataControl& data, const QString& searchText)
 
 void WindowBackground::load(const QString& fileName)
 {
-    m_picture = QPixmap(QDir(platform::appHome()).filePath(fileName));
+    m_picture = QPixmap::fromImage(platform::readPicture(QDir(platform::appHome()).filePath(fileName)));
 }
 
 void WindowBackground::paint(QPainter& painter, const QRect& area) const
@@ -413,7 +414,7 @@ bool AmountBoxes::refuseUnreadable() const
     return true;
 }
 
-bool AmountBoxes::collect(common::DataControl& data) const
+bool AmountBoxes::collect(common::DataControl& data, QList<common::KeptValue>* refused) const
 {
     if (!data.hasRow())
         return true;
@@ -428,6 +429,8 @@ bool AmountBoxes::collect(common::DataControl& data) const
             data.setValue(e.field, amount->toDouble());
         } else {
             all = false; // the stored value stays: a text that is no amount is never cut to its first digits
+            if (refused)
+                refused->append({common::entryCaption(*e.box, e.field), text});
         }
     }
     return all;
@@ -435,10 +438,11 @@ bool AmountBoxes::collect(common::DataControl& data) const
 
 void AmountBoxes::collectOrRefuse(common::DataControl& data) const
 {
-    if (collect(data))
+    QList<common::KeptValue> refused;
+    if (collect(data, &refused))
         return;
     const bool told = data.entryRefused();
-    data.refuseWrite();
+    data.refuseWrite(refused);
     if (!told)
         (void)refuseUnreadable();
 }

@@ -37,6 +37,7 @@ class QWidget;
 namespace common {
 class BlankRowNote;
 class DataControl;
+struct KeptValue;
 class FieldBinder;
 } // namespace common
 
@@ -211,8 +212,8 @@ public:
     // Takes the texts now shown as the row's own.
     void remember();
     // Puts the boxes changed since remember() into the navigator's edit buffer; a box whose text is no amount is
-    // left out (its stored value stays) and false is returned.
-    bool collect(common::DataControl& data) const;
+    // left out (its stored value stays) and false is returned, with each such box's caption and text in `refused`.
+    bool collect(common::DataControl& data, QList<common::KeptValue>* refused = nullptr) const;
     // The same for an aboutToWrite handler: a box whose text is no amount refuses the write (refuseWrite), so a
     // move, a save in place and the window's leaving wait for the user to mend it. The user is told once a write:
     // not again when a bound box has told of its own refusal.

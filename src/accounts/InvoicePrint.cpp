@@ -7,13 +7,13 @@
 #include "common/DateHelpers.h"
 #include "common/DisplayDate.h"
 #include "data/Globals.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 #include "print/PrintCells.h"
 #include "print/PrintFacade.h"
 #include "print/reports/Reports.h"
 
-#include <QImageReader>
 #include <array>
 
 namespace accounts {
@@ -113,7 +113,7 @@ public:
     {
         m_facade.SetPrintFontName(QStringLiteral("Arial"));
         qint64 h = 100;
-        if (m_setup.printName && !m_setup.logo.isEmpty() && QImageReader(m_setup.logo).canRead()) {
+        if (m_setup.printName && !m_setup.logo.isEmpty() && platform::pictureSize(m_setup.logo).isValid()) {
             m_facade.DrawPrintPicture(m_setup.logo, 300, 100);
             h = 2300;
         }

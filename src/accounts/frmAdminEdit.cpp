@@ -1,6 +1,7 @@
 #include "accounts/frmAdminEdit.h"
 
 #include "accounts/AccountsTables.h"
+#include "accounts/BillEntryRules.h"
 #include "common/DataGrid.h"
 #include "common/DeleteQuestion.h"
 #include "common/NavigatorBar.h"
@@ -158,6 +159,9 @@ void frmAdminEdit::loadTable(const QString& table)
                 common::GridColumn column;
                 column.heading = f.name();
                 column.field = f.name();
+                // A cheque number is kept as a number: one typed with leading zeros is refused, as Pay Bill does.
+                if (f.name().compare(QLatin1String("ChequeNumber"), Qt::CaseInsensitive) == 0)
+                    column.refuse = [](const QString& typed) { return chequeNumberRefusal(typed); };
                 columns.append(column);
             }
         }
@@ -213,7 +217,8 @@ void frmAdminEdit::SortRecords()
             {3070, QStringLiteral("SortRecords"), QStringLiteral("'%1' is not a column of this table.").arg(order)});
         return;
     }
-    grdEdit->commitPendingEdit();
+    if (!grdEdit->commitPendingEdit())
+        return;
     const platform::WaitCursor busy;
     grdEdit->model().sortBy(*key);
 }
@@ -227,13 +232,17 @@ void frmAdminEdit::optSelect_Click(int index)
 
 void frmAdminEdit::cmdRefresh_Click()
 {
-    grdEdit->commitPendingEdit();
+    if (!grdEdit->commitPendingEdit())
+        return;
     if (const dao::Status s = grdEdit->model().refresh(); !s)
         showError(s.error());
 }
 
 void frmAdminEdit::cmdDefault_Click()
 {
+    // A cell that refuses its text is mended or left before anything is asked.
+    if (!grdEdit->commitPendingEdit())
+        return;
     const dialogs::Style ask = dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second;
     const QString title = QStringLiteral("PERMANENT DELETION?");
     if (dialogs::message(QStringList{m_currentPath, m_currentTable,
@@ -249,7 +258,6 @@ void frmAdminEdit::cmdDefault_Click()
                 .join(QStringLiteral("\r\n")),
             ask, title) != dialogs::Answer::Yes)
         return;
-    grdEdit->commitPendingEdit();
     if (const dao::Status s = EmptyTable(m_currentPath, m_currentTable); !s)
         showError(s.error());
     (void)grdEdit->model().refresh();

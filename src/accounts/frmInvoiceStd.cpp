@@ -459,8 +459,9 @@ void frmInvoiceStd::buildGrid()
         TotalInvoice();
     });
     connect(INVOICEGRID, &common::DataGrid::focusLeft, this, [this] {
-        INVOICEGRID->commitPendingEdit();
-        TotalInvoice();
+        // A line the grid refuses keeps its cell, said; the total waits for it.
+        if (INVOICEGRID->commitPendingEdit())
+            TotalInvoice();
     });
     connect(INVOICEGRID, &common::DataGrid::cellRightPressed, this, [this] {
         if (INVOICEDETAILS.hasRow())
@@ -732,7 +733,7 @@ void frmInvoiceStd::repositioned()
 
 bool frmInvoiceStd::pendingLineWritten()
 {
-    return INVOICEGRID->commitPendingEdit(common::DataGrid::RefusedEdit::Keep);
+    return INVOICEGRID->commitPendingEdit();
 }
 
 void frmInvoiceStd::validate()

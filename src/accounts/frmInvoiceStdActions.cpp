@@ -23,8 +23,7 @@ bool saveShown(frmInvoiceStd& w)
 {
     if (!w.INVOICEDETAILS.hasRow())
         return false;
-    w.INVOICEGRID->commitPendingEdit();
-    if (w.INVOICEGRID->isEditing())
+    if (!w.INVOICEGRID->commitPendingEdit())
         return false; // the grid kept a line it could not write, and said so
     if (const dao::Status s = w.INVOICEDETAILS.updateRecord(); !s) {
         entry::reportFailure(QStringLiteral("The document could not be saved."), s.error());

@@ -200,7 +200,7 @@ void frmNewContact::reject()
         const dao::Result<NewContactSave> outcome = SaveNewContact(e, data::appGlobals().ContactsUpperCase, &kept);
         if (outcome && *outcome == NewContactSave::Added && !kept.cut.isEmpty())
             (void)common::noteKeptAtStop(data::appGlobals().ContactsDBPath, QStringLiteral("Contacts"), kept.id,
-                                         kept.cut, {}, false);
+                                         kept.cut, {});
         QDialog::reject();
         return;
     }

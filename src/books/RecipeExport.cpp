@@ -2,12 +2,12 @@
 
 #include "common/DbValues.h"
 #include "platform/AppHomeFile.h"
+#include "platform/PictureFile.h"
 #include "platform/PrivateFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -258,12 +258,11 @@ std::optional<Picture> loadPicture(const QString& path)
 {
     if (path.trimmed().isEmpty())
         return std::nullopt;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && std::max(full.width(), full.height()) > kExportPictureLongestSide)
-        reader.setScaledSize(full.scaled(kExportPictureLongestSide, kExportPictureLongestSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    const QSize full = platform::pictureSize(path);
+    QImage image = platform::readPicture(
+        path, full.isValid() && std::max(full.width(), full.height()) > kExportPictureLongestSide
+                  ? full.scaled(kExportPictureLongestSide, kExportPictureLongestSide, Qt::KeepAspectRatio)
+                  : QSize());
     if (image.isNull())
         return std::nullopt;
     if (std::max(image.width(), image.height()) > kExportPictureLongestSide)

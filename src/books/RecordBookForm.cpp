@@ -24,7 +24,6 @@
 #include "platform/Launcher.h"
 #include "platform/PictureFile.h"
 #include "platform/Prompter.h"
-#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemView>
@@ -337,13 +336,9 @@ void RecordBookForm::bindFields()
         if (m_writingCells)
             return;
         m_writingCells = true;
-        const bool stopping = platform::TerminateWatch::stopping();
-        for (common::DataGrid* grid : findChildren<common::DataGrid*>()) {
-            if (!grid->commitPendingEdit(stopping ? common::DataGrid::RefusedEdit::Drop
-                                                  : common::DataGrid::RefusedEdit::Keep) &&
-                !stopping)
-                m_data.refuseWrite();
-        }
+        // A cell's refused text is noted by its grid at a stop, where it never refuses.
+        if (!writeTypedCells())
+            m_data.refuseWrite({});
         m_writingCells = false;
     });
     connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });
@@ -531,8 +526,17 @@ bool RecordBookForm::findRecord(qint64 id)
     return m_data.moveToKey(id);
 }
 
+bool RecordBookForm::writeTypedCells()
+{
+    const auto grids = findChildren<common::DataGrid*>();
+    return std::ranges::all_of(grids, [](common::DataGrid* grid) { return grid->commitPendingEdit(); });
+}
+
 void RecordBookForm::AddNewRecord()
 {
+    // A text a cell refuses keeps the record, said once, before a new one is made.
+    if (!writeTypedCells())
+        return;
     QList<std::pair<QString, QVariant>> values;
     if (m_def.newRowBlankFields.isEmpty())
         values = {{QStringLiteral("COMMENTS"), m_def.hintText}, {QStringLiteral("TITLE"), QStringLiteral("")}};
@@ -1156,6 +1160,9 @@ bool RecordBookForm::writeOnLeave()
 {
     // A new record left as New made it is dropped; leaving writes what was typed, and a refused write asks
     // whether to close anyway (No keeps the window with the edits).
+    // A text a cell refuses keeps the window, said; the record is not untouched while a cell holds it.
+    if (!writeTypedCells())
+        return false;
     if (m_blankNew->discardNow()) {
         // The dropped record was never shown to the opener: its list stays where it was, not on the row the
         // navigator fell back to.

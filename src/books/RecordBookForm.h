@@ -176,6 +176,8 @@ private:
     void rebuildTree();
     void refreshDetails();
     [[nodiscard]] bool writeOnLeave();
+    // Writes the cells being typed into in the record's grids; false, said, when one refuses its text.
+    [[nodiscard]] bool writeTypedCells();
     // Deletes the record's detail rows within the navigator's transaction on `database` that deletes the record.
     [[nodiscard]] dao::Status deleteDetailsWithRecord(dao::Database& database, std::int32_t id) const;
     // Shows the tab page holding the box, when one does.

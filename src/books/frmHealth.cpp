@@ -318,7 +318,9 @@ void frmHealth::sortVisits(int col)
 
 bool frmHealth::CalculateWeightVariations()
 {
-    weightGrid().commitPendingEdit();
+    // A weight the cell refuses stays in it, said: the variations wait for it.
+    if (!weightGrid().commitPendingEdit())
+        return false;
     const data::AppGlobals& g = data::appGlobals();
     const dao::Status done =
         books::CalculateWeightVariations(g.HowToDBPath, std::int32_t(currentId()), g.DateDisplay, g.ShortDateFormat);
@@ -353,8 +355,8 @@ bool frmHealth::Save()
             navigator().moveToKey(id);
         return true;
     }
-    weightGrid().commitPendingEdit();
-    visitsGrid().commitPendingEdit();
+    if (!weightGrid().commitPendingEdit() || !visitsGrid().commitPendingEdit())
+        return false;
     if (!keepTypedMealPlan())
         return false;
     if (!m_sets->saveShownSet().ok())
@@ -458,6 +460,8 @@ bool frmHealth::ShowMealPlanner()
 
 bool frmHealth::ShowWeightRecords()
 {
+    if (!weightGrid().commitPendingEdit())
+        return false;
     CalculateWeightVariations();
     const data::AppGlobals& g = data::appGlobals();
     auto rows = readWeightRows(g.HowToDBPath, std::int32_t(currentId()), g.DateDisplay, g.ShortDateFormat);
@@ -467,7 +471,8 @@ bool frmHealth::ShowWeightRecords()
 
 void frmHealth::printVisits()
 {
-    visitsGrid().commitPendingEdit();
+    if (!visitsGrid().commitPendingEdit())
+        return;
     printing::PrintDoctorVisits(int(currentId()), personName(), reportEnv());
 }
 

@@ -94,9 +94,9 @@ void frmNotes::storeDate()
             // No date: nothing is written and the box is kept for mending, as every date box does.
             navigator().setValue(kDate, navigator().storedValue(kDate));
             if (!navigator().entryRefused()) {
-                navigator().refuseWrite();
-                common::refuseEntry(*date, common::EntryKind::Date, common::entryCaption(*date, QStringLiteral("Date")),
-                                    data::appGlobals().DateTimeFormat);
+                const QString caption = common::entryCaption(*date, QStringLiteral("Date"));
+                navigator().refuseWrite({{caption, text}});
+                common::refuseEntry(*date, common::EntryKind::Date, caption, data::appGlobals().DateTimeFormat);
             }
         }
     }

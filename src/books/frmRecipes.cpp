@@ -203,7 +203,8 @@ void frmRecipes::SaveGridSettings()
 void frmRecipes::offerIngredient(int row)
 {
     common::DataGrid& grid = ingredients();
-    grid.commitPendingEdit();
+    if (!grid.commitPendingEdit())
+        return;
     const QString item = common::db::text(grid.model().value(row, QStringLiteral("INGREDIENT"))).trimmed();
     if (item.isEmpty())
         return;
@@ -235,7 +236,8 @@ void frmRecipes::AddNewRecord()
 
 bool frmRecipes::Save()
 {
-    ingredients().commitPendingEdit();
+    if (!ingredients().commitPendingEdit())
+        return false;
     const bool saved = RecordBookForm::Save();
     SaveGridSettings();
     LoadGridSettings();
@@ -245,7 +247,8 @@ bool frmRecipes::Save()
 
 void frmRecipes::PrintRecipe()
 {
-    ingredients().commitPendingEdit();
+    if (!ingredients().commitPendingEdit())
+        return;
     const auto lines =
         readIngredientLines(navigator().databaseName(), navigator().hasRow() ? navigator().currentKey() : 0);
     if (!lines) {
@@ -270,7 +273,8 @@ void frmRecipes::PrintRecipe()
 
 void frmRecipes::SendRecipeToWord()
 {
-    ingredients().commitPendingEdit();
+    if (!ingredients().commitPendingEdit())
+        return;
     const auto lines =
         readIngredientLines(navigator().databaseName(), navigator().hasRow() ? navigator().currentKey() : 0);
     if (!lines) {
@@ -311,7 +315,8 @@ void frmRecipes::resizeEvent(QResizeEvent* event)
 
 void frmRecipes::done(int result)
 {
-    ingredients().commitPendingEdit();
+    if (!ingredients().commitPendingEdit())
+        return;
     SaveGridSettings();
     RecordBookForm::done(result);
 }

@@ -130,7 +130,8 @@ void frmSport::addNewRowValues(QList<std::pair<QString, QVariant>>& values) cons
 
 void frmSport::AddNewRecord()
 {
-    roundsGrid().commitPendingEdit();
+    if (!roundsGrid().commitPendingEdit())
+        return;
     RecordBookForm::AddNewRecord();
 }
 
@@ -272,7 +273,8 @@ bool frmSport::Save()
             navigator().moveToKey(id);
         return true;
     }
-    roundsGrid().commitPendingEdit();
+    if (!roundsGrid().commitPendingEdit())
+        return false;
     if (!m_sets->saveShownSet().ok())
         return false;
     if (!RecordBookForm::Save())
@@ -332,7 +334,8 @@ void frmSport::ShowInfo(int tab)
 
 bool frmSport::PrintGolfScores()
 {
-    roundsGrid().commitPendingEdit();
+    if (!roundsGrid().commitPendingEdit())
+        return false;
     const data::AppGlobals& g = data::appGlobals();
     const auto rounds = readGolfRounds(g.SportsDBPath, m_roundsId, g.ShortDateFormat);
     if (!rounds) {
@@ -373,7 +376,8 @@ void frmSport::resizeEvent(QResizeEvent* event)
 
 void frmSport::done(int result)
 {
-    roundsGrid().commitPendingEdit();
+    if (!roundsGrid().commitPendingEdit())
+        return;
     if (m_sets && !m_sets->saveShownSet().ok())
         return;
     RecordBookForm::done(result);

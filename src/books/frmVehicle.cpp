@@ -736,7 +736,8 @@ void frmVehicle::openPrintPanel(bool blank)
 {
     const bool log = m_printTag == u"Log";
     // The grid's pending row is written first so the report sees it.
-    control<common::DataGrid>(log ? QStringLiteral("grdLog") : QStringLiteral("grdExpenses"))->commitPendingEdit();
+    if (!control<common::DataGrid>(log ? QStringLiteral("grdLog") : QStringLiteral("grdExpenses"))->commitPendingEdit())
+        return;
     m_print->ShowPrintOptions(blank, log);
     placePrintPanel();
 }

@@ -1,8 +1,10 @@
 #include "common/CardBatch.h"
 
 #include "common/BusyProgress.h"
+#include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/pim/ContentLines.h"
@@ -42,7 +44,13 @@ std::optional<CardBatch::FileStamp> stampOf(const QString& file)
 // card goes and is counted in `keptOthers`.
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
-                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers);
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers,
+                 qsizetype* placed = nullptr);
+
+// The terms of a card the names and their keys give.
+const QSet<QString> kNameTerms{QStringLiteral("LASTNAME"),    QStringLiteral("FIRSTNAME"), QStringLiteral("MIDDLENAME"),
+                               QStringLiteral("COMPANYNAME"), QStringLiteral("SORTNAME"),  QStringLiteral("FULLNAME"),
+                               QStringLiteral("OWNFULLNAME"), QStringLiteral("KIND")};
 
 QDateTime wholeSecondNow()
 {
@@ -63,7 +71,8 @@ CardBatch::~CardBatch()
 }
 
 dao::Status CardBatch::write(dao::Database& db, const QString& table, const QList<qint64>& ids,
-                             const std::function<bool(qsizetype, qsizetype)>& step)
+                             const std::function<bool(qsizetype, qsizetype)>& step,
+                             const QHash<qint64, QString>& sortNamesBefore)
 {
     if (!m_setUp || ids.isEmpty())
         return {};
@@ -81,6 +90,9 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                              });
         !s)
         return s;
+    const auto cardLinks = data::readCardLinks(db);
+    if (!cardLinks)
+        return cardLinks.status();
     const data::AppGlobals& g = data::appGlobals();
     // The cards' time differs from every link they replace, so a waiting card tells a committed link from the one
     // before it (SettleWaitingCards) even when two runs fall in one second.
@@ -98,22 +110,82 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 m_stamps.insert(file, *stamp);
         }
     }
+    const QDir root(m_store.root());
     m_store.beginBatch();
     m_open = true;
     qsizetype done = 0;
     for (const QHash<QString, QString>& row : std::as_const(rows)) {
-        QString error;
-        const auto link = contacts::UpdateOutlookContact(
-            m_store, row.value(QStringLiteral("ENTRYID")),
-            [&row](const QString& field) { return row.value(field.toUpper()); }, g.DateDisplay, &error, m_now);
-        if (!link)
+        const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
+        const contacts::ContactFieldText field = [&row](const QString& name) { return row.value(name.toUpper()); };
+        const data::CardLink link = cardLinks->value(id);
+        const QString entryId = row.value(QStringLiteral("ENTRYID"));
+        const std::optional<platform::pim::StoredContact> found =
+            m_store.locateContact(entryId, link.file.isEmpty() ? QString() : root.filePath(link.file));
+        const auto failed = [&row](const QString& error) {
             return db::error(dao::Err::Generic, QStringLiteral("CardBatch"),
                              QStringLiteral("The card of %1 could not be written: %2")
                                  .arg(row.value(QStringLiteral("SORTNAME")), error));
-        m_uids.insert(link->entryId);
+        };
+        QString file;
+        QString uid = entryId;
+        QDateTime modified;
+        QVariantMap agreedAfter;
+        std::optional<QVariantMap> agreedBefore;
+        if (!found) {
+            // No card has the UID any more (deleted by another program): a new one, whose link replaces the old.
+            platform::pim::VCard card;
+            contacts::contactToCard(card, field, g.DateDisplay, contacts::CardFields::All);
+            file = m_store.writeContact(card, m_store.folderPath(platform::pim::DefaultFolder::Contacts), m_now);
+            if (file.isEmpty())
+                return failed(m_store.lastError());
+            uid = card.uid();
+            modified = m_now;
+            agreedAfter = termsAsBase(contacts::readCard(card).terms);
+        } else {
+            const contacts::CardTerms terms = contacts::readCard(found->card).terms;
+            agreedBefore = settledBase(link.base, terms);
+            const QString cardTime =
+                platform::pim::modificationText(platform::pim::contactModified(*found), g.ShortDateFormat);
+            const QString linkTime = row.value(QStringLiteral("LASTMODIFICATIONTIME"));
+            if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
+                agreedBefore = contacts::withBookKeys(termsAsBase(terms), sortNamesBefore.value(id, field("SORTNAME")));
+            CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
+            // The run carries the names it changed; the book's other changes wait for the export or a save.
+            for (const QString& key : sync.plan.toTheirs.keys()) {
+                if (!kNameTerms.contains(key))
+                    data::holdBack(sync.plan, key, agreedBefore);
+            }
+            // A card another program changed since the two last agreed keeps its change: the run asks nothing while
+            // it holds the books, and the names reach the card at its next import, export or save.
+            if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {
+                ++m_kept;
+                if (step && !step(++done, rows.size()))
+                    return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
+                continue;
+            }
+            QString error;
+            const std::optional<CardWritten> written = writeBookChanges(m_store, sync, field, &error, m_now);
+            if (!written)
+                return failed(error);
+            file = written->file;
+            modified = written->modified;
+            agreedAfter = written->base;
+            if (written->written)
+                agreedAfter.insert(QString::fromLatin1(kReplacedFile), written->replaced);
+            if (!found->card.uid().isEmpty())
+                uid = found->card.uid();
+        }
+        agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
+        m_uids.insert(uid);
+        // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
+        // folder tells which holds (settledBase).
+        const QVariantMap kept = agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter;
         if (const dao::Status s =
-                db.execute(update, {link->entryId, link->modified, row.value(QStringLiteral("ID")).toLongLong()});
+                db.execute(update, {uid.left(platform::pim::kLinkedIdLength),
+                                    platform::pim::modificationText(modified, g.ShortDateFormat), id});
             !s)
+            return s;
+        if (const dao::Status s = data::storeCardLink(db, id, data::CardLink{root.relativeFilePath(file), kept}); !s)
             return s;
         if (step && !step(++done, rows.size()))
             return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
@@ -149,6 +221,10 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
                     "%1 cards were changed by another program meanwhile and keep its change; the names reach "
                     "them when the contact is saved or the cards are imported.")
                     .arg(keptOthers);
+    if (m_kept > 0)
+        told << QStringLiteral("%1 cards hold changes of another program that the contact book has not taken yet and "
+                               "keep them; the names reach them with the next import and export.")
+                    .arg(m_kept);
     if (left > 0)
         told << QStringLiteral("%1 cards of the address book folder could not be put in place yet; they are at the "
                                "next start of the program.")
@@ -163,31 +239,43 @@ void CardBatch::drop()
 }
 
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
-                             const std::function<void(qsizetype, qsizetype)>& step)
+                             const std::function<void(qsizetype, qsizetype)>& step, qsizetype* placed)
 {
-    return settle(storeRoot, contacts, only, step, {}, nullptr);
+    return settle(storeRoot, contacts, only, step, {}, nullptr, placed);
 }
 
 namespace {
 
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
-                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers)
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers, qsizetype* placed)
 {
+    if (placed)
+        *placed = 0;
     // Another store of the same folder: the waiting cards of a batch of this program's are no batch of its own.
     const platform::pim::PimStore store(storeRoot);
     const QList<platform::pim::WaitingItem> left = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
     if (left.isEmpty())
         return 0;
-    QHash<QString, QString> links; // a linked entry id -> its link time
+    QHash<QString, std::pair<qint64, QString>> links; // a linked entry id -> its contact and link time
     if (!data::forEachRow(contacts,
-                          QStringLiteral("SELECT [ENTRYID],[LastModificationTime] FROM [Contacts] "
+                          QStringLiteral("SELECT [ID],[ENTRYID],[LastModificationTime] FROM [Contacts] "
                                          "WHERE COALESCE([ENTRYID],'')<>''"),
                           {}, [&links](const dao::Recordset& rs) {
                               links.insert(linkKey(db::text(rs.get("ENTRYID"))),
-                                           db::text(rs.get("LastModificationTime")));
+                                           {rs.get("ID").toLongLong(), db::text(rs.get("LastModificationTime"))});
                           }))
         return left.size(); // unread links would take every card for one never committed
+    // After a stop, the file a waiting card is to replace must still be the one its run read: another program's card
+    // written since keeps that program's change, and the contact's link then holds the state before the run.
+    std::optional<QHash<qint64, data::CardLink>> cardLinks;
+    const auto writtenSince = [&](qint64 id, const QString& file) {
+        if (!cardLinks) {
+            auto read = data::readCardLinks(contacts);
+            cardLinks = read ? std::move(*read) : QHash<qint64, data::CardLink>();
+        }
+        return platform::pim::fileDigest(file) != replacedFileOf(cardLinks->value(id).base);
+    };
     const QString shortDateFormat = data::appGlobals().ShortDateFormat;
     qsizetype notPlaced = 0;
     qsizetype done = 0;
@@ -207,15 +295,18 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
             return;
-        if (!rev || *link != platform::pim::modificationText(*rev, shortDateFormat)) {
+        if (!rev || link->second != platform::pim::modificationText(*rev, shortDateFormat)) {
             QFile::remove(item.hidden); // never committed
-        } else if (writtenMeanwhile && writtenMeanwhile(item.file)) {
+        } else if (writtenMeanwhile ? writtenMeanwhile(item.file) : writtenSince(link->first, item.file)) {
             QFile::remove(item.hidden);
-            ++*keptOthers;
+            if (keptOthers)
+                ++*keptOthers;
         } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=
                    0) {
             // Over the card it replaces, in one step; a link at its name is replaced, never written through.
             ++notPlaced;
+        } else if (placed) {
+            ++*placed;
         }
     };
     for (const platform::pim::WaitingItem& item : left) {

@@ -40,8 +40,13 @@ public:
     // Writes the cards of the linked contacts among `ids`, from their rows as `db` reads them in the run's transaction
     // (`table`, e.g. "[main].[Contacts]"), and stores each one's new link there. `step` is told after each card
     // (done, total); a false from it ends the writing as cancelled (kRunCancelled).
+    // Each card takes what the book changed line by line, in its own file, against the state both last agreed on
+    // (CardSync); a card another program changed since keeps its change and is left for the next sync. A link from
+    // before the book kept that state takes the card as it is, with the contact's key as it was before the run
+    // (`sortNamesBefore`, by ID).
     [[nodiscard]] dao::Status write(dao::Database& db, const QString& table, const QList<qint64>& ids,
-                                    const std::function<bool(qsizetype, qsizetype)>& step);
+                                    const std::function<bool(qsizetype, qsizetype)>& step,
+                                    const QHash<qint64, QString>& sortNamesBefore = {});
     // The waiting cards on the disk: the run may commit.
     [[nodiscard]] dao::Status prepare();
     // After the commit: the cards in place, `step` told after each (done, total). A card another program wrote since
@@ -58,6 +63,7 @@ private:
     bool m_open = false;
     QDateTime m_now;
     QSet<QString> m_uids;
+    qsizetype m_kept = 0;               // cards left as another program changed them
     QHash<QString, FileStamp> m_stamps; // the folders' files when the batch began
 };
 
@@ -65,7 +71,8 @@ private:
 // whose contact links it with the time the card carries is put in place; one whose contact links it with another time
 // was never committed and goes. A waiting card no contact links is left to the export that wrote it. `only` limits
 // it to the cards of these UIDs. Returns the cards it could not put in place.
+// `placed`, when given, gets the number put in place.
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only = {},
-                             const std::function<void(qsizetype, qsizetype)>& step = {});
+                             const std::function<void(qsizetype, qsizetype)>& step = {}, qsizetype* placed = nullptr);
 
 } // namespace common

@@ -4,9 +4,17 @@
 #include "common/ContactEvents.h"
 #include "common/ContactNameKeys.h"
 #include "data/Globals.h"
+#include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
+#include "platform/HomeFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -307,6 +315,109 @@ QString mappedText(const VCard& card, const TextMapping& m)
     return at < 0 ? QString() : card.properties[at].text();
 }
 
+// The items of a list value ("Rodina,Přátelé,Škola"): split at each comma that is not escaped, each unescaped.
+QStringList listItems(const QString& value)
+{
+    QStringList items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\')
+            ++i;
+        else if (value[i] == u',') {
+            items << platform::pim::unescapeText(QStringView(value).sliced(start, i - start)).trimmed();
+            start = i + 1;
+        }
+    }
+    items << platform::pim::unescapeText(QStringView(value).sliced(start)).trimmed();
+    items.removeAll(QString());
+    return items;
+}
+
+Property categoriesProperty(const QStringList& categories)
+{
+    QStringList escaped;
+    for (const QString& c : categories)
+        escaped << platform::pim::escapeText(c);
+    return Property{{}, QStringLiteral("CATEGORIES"), {}, escaped.join(u',')};
+}
+
+// The card's photo: the picture's bytes as base64, its type by the file's ending. The program's own sample pictures
+// (DefaultPic…) are no one's photo.
+std::optional<Property> photoProperty(const QString& stored)
+{
+    const QString path = pictureFile(stored);
+    if (path.isEmpty())
+        return std::nullopt;
+    const platform::HomeFileRead read = platform::readAppHomeFile(path, platform::pim::kMaxItemBytes / 2);
+    if (!read.ok())
+        return std::nullopt;
+    const QByteArray& bytes = read.bytes;
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    const QString type = suffix == u"JPG" ? QStringLiteral("JPEG") : suffix;
+    return Property{
+        {},
+        QStringLiteral("PHOTO"),
+        {Parameter{QStringLiteral("ENCODING"), {QStringLiteral("b")}}, Parameter{QStringLiteral("TYPE"), {type}}},
+        QString::fromLatin1(bytes.toBase64())};
+}
+
+void putPhoto(VCard& card, const QString& stored)
+{
+    if (std::optional<Property> photo = photoProperty(stored))
+        card.set(*photo);
+}
+
+} // namespace
+
+QStringList categoryList(const QString& category, const QString& categories)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    QStringList list;
+    for (const QString& item : categories.split(separators)) {
+        if (!item.trimmed().isEmpty())
+            list << item.trimmed();
+    }
+    const QString one = category.trimmed();
+    if (one.isEmpty() || one.compare(categories.trimmed(), Qt::CaseInsensitive) == 0)
+        return list.isEmpty() && !one.isEmpty() ? QStringList{one} : list;
+    const bool held = std::any_of(list.cbegin(), list.cend(),
+                                  [&one](const QString& item) { return item.compare(one, Qt::CaseInsensitive) == 0; });
+    return held ? list : QStringList{one};
+}
+
+QString contactNotes(const QString& notes, const QString& body)
+{
+    if (body.trimmed().isEmpty() || notes.contains(body.trimmed()))
+        return notes;
+    if (notes.trimmed().isEmpty())
+        return body;
+    return notes + QStringLiteral("\r\n\r\n") + body;
+}
+
+QString pictureFile(const QString& stored)
+{
+    if (stored.trimmed().isEmpty() || QFileInfo(stored).fileName().startsWith(u"DefaultPic", Qt::CaseInsensitive))
+        return {};
+    const QString path = platform::homeFilePath(stored);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+namespace {
+
+// The full name the contact's book keeps in a form its names do not give (ownFullName); empty for one they give.
+QString rowOwnFullName(const ContactFieldText& field)
+{
+    const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
+    return ownFullName({f("CompanyName"),
+                        f("LastName"),
+                        f("FirstName"),
+                        f("MiddleName"),
+                        !businessContact(field).value_or(false),
+                        {},
+                        {},
+                        f("Fullname")});
+}
+
 } // namespace
 
 void contactToCard(VCard& card, const ContactFieldText& field, const QString& dateDisplay, CardFields fields)
@@ -328,13 +439,17 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
         card.properties[at].parameters.append(Parameter{QStringLiteral("VALUE"), {QStringLiteral("text")}});
     if (all) {
         putTexts(card, field, kExchangeTexts);
+        // The notes are the notes box's, with the notes only the exchange showed (Body) where they hold more.
+        const QString notes = contactNotes(f("NOTES"), f("Body"));
+        put(card, Property::fromText(QStringLiteral("NOTE"), notes), {}, notes.isEmpty());
         putDate(card, QStringLiteral("X-ANNIVERSARY"), f("Anniversary"), dateDisplay);
+        putPhoto(card, f("FILENAME"));
     }
-    // What address books show as the card's categories is the book's category; a list another address book gave
-    // (Categories) stands where the book has none. A window save of a contact without one leaves the card's.
-    const QString category = f("Category").trimmed().isEmpty() ? f("Categories") : f("Category");
-    if (all || !category.isEmpty())
-        put(card, Property::fromText(QString::fromLatin1(kCategories.property), category), {}, category.isEmpty());
+    // What address books show as the card's categories is the book's category, or the list of them a card brought
+    // (Categories), each one a category of the card's list. A window save of a contact without one leaves the card's.
+    const QStringList categories = categoryList(f("Category"), f("Categories"));
+    if (all || !categories.isEmpty())
+        put(card, categoriesProperty(categories), {}, categories.isEmpty());
     // A business contact is the card of an organisation, marked as vCard 4.0 and other address books mark it.
     if (const std::optional<bool> business = businessContact(field)) {
         if (*business) {
@@ -348,14 +463,7 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
         }
     }
     // A full name the book keeps in a form its names do not give goes with the card, so a move keeps it.
-    const QString ownFull = ownFullName({f("CompanyName"),
-                                         f("LastName"),
-                                         f("FirstName"),
-                                         f("MiddleName"),
-                                         !businessContact(field).value_or(false),
-                                         {},
-                                         {},
-                                         f("Fullname")});
+    const QString ownFull = rowOwnFullName(field);
     put(card, Property::fromText(QString::fromLatin1(kOwnFullName), ownFull), {}, ownFull.isEmpty());
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
@@ -426,7 +534,13 @@ private:
 
 } // namespace
 
-QHash<QString, QString> cardFields(const VCard& card)
+namespace {
+
+const QString kAnniversary40 = QStringLiteral("ANNIVERSARY 4.0");
+
+// Every field the card's own lines give, in the card's order, handed to `visit` (field, value, property index, part of
+// the value or -1): what cardFields reads and where each value stands. The first value of a field holds.
+template <class Visit> void walkFields(const VCard& card, Visit&& visit)
 {
     // The field of each property by its sorted types, looked up by the property's name.
     using Typed = QList<std::pair<QString, QString>>;
@@ -475,26 +589,26 @@ QHash<QString, QString> cardFields(const VCard& card)
         }
         return out;
     }();
-    QHash<QString, QString> out;
-    out.reserve(32); // a card's fields without growing the table on the way
-    const auto give = [&out](const QString& field, const QString& value) {
-        if (!out.contains(field))
-            out.insert(field, value);
+    qsizetype index = -1;
+    const auto give = [&](const QString& field, const QString& value, int part = -1) {
+        visit(field, value, index, part);
     };
-    QString anniversary; // ANNIVERSARY of vCard 4.0 stands in for ours only when ours is missing
     for (const Property& p : card.properties) {
+        ++index;
         const QString& name = p.name;
         const SortedTypes types(p);
         if (name == u"N" && types.view().isEmpty()) {
             const QStringList parts = p.components();
             for (qsizetype i = 0; i < qsizetype(kNameFields.size()); ++i)
-                give(kNameFields[static_cast<std::size_t>(i)], parts.value(i));
+                give(kNameFields[static_cast<std::size_t>(i)], parts.value(i), static_cast<int>(i));
         } else if (name == u"ORG" && types.view().isEmpty()) {
             const QStringList parts = p.components();
-            give(QStringLiteral("COMPANYNAME"), parts.value(0));
-            give(QStringLiteral("DEPARTMENT"), parts.value(1));
+            give(QStringLiteral("COMPANYNAME"), parts.value(0), 0);
+            give(QStringLiteral("DEPARTMENT"), parts.value(1), 1);
         } else if (name == u"FN") {
             give(QStringLiteral("FULLNAME"), p.text());
+        } else if (name == QLatin1String(kOwnFullName)) {
+            give(QStringLiteral("OWNFULLNAME"), p.text());
         } else if (name == u"GENDER") {
             give(QStringLiteral("GENDER"), p.text());
         } else if (name == u"BDAY") {
@@ -502,15 +616,14 @@ QHash<QString, QString> cardFields(const VCard& card)
         } else if (name == u"X-ANNIVERSARY") {
             give(QStringLiteral("ANNIVERSARY"), p.text());
         } else if (name == u"ANNIVERSARY") {
-            if (anniversary.isEmpty())
-                anniversary = p.text();
+            give(kAnniversary40, p.text()); // vCard 4.0's: stands in for ours only when ours is missing
         } else if (name == u"ADR") {
             for (const AddressFields& a : kAddressFields) {
                 if (types.view() != a.type)
                     continue;
                 const QStringList parts = p.components();
                 for (const auto& [field, part] : a.fields)
-                    give(field, parts.value(part));
+                    give(field, parts.value(part), part);
             }
         } else if (const auto typed = byName.constFind(name); typed != byName.constEnd()) {
             for (const auto& [key, field] : *typed) {
@@ -521,6 +634,23 @@ QHash<QString, QString> cardFields(const VCard& card)
             }
         }
     }
+}
+
+} // namespace
+
+QHash<QString, QString> cardFields(const VCard& card)
+{
+    QHash<QString, QString> out;
+    out.reserve(32); // a card's fields without growing the table on the way
+    QString anniversary;
+    walkFields(card, [&](const QString& field, const QString& value, qsizetype, int) {
+        if (field == kAnniversary40) {
+            if (anniversary.isEmpty())
+                anniversary = value;
+        } else if (!out.contains(field)) {
+            out.insert(field, value);
+        }
+    });
     if (out.value(QStringLiteral("ANNIVERSARY")).isEmpty() && !anniversary.isEmpty())
         out.insert(QStringLiteral("ANNIVERSARY"), anniversary);
     return out;
@@ -598,6 +728,710 @@ std::optional<CardLink> UpdateOutlookContact(platform::pim::PimStore& store, con
         return fail(store.lastError());
     // The text the contacts import compares, so a card saved here is not offered for import again.
     return CardLink{card.uid(), platform::pim::modificationText(now, data::appGlobals().ShortDateFormat)};
+}
+
+// ---- A contact and its card as two copies of one record ----
+
+namespace {
+
+// The width of each text field of the contact book, by its name in capitals: what the book cuts a card's value to.
+int fieldWidth(const QString& upper)
+{
+    static const QHash<QString, int> widths = [] {
+        QHash<QString, int> out;
+        const data::TableSpec* table =
+            data::findTable(data::fileSchema(data::DatabaseFile::Contacts), std::string_view("Contacts"));
+        if (!table)
+            return out;
+        for (const data::FieldSpec& f : table->fields) {
+            if (f.adder == data::FieldAdder::AddTextField)
+                out.insert(QString::fromLatin1(f.name.data(), qsizetype(f.name.size())).toUpper(), f.size);
+        }
+        return out;
+    }();
+    return widths.value(upper);
+}
+
+const QString kBookSortName = QStringLiteral("BOOK SORTNAME");
+
+// The terms the derived names (FN, the file-as) are made of.
+const char* const kNameTerms[] = {"LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE", "SUFFIX", "COMPANYNAME"};
+
+bool isNameKey(const QString& key)
+{
+    return key == u"FIRSTNAME" || key == u"MIDDLENAME" || key == u"LASTNAME" || key == u"COMPANYNAME";
+}
+
+// Names the book keeps in its own letter case (capitals, or proper case).
+bool casedKey(const QString& key)
+{
+    return key == u"LASTNAME" || key == u"COMPANYNAME";
+}
+
+// A card's value as the book stores it: a name's apostrophes as the book writes them and trimmed, cut to the field.
+QString asImported(const QString& key, const QString& value)
+{
+    QString v = value;
+    if (isNameKey(key))
+        v = v.replace(u'\'', u'`').trimmed();
+    const int width = fieldWidth(key);
+    return width > 0 ? v.left(width) : v;
+}
+
+// Whether the book's value is what it stores of the card's: the same, or the same once cased, trimmed and cut.
+bool holds(const QString& key, const QString& book, const QString& value)
+{
+    if (book.trimmed().isEmpty() && value.trimmed().isEmpty())
+        return true;
+    const Qt::CaseSensitivity cs = casedKey(key) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (book.compare(value, cs) == 0 || book.compare(asImported(key, value), cs) == 0)
+        return true;
+    // A card ends its lines as vCard does, the book as the box it was typed into: the same text either way.
+    return book.contains(u'\r') && QString(book).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) == value;
+}
+
+std::optional<QString> baseTerm(const std::optional<QVariantMap>& base, const QString& key)
+{
+    if (!base)
+        return std::nullopt;
+    // A base keeps the terms a card held: one it lacks was "".
+    return base->value(key).toString();
+}
+
+// The term of a text the book holds: the agreed value while the book holds that, else the card's while the book
+// holds the card's, else the book's own (`own`, as the card would carry it).
+QString textTerm(const QString& key, const QString& book, const std::optional<QVariantMap>& base, const CardTerms& card,
+                 const QString& own)
+{
+    if (const std::optional<QString> agreed = baseTerm(base, key); agreed && holds(key, book, *agreed))
+        return *agreed;
+    const QString now = card.value(key);
+    if (holds(key, book, now))
+        return now;
+    return own;
+}
+
+// A date of a card as a term: yyyy-mm-dd where it reads as a day, else as written (a day without a year).
+QString dateTerm(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1String("--")))
+        return t;
+    const qsizetype timePart = t.indexOf(u'T', 0, Qt::CaseInsensitive);
+    const std::optional<QDateTime> when = platform::pim::readCardTime(timePart < 0 ? t : t.left(timePart));
+    return when ? when->date().toString(Qt::ISODate) : t;
+}
+
+// The term of a date box: the day it names; a box without one has no say, and the card's day stands (a card's
+// 1 January 1900, the book's mark of none, goes).
+QString bookDateTerm(const QString& box, const QString& dateDisplay, const QString& card)
+{
+    const QString kept = card.startsWith(QLatin1String("1900-01-01")) ? QString() : card;
+    if (box.isEmpty() || box == QLatin1String("01/01/1900") || box == QLatin1String("01/01/4501"))
+        return kept;
+    const std::optional<QDate> date = readContactDate(box, dateDisplay);
+    return date ? date->toString(Qt::ISODate) : kept;
+}
+
+QString genderTerm(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QChar first = t.isEmpty() ? QChar() : t.at(0).toUpper();
+    return first == u'M' || first == u'F' ? QString(first) : QStringLiteral("U");
+}
+
+// A digest of a photo's picture: its bytes, else the address it names.
+QString photoDigest(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+QString cardPhotoDigest(const Property& photo)
+{
+    const QString value = photo.value.trimmed();
+    if (value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const qsizetype comma = value.indexOf(u',');
+        return photoDigest(QByteArray::fromBase64(value.sliced(comma + 1).toLatin1()));
+    }
+    const QStringList encoding = photo.parameter(QStringLiteral("ENCODING"));
+    const bool base64 = std::any_of(encoding.cbegin(), encoding.cend(),
+                                    [](const QString& e) {
+                                        return e.compare(u"b", Qt::CaseInsensitive) == 0 ||
+                                               e.compare(u"base64", Qt::CaseInsensitive) == 0;
+                                    }) ||
+                        photo.hasType(QStringLiteral("BASE64"));
+    return photoDigest(base64 ? QByteArray::fromBase64(value.toLatin1()) : value.toUtf8());
+}
+
+// How a term is written into a card that has no line for it: the property, the program's own TYPE values, the part
+// of the value (-1: the whole) and the number of parts of a new line.
+struct TermLine
+{
+    QString key;
+    QString property;
+    QStringList types;
+    int part = -1;
+    int parts = 0;
+};
+
+const QList<TermLine>& termLines()
+{
+    static const QList<TermLine> lines = [] {
+        QList<TermLine> out;
+        const char* nameParts[] = {"LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE", "SUFFIX"};
+        for (int i = 0; i < 5; ++i)
+            out << TermLine{QString::fromLatin1(nameParts[i]), QStringLiteral("N"), {}, i, 5};
+        out << TermLine{QStringLiteral("FULLNAME"), QStringLiteral("FN"), {}, -1, 0};
+        out << TermLine{QStringLiteral("OWNFULLNAME"), QString::fromLatin1(kOwnFullName), {}, -1, 0};
+        out << TermLine{QStringLiteral("COMPANYNAME"), QStringLiteral("ORG"), {}, 0, 2};
+        out << TermLine{QStringLiteral("DEPARTMENT"), QStringLiteral("ORG"), {}, 1, 2};
+        const auto texts = [&out](const auto& mappings) {
+            for (const TextMapping& m : mappings) {
+                const QString key = QString::fromLatin1(m.field).toUpper();
+                if (std::none_of(out.cbegin(), out.cend(), [&key](const TermLine& l) { return l.key == key; }))
+                    out << TermLine{key, QString::fromLatin1(m.property), typesOf(m.types), -1, 0};
+            }
+        };
+        texts(kTexts);
+        texts(kExchangeTexts);
+        out << TermLine{QStringLiteral("ANNIVERSARY"), QStringLiteral("X-ANNIVERSARY"), {}, -1, 0};
+        out << TermLine{QStringLiteral("CATEGORIES"), QStringLiteral("CATEGORIES"), {}, -1, 0};
+        out << TermLine{QStringLiteral("KIND"), QStringLiteral("KIND"), {}, -1, 0};
+        for (const AddressMapping& a : kAddresses) {
+            const QString prefix = QString::fromLatin1(a.prefix).toUpper();
+            const std::pair<QString, int> parts[] = {{QString::fromLatin1(a.poBox).toUpper(), 0},
+                                                     {prefix + QStringLiteral("STREET"), 2},
+                                                     {prefix + QStringLiteral("CITY"), 3},
+                                                     {prefix + QStringLiteral("STATE"), 4},
+                                                     {QString::fromLatin1(a.postalCode).toUpper(), 5},
+                                                     {prefix + QStringLiteral("COUNTRY"), 6}};
+            for (const auto& [key, part] : parts)
+                out << TermLine{key, QStringLiteral("ADR"), typesOf(a.type), part, 7};
+        }
+        out << TermLine{QStringLiteral("GENDER"), QStringLiteral("GENDER"), {}, -1, 0};
+        out << TermLine{QStringLiteral("BIRTHDAY"), QStringLiteral("BDAY"), {}, -1, 0};
+        out << TermLine{QStringLiteral("PHOTO"), QStringLiteral("PHOTO"), {}, -1, 0};
+        return out;
+    }();
+    return lines;
+}
+
+const TermLine* termLine(const QString& key)
+{
+    static const QHash<QString, qsizetype> index = [] {
+        QHash<QString, qsizetype> out;
+        for (qsizetype i = 0; i < termLines().size(); ++i)
+            out.insert(termLines().at(i).key, i);
+        return out;
+    }();
+    const auto found = index.constFind(key);
+    return found == index.cend() ? nullptr : &termLines().at(*found);
+}
+
+// The lines other address books write, with types of their own (EMAIL;TYPE=home, TEL;TYPE=cell,voice, ADR;TYPE=HOME):
+// each fills the first field of its kind that the card's own lines leave free, in the card's order.
+QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own, const QSet<qsizetype>& ownLines)
+{
+    QList<LooseValue> loose;
+    const auto taken = [&](const QString& field) {
+        return !own.value(field).isEmpty() ||
+               std::any_of(loose.cbegin(), loose.cend(), [&field](const LooseValue& v) { return v.field == field; });
+    };
+    const auto give = [&](const QString& first, const QString& second, const QString& text, qsizetype at) {
+        if (!taken(first))
+            loose.append({first, text, at, -1});
+        else if (!second.isEmpty() && !taken(second))
+            loose.append({second, text, at, -1});
+    };
+    static const QString kMails[] = {QStringLiteral("EMAIL1ADDRESS"), QStringLiteral("EMAIL2ADDRESS"),
+                                     QStringLiteral("EMAIL3ADDRESS")};
+    struct AddressKind
+    {
+        const char* prefix;
+        const char* poBox;
+        const char* postalCode;
+    };
+    static const AddressKind kKinds[] = {
+        {"BUSINESSADDRESS", "BUSINESSADDRESSPOSTOFFICEBOX", "BUSINESSADDRESSPOSTALCODE"},
+        {"HOMEADDRESS", "HOMEADDRESSPOSTOFFICEBOX", "HOMEADDRESSPOSTALCODE"},
+        {"MAILINGADDRESS", "MAILINGADDRESSPOSTOFFICEBOX", "MAILINGADDRESSPOSTALCODE"},
+        {"OTHERADDRESS", "OTHERADDRESSPOSTOFFICEBOX", "OTHERADDRESSPOSTALCODE"}};
+    bool addressTaken[4] = {};
+    for (int kind = 0; kind < 4; ++kind) {
+        const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
+        for (const char* part : {"STREET", "CITY", "STATE", "COUNTRY"})
+            addressTaken[kind] = addressTaken[kind] || !own.value(prefix + QString::fromLatin1(part)).isEmpty();
+        addressTaken[kind] = addressTaken[kind] || !own.value(QString::fromLatin1(kKinds[kind].poBox)).isEmpty() ||
+                             !own.value(QString::fromLatin1(kKinds[kind].postalCode)).isEmpty();
+    }
+    bool labelled[4] = {};
+    for (qsizetype at = 0; at < card.properties.size(); ++at) {
+        const Property& p = card.properties.at(at);
+        const bool email = p.name == u"EMAIL";
+        if (!email && p.name != u"TEL" && p.name != u"ADR" && p.name != u"URL" && p.name != u"IMPP")
+            continue;
+        const QVarLengthArray<QStringView, 8> words = p.typeWords();
+        const auto has = [&words](const char* type) {
+            return std::any_of(words.cbegin(), words.cend(), [type](QStringView w) {
+                return w.trimmed().compare(QLatin1String(type), Qt::CaseInsensitive) == 0;
+            });
+        };
+        const bool ownKind = std::any_of(words.cbegin(), words.cend(), [](QStringView w) {
+            return w.size() >= 2 && (w[0] == u'x' || w[0] == u'X') && w[1] == u'-';
+        });
+        if (ownKind)
+            continue; // a line of this program's own kinds that another took the place of: no room for it
+        if (p.name == u"ADR") {
+            // The first address of each kind gives the whole address as one text, the field no line of its own
+            // carries, whoever wrote the line.
+            const int kind = has("work") ? 0 : has("home") ? 1 : has("postal") ? 2 : 3;
+            const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
+            if (!labelled[kind]) {
+                labelled[kind] = true;
+                const QStringList parts = p.components();
+                QStringList lines;
+                for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
+                    if (!line.trimmed().isEmpty())
+                        lines << line.trimmed();
+                }
+                QStringList town;
+                for (const QString& word : {parts.value(3), parts.value(4), parts.value(5)}) {
+                    if (!word.trimmed().isEmpty())
+                        town << word.trimmed();
+                }
+                if (!town.isEmpty())
+                    lines << town.join(u' ');
+                if (!parts.value(6).trimmed().isEmpty())
+                    lines << parts.value(6).trimmed();
+                if (!taken(prefix))
+                    loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
+            }
+        }
+        if (ownLines.contains(at))
+            continue;
+        if (email) {
+            for (const QString& field : kMails) {
+                if (!taken(field)) {
+                    loose.append({field, p.text(), at, -1});
+                    break;
+                }
+            }
+        } else if (p.name == u"TEL") {
+            QString text = p.text();
+            if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                text.remove(0, 4);
+            if (has("cell"))
+                give(QStringLiteral("MOBILETELEPHONENUMBER"), {}, text, at);
+            else if (has("fax"))
+                give(has("work") ? QStringLiteral("BUSINESSFAXNUMBER")
+                                 : (has("home") ? QStringLiteral("HOMEFAXNUMBER") : QStringLiteral("OTHERFAXNUMBER")),
+                     {}, text, at);
+            else if (has("pager"))
+                give(QStringLiteral("PAGERNUMBER"), {}, text, at);
+            else if (has("car"))
+                give(QStringLiteral("CARTELEPHONENUMBER"), {}, text, at);
+            else if (has("isdn"))
+                give(QStringLiteral("ISDNNUMBER"), {}, text, at);
+            else if (has("work"))
+                give(QStringLiteral("BUSINESSTELEPHONENUMBER"), QStringLiteral("BUSINESS2TELEPHONENUMBER"), text, at);
+            else if (has("home"))
+                give(QStringLiteral("HOMETELEPHONENUMBER"), QStringLiteral("HOME2TELEPHONENUMBER"), text, at);
+            else
+                give(QStringLiteral("OTHERTELEPHONENUMBER"), {}, text, at);
+        } else if (p.name == u"ADR") {
+            const int kind = has("work") ? 0 : has("home") ? 1 : has("postal") ? 2 : 3;
+            if (addressTaken[kind])
+                continue;
+            addressTaken[kind] = true;
+            const QStringList parts = p.components();
+            const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
+            const std::pair<QString, int> fields[] = {{QString::fromLatin1(kKinds[kind].poBox), 0},
+                                                      {prefix + QStringLiteral("STREET"), 2},
+                                                      {prefix + QStringLiteral("CITY"), 3},
+                                                      {prefix + QStringLiteral("STATE"), 4},
+                                                      {QString::fromLatin1(kKinds[kind].postalCode), 5},
+                                                      {prefix + QStringLiteral("COUNTRY"), 6}};
+            for (const auto& [field, part] : fields)
+                loose.append({field, parts.value(part), at, part});
+        } else if (p.name == u"URL") {
+            if (words.isEmpty())
+                give(QStringLiteral("WEBPAGE"), {}, p.text(), at);
+        } else {
+            give(QStringLiteral("IMADDRESS"), {}, p.text(), at);
+        }
+    }
+    return loose;
+}
+
+} // namespace
+
+const QStringList& termKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const TermLine& line : termLines())
+            out << line.key;
+        return out;
+    }();
+    return keys;
+}
+
+CardReading readCard(const VCard& card, CardDetail detail)
+{
+    CardReading r;
+    r.fields.reserve(32);
+    QString anniversary40;
+    qsizetype anniversary40At = -1;
+    QSet<qsizetype> ownLines;
+    walkFields(card, [&](const QString& field, const QString& value, qsizetype at, int part) {
+        if (field == kAnniversary40) {
+            if (anniversary40.isEmpty()) {
+                anniversary40 = value;
+                anniversary40At = at;
+            }
+        } else if (!r.fields.contains(field)) {
+            r.fields.insert(field, value);
+            r.places.insert(field, TermPlace{at, part});
+            ownLines.insert(at);
+        }
+    });
+    if (r.fields.value(QStringLiteral("ANNIVERSARY")).isEmpty() && !anniversary40.isEmpty()) {
+        r.fields.insert(QStringLiteral("ANNIVERSARY"), anniversary40);
+        r.places.insert(QStringLiteral("ANNIVERSARY"), TermPlace{anniversary40At, -1});
+    }
+    r.loose = looseOf(card, r.fields, ownLines);
+    if (detail == CardDetail::Values)
+        return r;
+
+    CardTerms& t = r.terms;
+    t = r.fields;
+    for (const LooseValue& v : std::as_const(r.loose)) {
+        if (!t.value(v.field).isEmpty())
+            continue;
+        t.insert(v.field, v.text);
+        if (v.property >= 0)
+            r.places.insert(v.field, TermPlace{v.property, v.part});
+        else
+            r.places.remove(v.field);
+    }
+    // A person's name given as FN alone is the person's names, unless the card is the company's own.
+    const QString fn = t.value(QStringLiteral("FULLNAME")).trimmed();
+    const bool organisation = card.text(QStringLiteral("KIND")).compare(u"org", Qt::CaseInsensitive) == 0 ||
+                              card.text(QStringLiteral("X-ABSHOWAS")).compare(u"company", Qt::CaseInsensitive) == 0;
+    if (t.value(QStringLiteral("FIRSTNAME")).trimmed().isEmpty() &&
+        t.value(QStringLiteral("LASTNAME")).trimmed().isEmpty() && !fn.isEmpty() &&
+        fn.compare(t.value(QStringLiteral("COMPANYNAME")).trimmed(), Qt::CaseInsensitive) != 0 && !organisation) {
+        const PersonName person = splitFormattedName(fn);
+        t.insert(QStringLiteral("FIRSTNAME"), person.given);
+        t.insert(QStringLiteral("LASTNAME"), person.family);
+    }
+    for (const char* date : {"BIRTHDAY", "ANNIVERSARY"}) {
+        const QString key = QString::fromLatin1(date);
+        if (t.contains(key))
+            t.insert(key, dateTerm(t.value(key)));
+    }
+    QString gender = card.text(QStringLiteral("GENDER"));
+    if (gender.isEmpty())
+        gender = card.text(QStringLiteral("X-GENDER"));
+    t.insert(QStringLiteral("GENDER"), genderTerm(gender));
+    t.insert(QStringLiteral("KIND"), organisation ? QStringLiteral("org") : QString());
+    for (qsizetype at = 0; at < card.properties.size(); ++at) {
+        const Property& p = card.properties.at(at);
+        if (p.name == u"CATEGORIES" && r.places.value(QStringLiteral("CATEGORIES")).property == at)
+            t.insert(QStringLiteral("CATEGORIES"), listItems(p.value).join(u','));
+        else if (p.name == u"KIND" || p.name == u"X-ABSHOWAS")
+            r.places.insert(QStringLiteral("KIND"), TermPlace{at, -1});
+        else if (p.name == u"PHOTO" && !t.contains(QStringLiteral("PHOTO"))) {
+            t.insert(QStringLiteral("PHOTO"), cardPhotoDigest(p));
+            r.places.insert(QStringLiteral("PHOTO"), TermPlace{at, -1});
+        }
+    }
+    // The lines of kinds the book keeps that it has no field left for.
+    QSet<qsizetype> placed;
+    for (const TermPlace& place : std::as_const(r.places))
+        placed.insert(place.property);
+    for (qsizetype at = 0; at < card.properties.size(); ++at) {
+        const QString& name = card.properties.at(at).name;
+        if ((name == u"EMAIL" || name == u"TEL" || name == u"ADR" || name == u"URL" || name == u"IMPP") &&
+            !placed.contains(at))
+            r.unplaced << name;
+    }
+    for (const QString& key : termKeys()) {
+        if (!t.contains(key))
+            t.insert(key, QString());
+    }
+    return r;
+}
+
+CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& base, const ContactFieldText& field,
+                    const QString& dateDisplay)
+{
+    const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
+    CardTerms t;
+    t.reserve(termKeys().size());
+    const auto text = [&](const QString& key, const QString& book, const QString& own) {
+        t.insert(key, textTerm(key, book, base, card, own));
+    };
+    // The names as the card carries them.
+    const QString last = f("LastName");
+    text(QStringLiteral("LASTNAME"), last, asPeopleWrite(last, card.value(QStringLiteral("LASTNAME"))));
+    const QString company = f("CompanyName");
+    text(QStringLiteral("COMPANYNAME"), company, asPeopleWrite(company, card.value(QStringLiteral("COMPANYNAME"))));
+    for (const char* name : {"FirstName", "MiddleName", "Title", "Suffix", "Department"}) {
+        const QString book = f(name);
+        text(QString::fromLatin1(name).toUpper(), book, book);
+    }
+    {
+        const QString given = t.value(QStringLiteral("FIRSTNAME"));
+        const QString middle = t.value(QStringLiteral("MIDDLENAME"));
+        const QString family = t.value(QStringLiteral("LASTNAME"));
+        const QString cardFn = card.value(QStringLiteral("FULLNAME")).trimmed();
+        const QStringList words = nameWords({given, middle, family});
+        QString formatted = formattedName(given, middle, family);
+        const QString bookFull = f("Fullname").trimmed();
+        if (!bookFull.isEmpty() && (!bookFull.contains(u',') || formatted.isEmpty()) &&
+            nameWords({QString(bookFull).replace(u',', u' ')}) != words)
+            formatted = bookFull;
+        const std::optional<QString> agreed = baseTerm(base, QStringLiteral("FULLNAME"));
+        const QStringList fullWords =
+            nameWords({t.value(QStringLiteral("TITLE")), given, middle, family, t.value(QStringLiteral("SUFFIX"))});
+        const auto sameName = [&](const QString& fn) {
+            const QStringList w = nameWords({fn});
+            return !fn.isEmpty() && (w == nameWords({formatted}) || w == words || w == fullWords);
+        };
+        if (businessContact(field).value_or(false) && !t.value(QStringLiteral("COMPANYNAME")).trimmed().isEmpty())
+            formatted = t.value(QStringLiteral("COMPANYNAME"));
+        else if (sameName(cardFn))
+            formatted = cardFn;
+        else if (agreed && sameName(*agreed))
+            formatted = *agreed;
+        for (const QString& other : {t.value(QStringLiteral("COMPANYNAME")), f("SORTNAME").trimmed()}) {
+            if (formatted.isEmpty())
+                formatted = other;
+        }
+        t.insert(QStringLiteral("FULLNAME"), formatted);
+        t.insert(QStringLiteral("OWNFULLNAME"), rowOwnFullName(field));
+    }
+    // The names the card carries made of the others (FN, the file-as) change only with them: while the book's
+    // names are the agreed ones, so are these, whatever form the book keeps them in.
+    if (base) {
+        const bool namesAgreed = std::all_of(std::begin(kNameTerms), std::end(kNameTerms), [&](const char* key) {
+            return t.value(QString::fromLatin1(key)) == baseTerm(base, QString::fromLatin1(key)).value_or(QString());
+        });
+        if (namesAgreed && businessContact(field).value_or(false) ==
+                               (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
+            if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("FULLNAME")))
+                t.insert(QStringLiteral("FULLNAME"), *agreed);
+        }
+        // The file-as is the book's own key: it goes into the card when the book's changed since the two agreed.
+        if (base->contains(kBookSortName) ? base->value(kBookSortName).toString() == f("SORTNAME") : namesAgreed) {
+            if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("SORTNAME")))
+                t.insert(QStringLiteral("SORTNAME"), *agreed);
+        }
+    }
+    const auto texts = [&](const auto& mappings) {
+        for (const TextMapping& m : mappings) {
+            const QString key = QString::fromLatin1(m.field).toUpper();
+            if (t.contains(key))
+                continue; // the file-as, settled above
+            const QString book =
+                key == u"BODY" ? contactNotes(f("NOTES"), f("Body")) : field(QString::fromLatin1(m.field));
+            // An address's whole text the book does not hold has no say: the card's, made of its lines, stands.
+            if (std::string_view(m.property) == "LABEL" && book.trimmed().isEmpty()) {
+                t.insert(key, card.value(key));
+                continue;
+            }
+            text(key, book, book);
+        }
+    };
+    texts(kTexts);
+    texts(kExchangeTexts);
+    for (const AddressMapping& a : kAddresses) {
+        const QString prefix = QString::fromLatin1(a.prefix);
+        for (const QString& name : {QString::fromLatin1(a.poBox), prefix + QStringLiteral("Street"),
+                                    prefix + QStringLiteral("City"), prefix + QStringLiteral("State"),
+                                    QString::fromLatin1(a.postalCode), prefix + QStringLiteral("Country")}) {
+            const QString book = field(name);
+            text(name.toUpper(), book, book);
+        }
+    }
+    // The categories: the same list in the book and the card, letter case and order aside, is the card's.
+    {
+        const QStringList list = categoryList(f("Category"), f("Categories"));
+        const auto sameList = [&list](const QString& other) {
+            QStringList a = list;
+            QStringList b = other.split(u',', Qt::SkipEmptyParts);
+            for (QString& s : a)
+                s = s.trimmed().toCaseFolded();
+            for (QString& s : b)
+                s = s.trimmed().toCaseFolded();
+            a.sort();
+            b.sort();
+            return a == b;
+        };
+        const std::optional<QString> agreed = baseTerm(base, QStringLiteral("CATEGORIES"));
+        if (agreed && sameList(*agreed))
+            t.insert(QStringLiteral("CATEGORIES"), *agreed);
+        else if (sameList(card.value(QStringLiteral("CATEGORIES"))))
+            t.insert(QStringLiteral("CATEGORIES"), card.value(QStringLiteral("CATEGORIES")));
+        else
+            t.insert(QStringLiteral("CATEGORIES"), list.join(u','));
+    }
+    if (const std::optional<bool> business = businessContact(field))
+        t.insert(QStringLiteral("KIND"), *business ? QStringLiteral("org") : QString());
+    else
+        t.insert(QStringLiteral("KIND"), card.value(QStringLiteral("KIND")));
+    t.insert(QStringLiteral("GENDER"), genderCode(f("Gender")));
+    t.insert(QStringLiteral("BIRTHDAY"),
+             bookDateTerm(f("Birthday"), dateDisplay, card.value(QStringLiteral("BIRTHDAY"))));
+    t.insert(QStringLiteral("ANNIVERSARY"),
+             bookDateTerm(f("Anniversary"), dateDisplay, card.value(QStringLiteral("ANNIVERSARY"))));
+    // A picture the book has is the card's photo; a contact without one leaves the card's as it is.
+    const QString picture = pictureFile(f("FILENAME"));
+    const platform::HomeFileRead read = picture.isEmpty()
+                                            ? platform::HomeFileRead{}
+                                            : platform::readAppHomeFile(picture, platform::pim::kMaxItemBytes / 2);
+    if (read.ok())
+        t.insert(QStringLiteral("PHOTO"), photoDigest(read.bytes));
+    else
+        t.insert(QStringLiteral("PHOTO"), card.value(QStringLiteral("PHOTO")));
+    return t;
+}
+
+std::optional<CardPhoto> cardPhoto(const VCard& card)
+{
+    const Property* photo = card.first(QStringLiteral("PHOTO"));
+    if (!photo)
+        return std::nullopt;
+    const QString value = photo->value.trimmed();
+    QByteArray bytes;
+    if (value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        bytes = QByteArray::fromBase64(value.sliced(value.indexOf(u',') + 1).toLatin1());
+    else if (!value.contains(u':')) // an address of a picture elsewhere is not fetched
+        bytes = QByteArray::fromBase64(value.toLatin1());
+    if (bytes.isEmpty())
+        return std::nullopt;
+    // The kind by the bytes themselves: cards name it in many ways, or not at all.
+    const QString suffix = bytes.startsWith("\x89PNG")    ? QStringLiteral("png")
+                           : bytes.startsWith("GIF8")     ? QStringLiteral("gif")
+                           : bytes.startsWith("\xff\xd8") ? QStringLiteral("jpg")
+                                                          : QString();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    return CardPhoto{bytes, suffix, photoDigest(bytes)};
+}
+
+QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName)
+{
+    base.insert(kBookSortName, bookSortName);
+    return base;
+}
+
+QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& reading, const CardTerms& values,
+                                         const QStringList& keys, const ContactFieldText& field)
+{
+    using platform::pim::CardEdit;
+    QMap<qsizetype, Property> changed; // the card's lines as edited, by place
+    QList<Property> added;             // new lines, in the order of the keys
+    const auto newLine = [&added](const TermLine& line) -> Property& {
+        for (Property& p : added) {
+            if (p.name == line.property && p.parameter(QStringLiteral("TYPE")) == line.types)
+                return p;
+        }
+        Property p{{}, line.property, {}, {}};
+        if (!line.types.isEmpty())
+            p.parameters << Parameter{QStringLiteral("TYPE"), line.types};
+        if (line.property == u"RELATED")
+            p.parameters << Parameter{QStringLiteral("VALUE"), {QStringLiteral("text")}};
+        if (line.parts > 0)
+            p.value = QString(line.parts - 1, u';');
+        added << p;
+        return added.back();
+    };
+    const auto lineAt = [&](qsizetype at) -> Property& {
+        auto found = changed.find(at);
+        if (found == changed.end())
+            found = changed.insert(at, card.properties.at(at));
+        return *found;
+    };
+    const auto setPart = [](Property& p, int part, int parts, const QString& value) {
+        QStringList components = p.components();
+        while (components.size() < std::max(parts, part + 1))
+            components << QString();
+        components[part] = value;
+        p.value = Property::fromComponents(p.name, components).value;
+    };
+    QList<CardEdit> edits;
+    for (const QString& key : keys) {
+        const TermLine* line = termLine(key);
+        if (!line)
+            continue;
+        const QString value = values.value(key);
+        const TermPlace place = reading.places.value(key);
+        if (key == u"KIND") {
+            // An organisation's card, as vCard 4.0 and other address books mark it.
+            bool kind = false;
+            bool showAs = false;
+            for (qsizetype at = 0; at < card.properties.size(); ++at) {
+                const Property& p = card.properties.at(at);
+                if (p.name == u"KIND") {
+                    kind = true;
+                    if (value.isEmpty() && p.text().compare(u"org", Qt::CaseInsensitive) == 0)
+                        edits << CardEdit{CardEdit::Remove, at, {}};
+                    else if (!value.isEmpty())
+                        edits << CardEdit{CardEdit::Replace, at, Property::fromText(QStringLiteral("KIND"), value)};
+                } else if (p.name == u"X-ABSHOWAS") {
+                    showAs = true;
+                    if (value.isEmpty() && p.text().compare(u"company", Qt::CaseInsensitive) == 0)
+                        edits << CardEdit{CardEdit::Remove, at, {}};
+                }
+            }
+            if (!value.isEmpty() && !kind)
+                added << Property::fromText(QStringLiteral("KIND"), value);
+            if (!value.isEmpty() && !showAs)
+                added << Property::fromText(QStringLiteral("X-ABSHOWAS"), QStringLiteral("COMPANY"));
+            continue;
+        }
+        if (key == u"PHOTO") {
+            std::optional<Property> photo = photoProperty(field(QStringLiteral("FILENAME")));
+            if (!photo)
+                continue; // the book has no picture to give: the card's stays
+            if (place.property >= 0) {
+                photo->group = card.properties.at(place.property).group;
+                lineAt(place.property) = *photo;
+            } else {
+                added << *photo;
+            }
+            continue;
+        }
+        if (place.property >= 0) {
+            Property& p = lineAt(place.property);
+            if (place.part >= 0)
+                setPart(p, place.part, line->parts, value);
+            else if (key == u"CATEGORIES")
+                p.value = categoriesProperty(value.split(u',', Qt::SkipEmptyParts)).value;
+            else
+                p.value = platform::pim::escapeText(value);
+        } else if (!value.isEmpty()) {
+            Property& p = newLine(*line);
+            if (line->part >= 0)
+                setPart(p, line->part, line->parts, value);
+            else if (key == u"CATEGORIES")
+                p.value = categoriesProperty(value.split(u',', Qt::SkipEmptyParts)).value;
+            else
+                p.value = platform::pim::escapeText(value);
+        }
+    }
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const QStringList parts = it->components();
+        const bool empty = std::all_of(parts.cbegin(), parts.cend(), [](const QString& s) { return s.isEmpty(); });
+        if (*it == card.properties.at(it.key()))
+            continue;
+        edits << (empty ? CardEdit{CardEdit::Remove, it.key(), {}} : CardEdit{CardEdit::Replace, it.key(), *it});
+    }
+    for (const Property& p : std::as_const(added))
+        edits << CardEdit{CardEdit::Append, -1, p};
+    return edits;
 }
 
 std::optional<QString> webAddressToOpen(const QString& text)

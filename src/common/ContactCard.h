@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -30,12 +32,93 @@ inline constexpr char kOwnFullName[] = "X-ZELTO-FULLNAME";
 void contactToCard(platform::pim::VCard& card, const ContactFieldText& field, const QString& dateDisplay,
                    CardFields fields = CardFields::Window);
 
+// The categories a card carries for the contact: the list it brought (Categories, "Rodina,Přátelé,Škola" or
+// "Family;Golf") while it names the contact's category (Category) or the contact has none, else the category alone.
+[[nodiscard]] QStringList categoryList(const QString& category, const QString& categories);
+// The notes a card carries: the notes box (NOTES), and the notes only the exchange used to show (Body) where they
+// hold text the box does not.
+[[nodiscard]] QString contactNotes(const QString& notes, const QString& body);
+// The picture file a card carries as its photo, by the contact's FILENAME: none for no picture, one not found, or
+// the program's own sample pictures.
+[[nodiscard]] QString pictureFile(const QString& stored);
+
 // Reads back what contactToCard wrote, by field name ("" for a field the card does not hold); "Fullname" is FN,
 // "Anniversary" also a vCard 4.0 ANNIVERSARY.
 [[nodiscard]] QString cardField(const platform::pim::VCard& card, const QString& field);
 // Every field the card holds, read in one pass, by the field's name in capitals ("LASTNAME", "BIRTHDAY", ...);
 // the values cardField gives, for a reader of thousands of cards.
 [[nodiscard]] QHash<QString, QString> cardFields(const platform::pim::VCard& card);
+
+// A contact and its card are two copies of one record (data/FieldMerge.h): what each holds is compared as the card's
+// terms, the value a card gives each field of the book it carries, by the field's name in capitals
+// ("EMAIL1ADDRESS", "HOMEADDRESSSTREET"), as the card writes it: its spelling, letter case and full length. Besides:
+// FULLNAME is FN; BODY the card's NOTE; CATEGORIES the list, joined by ","; BIRTHDAY and ANNIVERSARY yyyy-mm-dd (or
+// as written, for a day without a year); GENDER "M", "F" or "U"; KIND "org" for an organisation's card or "";
+// PHOTO a digest of the photo's picture.
+using CardTerms = QHash<QString, QString>;
+// Every term a card sync compares, in the order a new card's lines are written.
+[[nodiscard]] const QStringList& termKeys();
+
+// Where a term stands in its card: the property (its index in VCard::properties) and the part of the value (-1:
+// the whole value); none (-1) for a term without a line of its own.
+struct TermPlace
+{
+    qsizetype property = -1;
+    int part = -1;
+};
+// A value of another address book's line (EMAIL;TYPE=home, TEL;TYPE=cell,voice, ADR;TYPE=HOME): the field of its
+// kind that the card's own lines leave free, and where it stands (property -1 for the whole address of an ADR,
+// which no line of its own carries).
+struct LooseValue
+{
+    QString field;
+    QString text;
+    qsizetype property = -1;
+    int part = -1;
+};
+struct CardReading
+{
+    QHash<QString, QString> fields; // what the card's own lines give, as cardFields gives it
+    QList<LooseValue> loose;        // what other address books' lines give, in the card's order
+    CardTerms terms;                // every term, "" for one the card does not give
+    QHash<QString, TermPlace> places;
+    // Lines of kinds the book keeps (mail addresses, numbers, addresses, web and chat addresses) that it has no
+    // field left for, a sixth mail address, a third mobile: their property names, in the card's order. They stay in
+    // the card, never dropped.
+    QStringList unplaced;
+};
+// How much of a card is read: its values alone (fields and loose, for a reader of thousands of cards that lists
+// few), or its terms and where each stands too.
+enum class CardDetail { Values, Places };
+[[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
+
+// The terms the contact's row gives its card (`field`, as contactToCard reads it). A value the book holds as it
+// stores the card's (cut to its field, in its letter case, with its apostrophes) is the card's, or the agreed one
+// (`base`) while the book holds that: the book's cut of a longer value is never taken for a change of it. A date
+// box without a day or a contact without a picture have no say: the card's stands.
+[[nodiscard]] CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& base,
+                                  const ContactFieldText& field, const QString& dateDisplay);
+
+// A card's photo as a picture file would hold it: its bytes, the file ending of its kind ("jpg", "png", "gif") and
+// its digest (the PHOTO term). None for a card without one, or one that only names a picture elsewhere.
+struct CardPhoto
+{
+    QByteArray bytes;
+    QString suffix;
+    QString digest;
+};
+[[nodiscard]] std::optional<CardPhoto> cardPhoto(const platform::pim::VCard& card);
+
+// Beside the terms, a base keeps the book's own file-as (SORTNAME) as it was when the two agreed: the card's
+// X-FILE-AS follows the book's key when that changes, and a card without one gets none for a key only derived.
+[[nodiscard]] QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName);
+
+// The changes that put the `keys` of `values` into the card, each into the line that carries it: the card's own line
+// for that value (EMAIL;TYPE=home stays EMAIL;TYPE=home, its parameters kept), else a new line of this program's
+// kinds; an emptied value takes its line out (or its part). Every other line stays as it is.
+[[nodiscard]] QList<platform::pim::CardEdit> termEdits(const platform::pim::VCard& card, const CardReading& reading,
+                                                       const CardTerms& values, const QStringList& keys,
+                                                       const ContactFieldText& field);
 
 // The link a contact keeps: the card's UID (ENTRYID) and its REV as the store's modification text
 // (LastModificationTime, platform::pim::modificationText with the short date format).

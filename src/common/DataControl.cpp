@@ -264,17 +264,42 @@ void DataControl::loadRow()
         m_loaded.insert(m_rows->fieldName(i).toUpper(), m_rows->value(i).valueOr(QVariant()));
 }
 
+void DataControl::refuseWrite(const QList<KeptValue>& typed)
+{
+    m_entryRefused = true;
+    for (const KeptValue& value : typed)
+        keepTypedAtStop(value);
+}
+
+void DataControl::keepTypedAtStop(const KeptValue& typed)
+{
+    // A form that collects twice before one write keeps each box once.
+    if (std::ranges::none_of(m_typedLeft,
+                             [&](const KeptValue& v) { return v.label == typed.label && v.value == typed.value; }))
+        m_typedLeft << typed;
+}
+
+void DataControl::collectEntries()
+{
+    m_entryRefused = false;
+    m_typedLeft.clear();
+    Q_EMIT aboutToWrite();
+    // A box that refused its entry left its field as stored: a program being ended writes the rest, and the note
+    // keeps what was typed.
+    if (ending() && (m_entryRefused || !m_typedLeft.isEmpty())) {
+        m_typedLeftAtStop = std::exchange(m_typedLeft, {});
+        m_entryRefused = false;
+    }
+}
+
 bool DataControl::leaveRow(bool inPlace)
 {
     m_moveCancelled = false;
     m_discard.reset();
     m_discarded = false;
-    m_entryRefused = false;
-    Q_EMIT aboutToWrite();
+    collectEntries();
     if (inPlace)
         m_discard.reset();
-    if (m_entryRefused && ending())
-        m_entryLeftAtStop = std::exchange(m_entryRefused, false);
     if (m_entryRefused)
         m_moveCancelled = true;
     if (m_moveCancelled)
@@ -437,8 +462,12 @@ void DataControl::rereadRow()
 dao::Status DataControl::writeRowOnce()
 {
     m_refusedFields.clear();
-    if (!hasPendingRow())
+    if (!hasPendingRow()) {
+        // Nothing else was typed: the boxes left as stored are still noted.
+        if (ending() && hasRow() && !m_typedLeftAtStop.isEmpty())
+            noteKeptAtStop({}, {});
         return {};
+    }
     if (!keyed() && (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position))))
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
     if (m_rows->recordCount() == 0)
@@ -483,9 +512,8 @@ dao::Status DataControl::writeRowOnce()
         m_rows->cancelUpdate();
         return s;
     }
-    if (stopping && (!cut.isEmpty() || !refused.isEmpty() || m_entryLeftAtStop)) {
-        (void)noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cut, m_refusedFields,
-                             std::exchange(m_entryLeftAtStop, false));
+    if (stopping && (!cut.isEmpty() || !refused.isEmpty() || !m_typedLeftAtStop.isEmpty())) {
+        noteKeptAtStop(cut, refused);
         refused.clear();
     }
     m_edits = refused;
@@ -495,6 +523,21 @@ dao::Status DataControl::writeRowOnce()
     if (!refused.isEmpty())
         return dao::Error{refusedNumber, QStringLiteral("DataControl"), reasons.join(u'\n')};
     return {};
+}
+
+void DataControl::noteKeptAtStop(const QList<QPair<QString, int>>& cut, const QVariantMap& refused)
+{
+    // Each field left as stored with what it was given, as the window shows it.
+    QList<KeptValue> left;
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+        FieldConflict field{m_spelling.value(it.key(), it.key()), it.value(), {}};
+        if (m_describeConflict)
+            m_describeConflict(field);
+        left.append({field.label.isEmpty() ? field.field : field.label,
+                     field.mineText.isEmpty() ? field.mine : QVariant(field.mineText), field.masked});
+    }
+    left << std::exchange(m_typedLeftAtStop, {});
+    (void)common::noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cut, left);
 }
 
 bool DataControl::moveTo(int position)
@@ -608,13 +651,8 @@ void DataControl::cancelUpdate()
 bool DataControl::collectForSave()
 {
     m_discard.reset();
-    m_entryRefused = false;
-    m_entryLeftAtStop = false;
-    Q_EMIT aboutToWrite();
+    collectEntries();
     m_discard.reset();
-    // A box that refused its entry left its field as stored: a program being ended writes the rest.
-    if (m_entryRefused && ending())
-        m_entryLeftAtStop = std::exchange(m_entryRefused, false);
     return !std::exchange(m_entryRefused, false);
 }
 
@@ -785,7 +823,7 @@ dao::Status DataControl::close()
     dao::Status written;
     if (hasRow()) {
         m_discard.reset();
-        Q_EMIT aboutToWrite();
+        collectEntries();
         m_entryRefused = false;
         written = writeOrDiscard();
         if (!written)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/KeptAtStop.h"
 #include "data/Globals.h"
 #include "platform/dao/Dao.h"
 
@@ -119,8 +120,12 @@ public:
     void discardRow(Alongside alongside = {}) { m_discard = std::move(alongside); }
     // Called from an aboutToWrite handler when a bound box holds what its field cannot take and the user has been
     // told: the move, refresh or new row does not happen and a save in place writes nothing (it returns the
-    // failure without writeRefused). A close still writes the other edits.
-    void refuseWrite() { m_entryRefused = true; }
+    // failure without writeRefused). A close still writes the other edits. `typed` is what the boxes hold (label
+    // and text): a program being ended writes the rest and keeps it in the stop's note.
+    void refuseWrite(const QList<KeptValue>& typed);
+    // Called from an aboutToWrite handler for a box whose text its field cannot take, left out of a row that is
+    // written without it: a program being ended keeps the text in the stop's note.
+    void keepTypedAtStop(const KeptValue& typed);
     [[nodiscard]] bool entryRefused() const { return m_entryRefused; }
 
     // Collects the controls' values (aboutToWrite) and writes the pending edits into the current row; the cursor
@@ -189,6 +194,10 @@ private:
     // Removes the current row with what `alongside` writes, in one transaction; on a failure the cursor is as before.
     dao::Status removeCurrent(const Alongside& alongside, bool onlyAsRead = false);
     bool leaveRow(bool inPlace = false);
+    // Asks the boxes for their values (aboutToWrite); a program being ended goes on past a box's refusal.
+    void collectEntries();
+    // The stop's note of the row written: what was cut, and what fields and boxes were left as stored.
+    void noteKeptAtStop(const QList<QPair<QString, int>>& cut, const QVariantMap& refused);
     // Writes the pending edits of the row being left, or deletes it when a handler asked for that.
     dao::Status writeOrDiscard();
     void show(int position);
@@ -220,7 +229,8 @@ private:
     QStringList m_refusedFields;
     std::optional<Alongside> m_discard; // set by discardRow() during an aboutToWrite
     bool m_entryRefused = false;        // set by refuseWrite() during an aboutToWrite
-    bool m_entryLeftAtStop = false;     // a box's refused entry left as stored while the program is being ended
+    QList<KeptValue> m_typedLeft;       // what boxes hold that their fields cannot take, this aboutToWrite
+    QList<KeptValue> m_typedLeftAtStop; // the same, left as stored while the program is being ended
     bool m_discarded = false;           // the last leaveRow() deleted the row it left
     ConflictDescriber m_describeConflict;
 };

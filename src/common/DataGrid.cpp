@@ -357,7 +357,7 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
         QStyledItemDelegate::destroyEditor(editor, index);
-        m_grid.editorDestroyed();
+        m_grid.editorDestroyed(editor);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -462,6 +462,14 @@ protected:
                 return true;
             if (editor && line && leavesCell(key->key()))
                 return commitAndClose(*editor, *line, key->key());
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // A click elsewhere that the cell's text holds back goes nowhere: the focus comes back, the press is eaten.
+            const int refusals = m_grid.m_refusals;
+            const bool handled = QStyledItemDelegate::eventFilter(object, event);
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && m_grid.m_refusals != refusals)
+                m_grid.eatLeavingPress();
+            return handled;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -893,6 +901,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        // A key the cell editor passes on that moves to another cell leaves the cell first; a text it refuses keeps it.
+        if (state() == EditingState && movesCurrent(*event) && !m_grid.leaveEditor())
+            return;
         if (event->key() == Qt::Key_Delete && m_grid.m_allowDelete && state() != EditingState) {
             m_grid.deleteCurrentRow();
             return;
@@ -956,6 +967,39 @@ protected:
         return next;
     }
 
+    // Every write of a cell editor comes here, whoever asks for it: a text refused is remembered with its editor.
+    void commitData(QWidget* editor) override
+    {
+        if (m_grid.m_committing) {
+            QTableView::commitData(editor);
+            return;
+        }
+        m_grid.m_committing = true;
+        const bool failedBefore = std::exchange(m_grid.m_writeFailed, false);
+        QTableView::commitData(editor);
+        const bool refused = m_grid.m_writeFailed;
+        m_grid.m_committing = false;
+        m_grid.m_writeFailed = refused || failedBefore;
+        if (refused && editor)
+            m_grid.keepRefused(*editor);
+        else if (editor && editor == m_grid.m_keptEditor)
+            m_grid.forgetKept();
+    }
+
+    // The editor of a refused text stays open, whatever closes it, and takes the focus back; Escape gives the
+    // stored value back.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (editor && editor == m_grid.m_keptEditor) {
+            if (hint != QAbstractItemDelegate::RevertModelCache) {
+                m_grid.returnToKept();
+                return;
+            }
+            m_grid.forgetKept();
+        }
+        QTableView::closeEditor(editor, hint);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QTableView::paintEvent(event);
@@ -964,6 +1008,22 @@ protected:
     }
 
 private:
+    static bool movesCurrent(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    }
     static bool isTyping(const QKeyEvent& key)
     {
         const QString text = key.text();
@@ -1124,9 +1184,8 @@ DataGrid::DataGrid(QWidget* parent)
             while (column < m_model->columnCount() && m_view->isColumnHidden(column))
                 ++column;
         }
-        if (column >= m_model->columnCount())
+        if (column >= m_model->columnCount() || !setCurrentCell(row, column))
             return;
-        setCurrentCell(row, column);
         Q_EMIT cellClicked(row, column);
     });
     connect(m_model, &RecordsetModel::writeFailed, this, [this](const dao::Error& error, int, int) {
@@ -1158,6 +1217,9 @@ DataGrid::~DataGrid()
 {
     // Deleting the child views moves the focus; this grid is half gone by then and must not hear of it.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_openEditors = 0;
+    m_keptEditor = nullptr;
+    watchLeaving();
 }
 
 void DataGrid::setCaption(const QString& caption)
@@ -1337,7 +1399,7 @@ int DataGrid::currentColumn() const
     return current.isValid() ? current.column() : -1;
 }
 
-bool DataGrid::commitPendingEdit(RefusedEdit refused)
+bool DataGrid::commitPendingEdit()
 {
     if (!isEditing())
         return true;
@@ -1349,19 +1411,30 @@ bool DataGrid::commitPendingEdit(RefusedEdit refused)
     m_writeFailed = false;
     Q_EMIT delegate->commitData(editor);
     const bool written = !m_writeFailed;
-    if (written || refused == RefusedEdit::Drop)
-        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return written;
+    // At a stop the refused text went into the stop's note (RecordsetModel::setData): the cell may close.
+    const bool stopping = platform::TerminateWatch::stopping();
+    if (!written && !stopping) {
+        returnToKept();
+        return false;
+    }
+    if (!written)
+        forgetKept();
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
-void DataGrid::setCurrentCell(int row, int column)
+bool DataGrid::setCurrentCell(int row, int column)
 {
-    m_view->setCurrentIndex(m_model->index(row, column));
+    const QModelIndex index = m_model->index(row, column);
+    if (index != m_view->currentIndex() && !leaveEditor())
+        return false;
+    m_view->setCurrentIndex(index);
+    return true;
 }
 
 void DataGrid::startNewRow(int column)
 {
-    if (!m_model->allowAddNew())
+    if (!m_model->allowAddNew() || !leaveEditor())
         return;
     const int row = m_model->recordCount();
     if (column < 0 || column >= m_model->columnCount() || m_view->isColumnHidden(column)) {
@@ -1421,13 +1494,17 @@ void DataGrid::editorCreated(QLineEdit& editor, int column)
     Q_UNUSED(column);
     m_lastEditor = &editor;
     ++m_openEditors;
+    watchLeaving();
     Q_EMIT editorOpened();
 }
 
-void DataGrid::editorDestroyed()
+void DataGrid::editorDestroyed(QWidget* editor)
 {
+    if (editor && editor == m_keptEditor)
+        forgetKept();
     if (m_openEditors > 0)
         --m_openEditors;
+    watchLeaving();
     Q_EMIT editorClosed();
 }
 
@@ -1516,7 +1593,8 @@ void DataGrid::reportPointer(QWidget& source, QPoint position, bool headingZone)
 
 void DataGrid::focusChanged(QWidget* old, QWidget* now)
 {
-    if (!old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this || m_tellingRefusal)
+    // A cell holding a refused text takes the focus back: the grid is not left.
+    if (!old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this || m_tellingRefusal || m_keptEditor)
         return;
     // A drop-down list opens in a window of its own; the grid keeps the focus meanwhile.
     if (now->window()->windowFlags().testFlag(Qt::Popup))

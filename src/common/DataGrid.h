@@ -28,6 +28,8 @@ class QTableView;
 // such. Widths and the row height are in twips, as the settings keep them.
 namespace common {
 
+class LeavingWatch;
+
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -110,13 +112,16 @@ public:
 
     [[nodiscard]] int currentRow() const;
     [[nodiscard]] int currentColumn() const;
-    void setCurrentCell(int row, int column);
+    // Makes the cell current, leaving the cell being typed into as a click would: false, and nothing moves, when that
+    // cell's text is refused.
+    bool setCurrentCell(int row, int column);
     [[nodiscard]] bool isEditing() const { return m_openEditors > 0; }
     // Writes the text of an open cell editor and closes it, as Enter would; nothing when no cell is edited.
-    // Commands that reload or rearrange the grid call this first, so what the user typed is kept. False when the
-    // write was refused (and reported); with RefusedEdit::Keep the editor then stays open with the text typed.
-    enum class RefusedEdit { Drop, Keep };
-    bool commitPendingEdit(RefusedEdit refused = RefusedEdit::Drop);
+    // Commands that reload, rearrange, save or print call this first and go on only when it gives true, so what the
+    // user typed is kept. False when the cell refuses its text: the message is shown, the editor stays open on the
+    // text with the focus, and the command must stop. A program being ended asks nobody: the stop's note keeps the
+    // text, the cell closes on what is stored and the command goes on (true).
+    [[nodiscard]] bool commitPendingEdit();
 
 Q_SIGNALS:
     void headingClicked(int column);
@@ -140,9 +145,22 @@ protected:
 private:
     friend class DataGridDelegate;
     friend class DataGridView;
+    friend class LeavingWatch;
 
     void editorCreated(QLineEdit& editor, int column);
-    void editorDestroyed();
+    void editorDestroyed(QWidget* editor);
+    // A cell whose text was refused keeps it, however the user went to leave it: its editor stays open on the text,
+    // the focus goes back to it, and a click, a key or a move that would take the user elsewhere is refused too,
+    // until the text is mended or Escape gives the stored value back.
+    void keepRefused(QWidget& editor);
+    void forgetKept();
+    void returnToKept();
+    // Writes an open editor before the current cell changes: false when its text is refused (the focus goes back).
+    bool leaveEditor();
+    // The press of the click that took the focus from a refused cell goes nowhere.
+    void eatLeavingPress();
+    // While a cell is typed into, a click elsewhere in the window or a shortcut leaves it first.
+    void watchLeaving();
     bool editorKey(int column, QKeyEvent& event, QLineEdit& editor);
     void deleteCurrentRow();
     void reportPointer(QWidget& source, QPoint position, bool headingZone);
@@ -160,6 +178,10 @@ private:
     std::function<QString(int row)> m_deleteNote;
     std::function<std::function<void()>(int row)> m_onDelete;
     QPointer<QLineEdit> m_lastEditor;
+    QPointer<QWidget> m_keptEditor; // the editor held open on a refused text
+    int m_refusals = 0;             // refused writes so far: a focus change that refused one is known by it
+    LeavingWatch* m_leavingWatch = nullptr;
+    bool m_committing = false;     // an editor's text is being written
     bool m_writeFailed = false;    // a cell write was refused since the last commitPendingEdit began
     bool m_tellingRefusal = false; // the message of a refused cell is shown
     bool m_replaceApostrophes = false;

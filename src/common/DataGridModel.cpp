@@ -997,6 +997,14 @@ QVariantMap RecordsetModel::valuesToWrite(int row, int column, const QVariant& v
 dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)
 {
     const auto fail = [&](const dao::Error& error) {
+        // A program being ended asks nobody: what could not be written goes into the stop's note, as a refused
+        // text does.
+        if (platform::TerminateWatch::stopping() && column >= 0 && column < m_columns.size() && row >= 0 &&
+            row < rowCount()) {
+            const GridColumn& spec = m_columns.at(column);
+            (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(row), error.description,
+                                    {{spec.heading.isEmpty() ? spec.field : spec.heading, newValue}});
+        }
         Q_EMIT writeFailed(error, row, column);
         return dao::Status(error);
     };
@@ -1058,7 +1066,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
 
     const qint64 rowId = adding ? database->lastInsertRowId() : id(row);
     if (!cut.isEmpty())
-        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {}, false);
+        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {});
     auto stored = readRow(rowId);
     if (!stored)
         return fail(stored.error());
@@ -1440,12 +1448,15 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
         const QString text = newValue.toString();
         if (text == cellText(index.row(), index.column()))
             return true; // nothing changed: nothing to write
-        std::optional<QVariant> typed = typedValue(index.column(), text);
+        QString why;
+        std::optional<QVariant> typed = typedValue(index.column(), text, &why);
         if (!typed) {
-            const QString dateFormat = data::appGlobals().ShortDateFormat;
-            Q_EMIT entryRefused(
-                entryRefusal(entryKindOf(spec).value_or(EntryKind::Number), spec.heading, text, dateFormat),
-                index.row(), index.column());
+            // A program being ended asks nobody: the cell stays as stored and the note of the stop keeps what was
+            // typed, for the next start to tell.
+            if (platform::TerminateWatch::stopping())
+                (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(index.row()), why,
+                                        {{spec.heading.isEmpty() ? spec.field : spec.heading, text}});
+            Q_EMIT entryRefused(why, index.row(), index.column());
             return false;
         }
         stored = std::move(*typed);
@@ -1455,42 +1466,72 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
     return writeCell(index.row(), index.column(), stored).ok();
 }
 
-std::optional<QVariant> RecordsetModel::typedValue(int column, const QString& text)
+std::optional<QVariant> RecordsetModel::typedValue(int column, const QString& text, QString* why)
 {
     const GridColumn& spec = m_columns.at(column);
     const std::optional<EntryKind> kind = entryKindOf(spec);
+    const auto refused = [&](const QString& message) -> std::optional<QVariant> {
+        if (why)
+            *why = message;
+        return std::nullopt;
+    };
+    const QString dateFormat = data::appGlobals().ShortDateFormat;
+    const auto notTaken = [&] {
+        return refused(entryRefusal(kind.value_or(EntryKind::Number), spec.heading, text, dateFormat));
+    };
+    QVariant value;
     if (kind == EntryKind::Number && spec.parse) {
         // The column's own reading is its check: what it cannot store is refused, never stored as 0 or cut.
-        QVariant value = spec.parse(text);
+        value = spec.parse(text);
         if (value.isNull() && !text.trimmed().isEmpty())
-            return std::nullopt;
-        return value;
+            return notTaken();
+    } else if (kind && !entryTaken(*kind, text, dateFormat)) {
+        return notTaken();
+    } else if (spec.parse) {
+        value = spec.parse(text);
+    } else if (kind != EntryKind::Number) {
+        value = text;
+    } else {
+        // The number the cell shows, never the leading digits of its text; an emptied cell is Null.
+        const std::optional<double> number = readNumberEntry(text);
+        value = number ? QVariant(*number) : QVariant();
     }
-    if (kind && !entryTaken(*kind, text, data::appGlobals().ShortDateFormat))
-        return std::nullopt;
-    if (spec.parse)
-        return spec.parse(text);
-    if (kind != EntryKind::Number)
-        return QVariant(text);
-    // The number the cell shows, never the leading digits of its text; an emptied cell is Null.
-    const std::optional<double> number = readNumberEntry(text);
-    return number ? QVariant(*number) : QVariant();
+    // A number its field would keep as another (12.5 in a whole-number field) is refused, never stored cut.
+    if (kind == EntryKind::Number) {
+        if (const std::optional<dao::DataType> type = fieldTypeOf(spec)) {
+            if (const std::optional<QString> cut = numberKeptRefusal(text, *type, spec.heading))
+                return refused(*cut);
+        }
+    }
+    if (spec.refuse) {
+        if (const std::optional<QString> own = spec.refuse(text))
+            return refused(*own);
+    }
+    return value;
 }
 
 std::optional<EntryKind> RecordsetModel::entryKindOf(const GridColumn& column)
 {
     // A column that reads its own texts (parse) refuses in its own way.
-    if (column.entry || column.parse || column.field.isEmpty() || m_source.table.isEmpty())
+    if (column.entry || column.parse)
         return column.entry;
+    // A date is shown in the grid's own form, which the column's format knows: only numbers go by the type.
+    const std::optional<dao::DataType> type = fieldTypeOf(column);
+    if (!type || !dao::isNumberType(*type))
+        return std::nullopt;
+    return EntryKind::Number;
+}
+
+std::optional<dao::DataType> RecordsetModel::fieldTypeOf(const GridColumn& column)
+{
+    if (column.field.isEmpty() || m_source.table.isEmpty())
+        return std::nullopt;
     auto database = openSource(m_source);
     if (!database)
         return std::nullopt;
     const dao::Result<dao::TableDef> table = database->tableDef(m_source.table);
     const dao::Field* field = table ? table->findField(column.field) : nullptr;
-    // A date is shown in the grid's own form, which the column's format knows: only numbers go by the type.
-    if (!field || !dao::isNumberType(field->type()))
-        return std::nullopt;
-    return EntryKind::Number;
+    return field ? std::optional<dao::DataType>(field->type()) : std::nullopt;
 }
 
 int RecordsetModel::fieldIndex(const QString& field) const

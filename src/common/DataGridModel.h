@@ -69,6 +69,9 @@ struct GridColumn
     // number field of the table, for a column without its own parse. A number column with its own parse is checked
     // by it: a text it gives no value for (Null) is refused, an empty one excepted.
     std::optional<EntryKind> entry{};
+    // Why a typed text cannot be kept as typed, asked once the number or date check took it (a cheque number keeps
+    // no leading zeros); no value when it can. Unset: a number is refused only where its field would keep another.
+    std::function<std::optional<QString>(const QString&)> refuse{};
 };
 
 // A named look of cells: text colour, background, font and a small picture; an unset part keeps the grid's own.
@@ -266,10 +269,10 @@ public:
     [[nodiscard]] dao::Database* heldConnection(const QString& path) const;
     // Number or Date when a text typed into the column is read by that kind's rule and refused otherwise.
     [[nodiscard]] std::optional<EntryKind> columnEntry(int column) { return entryKindOf(m_columns.at(column)); }
-    // What a text typed into the column stores, as setData reads it; no value when the cell refuses the text. A
-    // number column that reads its own texts (parse) takes what that reading gives a value for, so a text is never
-    // taken that it then stores as something else.
-    [[nodiscard]] std::optional<QVariant> typedValue(int column, const QString& text);
+    // What a text typed into the column stores, as setData reads it; no value when the cell refuses the text, with
+    // why in `why`. A number column that reads its own texts (parse) takes what that reading gives a value for, so a
+    // text is never taken that it then stores as something else; nor is a number its field would keep as another.
+    [[nodiscard]] std::optional<QVariant> typedValue(int column, const QString& text, QString* why = nullptr);
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);
@@ -360,6 +363,8 @@ private:
     [[nodiscard]] int fieldIndex(const QString& field) const;
     // Number or Date for a cell of the column: its own setting, else its field's type in the table.
     [[nodiscard]] std::optional<EntryKind> entryKindOf(const GridColumn& column);
+    // The type of the column's field in the source table; none for an unbound column or a field it lacks.
+    [[nodiscard]] std::optional<dao::DataType> fieldTypeOf(const GridColumn& column);
     // The fields a narrowed read asks for: the ID, the columns' fields and the source's alsoRead, once each.
     [[nodiscard]] QStringList wantedFields(const GridSource& source) const;
     // The query that reads the rows of `source`: its own, or narrowed to the wanted fields the table has, which

@@ -96,4 +96,62 @@ QString entryRefusal(EntryKind kind, const QString& caption, const QString& type
         .arg(typed.trimmed(), name, form);
 }
 
+std::optional<QString> numberKeptRefusal(QStringView typed, dao::DataType type, const QString& caption)
+{
+    const std::optional<QString> plain = typedNumberText(typed);
+    if (!plain || !dao::isNumberType(type))
+        return std::nullopt;
+    const double value = plain->toDouble();
+    const QString name = caption.trimmed().isEmpty() ? QStringLiteral("this box") : u'"' + caption.trimmed() + u'"';
+    const QString text = typed.trimmed().toString();
+    QString places = plain->section(u'.', 1);
+    while (places.endsWith(u'0'))
+        places.chop(1);
+    if (type == dao::DataType::Byte || type == dao::DataType::Integer || type == dao::DataType::Long) {
+        const double low = type == dao::DataType::Byte ? 0 : type == dao::DataType::Integer ? -32768 : -2147483648.0;
+        const double high = type == dao::DataType::Byte ? 255 : type == dao::DataType::Integer ? 32767 : 2147483647.0;
+        const double kept = vb::roundHalfEven(value);
+        if (kept < low || kept > high)
+            return QStringLiteral("\"%1\" does not fit in %2, which holds whole numbers from %3 to %4.\nPlease type a "
+                                  "number in that range.")
+                .arg(text, name)
+                .arg(qint64(low))
+                .arg(qint64(high));
+        if (!places.isEmpty())
+            return QStringLiteral("\"%1\" would be kept in %2 as %3: it holds whole numbers only.\nPlease type a whole "
+                                  "number.")
+                .arg(text, name)
+                .arg(qint64(kept));
+        return std::nullopt;
+    }
+    // The digits that count: those between the first and the last that is not 0.
+    QString digits = plain->section(u'.', 0, 0).remove(u'-') + places;
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    const int exact = type == dao::DataType::Single ? 7 : 15;
+    if (digits.size() > exact)
+        return QStringLiteral("\"%1\" has more digits than %2 keeps: a number keeps %3 digits exactly, and the rest "
+                              "would be lost.\nPlease type at most %3 digits.")
+            .arg(text, name)
+            .arg(exact);
+    if (type != dao::DataType::Currency)
+        return std::nullopt;
+    const std::optional<double> amount = vb::CCur(value);
+    if (!amount)
+        return QStringLiteral("\"%1\" does not fit in %2.\nPlease type a smaller amount.").arg(text, name);
+    if (places.size() > 4) {
+        QString kept = QString::number(*amount, 'f', 4);
+        while (kept.endsWith(u'0'))
+            kept.chop(1);
+        if (kept.endsWith(u'.'))
+            kept.chop(1);
+        return QStringLiteral("\"%1\" would be kept in %2 as %3: an amount keeps at most four places after the "
+                              "point.\nPlease type at most four places.")
+            .arg(text, name, kept);
+    }
+    return std::nullopt;
+}
+
 } // namespace common

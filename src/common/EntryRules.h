@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dao/DaoTypes.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -40,5 +42,11 @@ enum class EntryKind { Number, Date };
 // message shows the form dates are typed in.
 [[nodiscard]] QString entryRefusal(EntryKind kind, const QString& caption, const QString& typed,
                                    const QString& displayFormat = {});
+
+// Why a number typed for a field of `type` would be kept as another: a fraction in a whole-number field, a number
+// past a whole-number field's range, more than four places in an amount, more digits than a number keeps exactly
+// (15; 7 for a Single). Names the box by its caption and what the number would become where that is known. No value
+// when the field keeps the number typed, and for a text that is no number (entryRefusal says that).
+[[nodiscard]] std::optional<QString> numberKeptRefusal(QStringView typed, dao::DataType type, const QString& caption);
 
 } // namespace common

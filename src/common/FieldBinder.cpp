@@ -317,33 +317,50 @@ void FieldBinder::collect()
     if (!m_data.hasRow())
         return;
     const Binding* refused = nullptr;
+    QString refusedWhy;
+    QList<KeptValue> typed;
     m_entryRefusals.clear();
     for (Binding& b : m_bindings) {
         if (!b.control)
             continue;
         const QVariant now = controlValue(b.control);
         // A number or date box keeps what it cannot take out of the row, and the write waits for a mend; a form that
-        // writes what it can writes the rest and reports the refusals with its own.
+        // writes what it can writes the rest and reports the refusals with its own. So does a number its field would
+        // keep as another (12.5 in a whole-number field).
         const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
-        if (kind && !entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat)) {
+        std::optional<QString> why;
+        const auto captionOf = [&b] { return b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption; };
+        if (kind) {
+            const QString caption = captionOf();
+            if (!entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat))
+                why = entryRefusal(*kind, caption, now.toString(), dateFormat());
+            else if (*kind == EntryKind::Number)
+                why = numberKeptRefusal(now.toString(), m_data.fieldType(b.field), caption);
+        }
+        if (why) {
             m_data.setValue(b.field, m_data.storedValue(b.field));
+            const auto* line = qobject_cast<const QLineEdit*>(b.control.data());
+            const KeptValue kept{captionOf(), now, line && line->echoMode() != QLineEdit::Normal};
             if (m_data.writesWhatItCan()) {
-                m_entryRefusals << entryRefusal(*kind,
-                                                b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption,
-                                                now.toString(), dateFormat());
-            } else if (!refused) {
+                m_entryRefusals << *why;
+                m_data.keepTypedAtStop(kept);
+                continue;
+            }
+            typed << kept;
+            if (!refused) {
                 refused = &b;
+                refusedWhy = *why;
             }
             continue;
         }
         m_data.setValue(b.field, now == b.shown ? m_data.storedValue(b.field) : stored(b, now));
     }
     // A form that collects twice before one write tells the user once.
-    if (refused && !m_data.entryRefused()) {
-        m_data.refuseWrite();
-        const QString caption =
-            refused->caption.isEmpty() ? entryCaption(*refused->control, refused->field) : refused->caption;
-        refuseEntry(*refused->control, *entryKind(*refused), caption, dateFormat());
+    if (refused) {
+        const bool told = m_data.entryRefused();
+        m_data.refuseWrite(typed);
+        if (!told)
+            refuseEntry(*refused->control, refusedWhy);
     }
 }
 

@@ -66,8 +66,12 @@ void refuseEntry(QWidget& box, EntryKind kind, const QString& caption, const QSt
         typed = edit->text();
     else if (const auto* combo = qobject_cast<const QComboBox*>(&box))
         typed = combo->currentText();
-    dialogs::message(entryRefusal(kind, caption, typed, displayFormat),
-                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    refuseEntry(box, entryRefusal(kind, caption, typed, displayFormat));
+}
+
+void refuseEntry(QWidget& box, const QString& message)
+{
+    dialogs::message(message, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     box.setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(&box))
         edit->selectAll();

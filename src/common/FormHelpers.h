@@ -23,6 +23,8 @@ namespace common {
 // Tells the user that the box holds what its kind does not take (entryRefusal), then puts the cursor into the
 // box with its text selected: the same way in every window.
 void refuseEntry(QWidget& box, EntryKind kind, const QString& caption, const QString& displayFormat = {});
+// The same with the message given (a number its field would keep as another).
+void refuseEntry(QWidget& box, const QString& message);
 
 // Where a child window goes over the main window, in twips (frame geometry): 50 in from each side, 400 down
 // from the top and 400 up from the bottom. When that leaves no usable size (the main window is minimised or

@@ -84,42 +84,42 @@ QString keptAtStopPath()
     return platform::appHomeFile(QStringLiteral("KEPT-AT-STOP.TXT"));
 }
 
+namespace {
+
+// A value as the note keeps it: quoted exactly, a hidden one sealed.
+QString heldValue(const KeptValue& v)
+{
+    const QString value = v.value.toString();
+    if (!v.secret || value.isEmpty())
+        return quotedExactly(value);
+    const QByteArray sealed = dao::securefile::seal(data::appGlobals().DatabasePassword, value.toUtf8());
+    return sealed.isEmpty() ? QStringLiteral("(could not be sealed)") : kSealedOpen + sealed.toBase64() + u'}';
+}
+
+// What a window held, as the note lists it.
+QString heldText(const QList<KeptValue>& values)
+{
+    QStringList held;
+    for (const KeptValue& v : values)
+        held << QStringLiteral("%1: %2").arg(v.label, heldValue(v));
+    return held.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
-                    const QStringList& left, bool boxLeft)
+                    const QList<KeptValue>& left)
 {
     QStringList how;
     for (const auto& [field, size] : cut)
         how << QStringLiteral("%1 cut to %2 characters").arg(field).arg(size);
-    for (const QString& field : left)
-        how << QStringLiteral("%1 left as it was stored").arg(field);
-    if (boxLeft)
-        how << QStringLiteral("a box's entry its field cannot take left as it was stored");
+    for (const KeptValue& v : left)
+        how << QStringLiteral("%1 left as it was stored (typed: %2)").arg(v.label, heldValue(v));
     const QString line = QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
                              .arg(key)
                              .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
     return appendLine(line);
 }
-
-namespace {
-
-// What a window held, as the note lists it: each value quoted exactly, a hidden one sealed.
-QString heldText(const QList<KeptValue>& values)
-{
-    QStringList held;
-    for (const KeptValue& v : values) {
-        const QString value = v.value.toString();
-        if (!v.secret || value.isEmpty()) {
-            held << QStringLiteral("%1: %2").arg(v.label, quotedExactly(value));
-            continue;
-        }
-        const QByteArray sealed = dao::securefile::seal(data::appGlobals().DatabasePassword, value.toUtf8());
-        held << QStringLiteral("%1: %2").arg(v.label, sealed.isEmpty() ? QStringLiteral("(could not be sealed)")
-                                                                       : kSealedOpen + sealed.toBase64() + u'}');
-    }
-    return held.join(QStringLiteral("; "));
-}
-
-} // namespace
 
 bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
                        const QList<KeptValue>& values)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace dao {
@@ -19,12 +20,6 @@ namespace common {
 // The note's file in the app home.
 [[nodiscard]] QString keptAtStopPath();
 
-// Adds to the note that the record `key` of `table` in the database file `database` was kept, with `cut` (field
-// names) each cut to its field's size, `left` (field names) left as they were stored, and, when `boxLeft`, a box's
-// entry its field could not take left as stored. False when the note could not be written.
-bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
-                    const QStringList& left, bool boxLeft);
-
 // A value a window held: its label, the value, and whether the window hides it (sealed in the note).
 struct KeptValue
 {
@@ -32,6 +27,12 @@ struct KeptValue
     QVariant value;
     bool secret = false;
 };
+
+// Adds to the note that the record `key` of `table` in the database file `database` was kept, with `cut` (field
+// names) each cut to its field's size, and the fields or boxes of `left` left as they were stored, each with what was
+// typed into it. False when the note could not be written.
+bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
+                    const QList<KeptValue>& left);
 
 // Adds to the note that the record `key` of `table` in `database` was not saved (`why`), with what its window held.
 // False when the note could not be written.

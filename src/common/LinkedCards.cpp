@@ -1,8 +1,10 @@
 #include "common/LinkedCards.h"
 
+#include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
 #include "common/OutlookHelpers.h"
+#include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/Prompter.h"
@@ -54,22 +56,44 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
     if (rows.isEmpty())
         return out;
     const data::AppGlobals& g = data::appGlobals();
-    QList<std::pair<QString, contacts::CardLink>> links; // each contact's ID and its card's link
+    const auto cardLinks = data::readCardLinks(*db);
+    if (!cardLinks) {
+        out.error = cardLinks.error().description;
+        return out;
+    }
+    // Each contact's changes go into its card, in the file it came from; the links are stored after, in one
+    // transaction. A stop between the two leaves cards that already agree with their contacts, which the next sync
+    // finds alike and leaves.
+    QList<std::pair<qint64, common::CarriedLink>> links;
     for (const QHash<QString, QString>& row : std::as_const(rows)) {
+        const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
+        const data::CardLink link = cardLinks->value(id);
         QString error;
-        const auto link = contacts::UpdateOutlookContact(
-            store, row.value(QStringLiteral("ENTRYID")),
-            [&row](const QString& field) { return row.value(field.toUpper()); }, g.DateDisplay, &error);
-        if (!link) {
+        bool left = false;
+        const auto carried = common::carryToCard(
+            store, row.value(QStringLiteral("ENTRYID")), row.value(QStringLiteral("LASTMODIFICATIONTIME")), link.file,
+            link.base, [&row](const QString& field) { return row.value(field.toUpper()); }, g.DateDisplay,
+            g.ShortDateFormat, &error, &left, QDateTime::currentDateTimeUtc(),
+            [&](const QVariantMap& pending) {
+                // Kept before the card is written: a stop between the two finds the card as this says.
+                (void)data::storePendingCardLink(*db, id, data::CardLink{link.file, pending});
+            });
+        if (left)
+            continue;
+        if (!carried) {
             out.error = error;
             break;
         }
-        links << std::pair(row.value(QStringLiteral("ID")), *link);
+        links << std::pair(id, *carried);
     }
     dao::Status status = db->beginTrans();
-    for (qsizetype i = 0; i < links.size() && status; ++i)
+    for (qsizetype i = 0; i < links.size() && status; ++i) {
+        const common::CarriedLink& carried = links[i].second;
         status = db->execute(QStringLiteral("UPDATE [Contacts] SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?"),
-                             {links[i].second.entryId, links[i].second.modified, links[i].first.toLongLong()});
+                             {carried.entryId.left(platform::pim::kLinkedIdLength), carried.modified, links[i].first});
+        if (status)
+            status = data::storeCardLink(*db, links[i].first, data::CardLink{carried.file, carried.base});
+    }
     if (const dao::Status kept = db::commitKeeping(*db, status); !kept) {
         out.error = kept.error().description;
         return out;

@@ -5,6 +5,7 @@
 #include "common/DbValues.h"
 #include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
+#include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/AppHomeFile.h"
@@ -321,12 +322,17 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     // The linked contacts' cards change with their rows: written in a batch while the transaction holds their links,
     // put in place once it is committed. What an earlier run a kill stopped left waiting is settled first.
     CardBatch cards(request.cardsFolder);
-    if (cards.isSetUp())
+    if (cards.isSetUp()) {
         (void)SettleWaitingCards(request.cardsFolder, database);
+        // The cards' agreed states are kept in the run's transaction; their table is made before it.
+        if (dao::Status made = data::ensureCardLinks(database); !made)
+            return heldElsewhere(made);
+    }
     // One transaction over every attached file: another program's write waits for it, or is refused after its wait.
     if (dao::Status s = database.beginTrans(); !s)
         return heldElsewhere(s);
     QList<qint64> changed;
+    QHash<qint64, QString> sortNamesBefore;
     dao::Status status;
     bool noted = false;
     for (const TableStep& step : std::as_const(steps)) {
@@ -342,17 +348,24 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
             noted = true;
         }
         if (step.contacts) {
-            for (const RowChange& change : std::as_const(changes))
+            for (const RowChange& change : std::as_const(changes)) {
                 changed << change.key.toLongLong();
+                for (qsizetype i = 0; i < change.values.size(); ++i) {
+                    if (change.values.at(i).first.compare(u"SORTNAME", Qt::CaseInsensitive) == 0)
+                        sortNamesBefore.insert(change.key.toLongLong(), change.before.value(i));
+                }
+            }
         }
     }
     if (status && cards.isSetUp() && !changed.isEmpty()) {
         scope.stage(QStringLiteral("Writing the contacts' cards in the address book folder"));
-        status = cards.write(database, QStringLiteral("[main].[CONTACTS]"), changed,
-                             [&scope](qsizetype done, qsizetype total) {
-                                 scope.percent(wholePercent(done, total));
-                                 return !scope.cancelled();
-                             });
+        status = cards.write(
+            database, QStringLiteral("[main].[CONTACTS]"), changed,
+            [&scope](qsizetype done, qsizetype total) {
+                scope.percent(wholePercent(done, total));
+                return !scope.cancelled();
+            },
+            sortNamesBefore);
     }
     if (reached)
         reached(NameCaseStage::CardsWritten);

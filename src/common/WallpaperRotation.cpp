@@ -6,6 +6,7 @@
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/WallpaperSetter.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <algorithm>
 #include <random>
@@ -65,11 +65,10 @@ void writeSetting(const QString& iniPath, const char* key, const QString& value)
 // whole.
 bool writeBitmap(const QString& picture, const QString& bitmap)
 {
-    QImageReader reader(picture);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QString why;
+    const QImage image = platform::readPicture(picture, {}, &why);
     if (image.isNull()) {
-        qWarning("wallpaper: %s cannot be read: %s", qPrintable(picture), qPrintable(reader.errorString()));
+        qWarning("wallpaper: %s cannot be read: %s", qPrintable(picture), qPrintable(why));
         return false;
     }
     QByteArray bytes;

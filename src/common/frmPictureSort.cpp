@@ -1,11 +1,11 @@
 #include "common/frmPictureSort.h"
 
 #include "common/frmDataPath.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -22,14 +22,11 @@ QImage thumbnail(const QString& path, int size)
 {
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize own = reader.size();
+    const QSize own = platform::pictureSize(path);
     if (!own.isValid())
         return {};
-    if (own.width() > size || own.height() > size)
-        reader.setScaledSize(own.scaled(size, size, Qt::KeepAspectRatio));
-    return reader.read();
+    return platform::readPicture(
+        path, own.width() > size || own.height() > size ? own.scaled(size, size, Qt::KeepAspectRatio) : QSize());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/AlertSounds.h"
 #include "common/FieldBinder.h"
 #include "common/FormHelpers.h"
+#include "common/KeptAtStop.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/Twips.h"
@@ -289,7 +290,7 @@ void ContactDatesPage::refuseDate(QLineEdit& box, const QString& caption)
     CheckContactEvents();
 }
 
-bool ContactDatesPage::checkDates(QStringList* fields, bool tell)
+bool ContactDatesPage::checkDates(QStringList* fields, bool tell, QList<common::KeptValue>* typed)
 {
     const data::AppGlobals& g = data::appGlobals();
     QLineEdit* first = nullptr;
@@ -299,12 +300,15 @@ bool ContactDatesPage::checkDates(QStringList* fields, bool tell)
             // What was stored before stays as it is; only a typed text is refused.
             if (!m_binder.changed(box) || blankDate(box->text()) || readContactDate(box->text(), g.DateDisplay))
                 continue;
+            const QString boxCaption =
+                (box == m_dob[i] ? QStringLiteral("Birthday %1") : QStringLiteral("Anniversary %1")).arg(i + 1);
             if (fields)
                 *fields << m_binder.fieldOf(box);
+            if (typed)
+                typed->append({boxCaption, box->text()});
             if (!first) {
                 first = box;
-                caption =
-                    (box == m_dob[i] ? QStringLiteral("Birthday %1") : QStringLiteral("Anniversary %1")).arg(i + 1);
+                caption = boxCaption;
             }
         }
     }

@@ -15,8 +15,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace common {
+struct KeptValue;
 class FieldBinder;
-}
+} // namespace common
 
 namespace contacts {
 
@@ -49,8 +50,10 @@ public:
     // in front.
     void FormatDates();
     // True when every date box typed into is empty or holds a date of the calendar. Otherwise the first that is not
-    // refused with the shared message (when `tell`) and the fields that hold such text are added to `fields`.
-    [[nodiscard]] bool checkDates(QStringList* fields = nullptr, bool tell = true);
+    // refused with the shared message (when `tell`) and the fields that hold such text are added to `fields`, each
+    // box's caption and text to `typed`.
+    [[nodiscard]] bool checkDates(QStringList* fields = nullptr, bool tell = true,
+                                  QList<common::KeptValue>* typed = nullptr);
     // Sets the twelve events ticks from the diary.
     void CheckContactEvents();
     // Adds the remembered row's birthday or anniversary to the diary; an incomplete row beeps and sends the focus

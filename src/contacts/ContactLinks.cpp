@@ -1,14 +1,18 @@
 #include "contacts/ContactLinks.h"
 
 #include "common/BirthdayGreetings.h"
+#include "common/CardSync.h"
 #include "common/ContactCard.h"
+#include "common/DbValues.h"
 #include "common/FieldBinder.h"
 #include "common/OutlookHelpers.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "contacts/ContactPageView.h"
 #include "contacts/frmContacts.h"
+#include "data/CardLinks.h"
 #include "data/Globals.h"
+#include "data/basDatabase.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 
@@ -109,6 +113,7 @@ void wireContactLinks(frmContacts& form)
 
 void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
 {
+    Q_UNUSED(binder); // the row as saved is read back whole: every field, not only the boxes
     if (textOf(form.control(QStringLiteral("txtFullName"))).trimmed().isEmpty() || !form.navigator().hasRow())
         return;
     form.dates().FormatDates();
@@ -119,18 +124,50 @@ void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
     const data::AppGlobals& g = data::appGlobals();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::pim::PimStore store = common::OutlookStore(g.IniPath);
+    const qint64 id = form.navigator().value(QStringLiteral("ID")).toLongLong();
+    // The contact as just saved: its stored row, every field of it, and what the book keeps of its card.
+    QHash<QString, QString> row;
+    std::optional<data::CardLink> link;
     QString error;
-    const auto link = contacts::UpdateOutlookContact(
-        store, textOf(form.control(QStringLiteral("lblOutlookIDNum"))),
-        [&binder](const QString& field) { return textOf(binder.controlOf(field)); }, g.DateDisplay, &error);
+    if (auto db = common::db::open(form.navigator().databaseName())) {
+        (void)data::forEachRow(*db, QStringLiteral("SELECT * FROM [Contacts] WHERE [ID]=?"), {id},
+                               [&row](const dao::Recordset& rs) {
+                                   for (int i = 0; i < rs.fieldCount(); ++i)
+                                       row.insert(rs.fieldName(i).toUpper(), common::db::text(rs.get(rs.fieldName(i))));
+                               });
+        if (auto read = data::readCardLink(*db, id))
+            link = *read;
+        else
+            error = read.error().description;
+    } else {
+        error = db.error().description;
+    }
     bool stored = false;
-    if (link) {
-        common::FieldBinder::setControlValue(form.control(QStringLiteral("lblOutlookIDNum")), link->entryId);
-        common::FieldBinder::setControlValue(form.control(QStringLiteral("lblModTime")), link->modified);
-        stored = form.navigator().updateRecord().ok();
+    bool left = false;
+    if (!row.isEmpty()) {
+        const auto carried = common::carryToCard(
+            store, textOf(form.control(QStringLiteral("lblOutlookIDNum"))),
+            row.value(QStringLiteral("LASTMODIFICATIONTIME")), link ? link->file : QString(),
+            link ? link->base : std::nullopt, [&row](const QString& field) { return row.value(field.toUpper()); },
+            g.DateDisplay, g.ShortDateFormat, &error, &left, QDateTime::currentDateTimeUtc(),
+            [&](const QVariantMap& pending) {
+                // Kept before the card is written: a stop between the two finds the card as this says.
+                if (auto db = common::db::open(form.navigator().databaseName()))
+                    (void)data::storePendingCardLink(*db, id, data::CardLink{link ? link->file : QString(), pending});
+            });
+        if (carried) {
+            common::FieldBinder::setControlValue(form.control(QStringLiteral("lblOutlookIDNum")), carried->entryId);
+            common::FieldBinder::setControlValue(form.control(QStringLiteral("lblModTime")), carried->modified);
+            // The link and the agreed state are kept with the contact's row, in its transaction.
+            stored = form.navigator()
+                         .updateRecord([id, carried = *carried](dao::Database& db) {
+                             return data::storeCardLink(db, id, data::CardLink{carried.file, carried.base});
+                         })
+                         .ok();
+        }
     }
     QApplication::restoreOverrideCursor();
-    if (!stored) {
+    if (!stored && !left) {
         if (!error.isEmpty())
             qWarning("contacts: %s", qPrintable(error));
         dialogs::message(QStringLiteral("Address Book Update Error"), dialogs::Buttons::OK);

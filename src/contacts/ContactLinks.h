@@ -20,8 +20,10 @@ class frmContacts;
 // when the store is the mail client (its prompt setting is read now, for the window's life).
 void wireContactLinks(frmContacts& form);
 
-// After a save: writes the contact into its linked card (or a new one) and stores the link. A blank full name
-// does nothing; the OutlookPrompt question may stop it; any failure shows "Address Book Update Error".
+// After a save: writes what the contact changed since it last agreed with its card into that card, in the card's own
+// file (a new card when it has none), and stores the link and the agreed state with the contact's row. A field the
+// card changed too asks. A blank full name does nothing; the OutlookPrompt question may stop it; any failure shows
+// "Address Book Update Error".
 void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder);
 
 } // namespace contacts

@@ -11,6 +11,7 @@
 #include "contacts/PictureRecords.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -87,7 +88,7 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : PictureDia
     const auto picture = [this, &add](const char* name, const char* file) {
         auto* image = new QLabel(this);
         add(image, name);
-        image->setPixmap(QPixmap(platform::appHomeFile(QLatin1String(file))));
+        image->setPixmap(QPixmap::fromImage(platform::readPicture(platform::appHomeFile(QLatin1String(file)))));
         image->setAlignment(Qt::AlignTop);
         return image;
     };

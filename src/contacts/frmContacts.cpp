@@ -990,10 +990,11 @@ void frmContacts::beforeWrite()
         return;
     }
     // A date box holding what is no date keeps it out of the row; the user is told once, not again on closing.
-    if (QStringList refused; !m_dates->checkDates(&refused, !m_closing)) {
+    QList<common::KeptValue> typed;
+    if (QStringList refused; !m_dates->checkDates(&refused, !m_closing, &typed)) {
         for (const QString& field : std::as_const(refused))
             m_data.setValue(field, m_data.storedValue(field));
-        m_data.refuseWrite();
+        m_data.refuseWrite(typed);
         return;
     }
     // A contact only looked at is written as stored: nothing but the import mark changed.

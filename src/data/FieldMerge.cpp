@@ -179,6 +179,16 @@ void settleClashes(MergePlan& plan, const QVariantMap& ours, const QVariantMap& 
         settleClash(plan, field, ours, theirs, keepOurs);
 }
 
+void holdBack(MergePlan& plan, const QString& field, const std::optional<QVariantMap>& base)
+{
+    if (plan.toTheirs.remove(field) == 0)
+        return;
+    if (base && base->contains(field))
+        plan.agreed.insert(field, base->value(field));
+    else
+        plan.agreed.remove(field);
+}
+
 QByteArray encodeFields(const QVariantMap& fields)
 {
     QByteArray bytes;

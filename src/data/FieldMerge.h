@@ -53,6 +53,10 @@ void settleClash(MergePlan& plan, const QString& field, const QVariantMap& ours,
 // Settles every clash alike.
 void settleClashes(MergePlan& plan, const QVariantMap& ours, const QVariantMap& theirs, bool keepOurs);
 
+// Keeps a change of our side back from their side for now (a run that carries only some fields): it is not sent,
+// and the agreed state keeps the base's value, so the change is still found the next time.
+void holdBack(MergePlan& plan, const QString& field, const std::optional<QVariantMap>& base);
+
 // A base as bytes, for a table or a note file: the same values give the same bytes. decodeFields gives none for
 // bytes it did not write (damaged, or another program's), so a lost base is told from an empty one.
 [[nodiscard]] QByteArray encodeFields(const QVariantMap& fields);

@@ -1,5 +1,6 @@
 #include "data/ProgramAdditions.h"
 
+#include "data/CardLinks.h"
 #include "data/SeriesKeys.h"
 #include "data/SeriesSkips.h"
 
@@ -16,6 +17,7 @@ constexpr ProgramAddition kAdditions[] = {
     {DatabaseFile::Main, "BILLS", "SeriesKey",
      [](dao::Database& db) { return prepareSeriesKeys(db, QStringLiteral("BILLS")); }},
     {DatabaseFile::Main, "SeriesSkips", {}, ensureSeriesSkipsTable},
+    {DatabaseFile::Contacts, "CardLinks", {}, ensureCardLinks},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 #include "data/basDatabase.h"
 #include "diary/frmRecord.h"
 #include "platform/AppHome.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -203,7 +204,8 @@ void frmMessage::Form_Load()
         dialogs::message(QStringLiteral("The messages could not be read.\n%1").arg(opened.error().description),
                          dialogs::Icon::Exclamation);
     const QString folder = diaryHost().programFolder.isEmpty() ? platform::appHome() : diaryHost().programFolder;
-    if (m_picture.load(folder + QStringLiteral("/message.bmp")))
+    m_picture = QPixmap::fromImage(platform::readPicture(folder + QStringLiteral("/message.bmp")));
+    if (!m_picture.isNull())
         imgMessage->setPixmap(m_picture);
     loadNames();
     cmdNew->setEnabled(true);

@@ -238,6 +238,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -322,6 +323,7 @@ private:
     [[nodiscard]] std::optional<QDate> dateIn(const QLineEdit* box) const;
 
     QString m_mode;
+    QPixmap m_backdrop; // the mode's picture behind the controls, stretched to the window
     common::FieldBinder m_binder{dtaData};
     // A new entry left as New made it is not kept.
     common::BlankNewRow m_blankNew{dtaData, m_binder};

@@ -7,16 +7,17 @@
 #include "data/Globals.h"
 #include "diary/frmRecord.h"
 #include "platform/AppHome.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 #include "platform/dao/Dao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -387,6 +388,16 @@ void frmRecord::bindMode()
     }
 }
 
+void frmRecord::paintEvent(QPaintEvent* event)
+{
+    if (m_backdrop.isNull()) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_backdrop);
+}
+
 void frmRecord::showMode()
 {
     const int index = m_mode == u"A" ? 0 : m_mode == u"B" ? 1 : m_mode == u"E" ? 2 : -1;
@@ -396,10 +407,8 @@ void frmRecord::showMode()
     const QString folder = host.programFolder.isEmpty() ? platform::appHome() : host.programFolder;
     if (index != 1) {
         const QString picture = folder + (index == 0 ? QStringLiteral("/appoints.jpg") : QStringLiteral("/events.jpg"));
-        if (QFile::exists(picture)) {
-            setStyleSheet(
-                QStringLiteral("frmRecord#frmRecord { border-image: url(%1) 0 0 0 0 stretch stretch; }").arg(picture));
-        }
+        m_backdrop = QPixmap::fromImage(platform::readPicture(picture));
+        update();
     }
     picEvent->setPixmap(host.sectionPictures.at(static_cast<std::size_t>(index)));
     static const std::array<const char*, 3> titles{"APPOINTMENTS", "BILLS", "EVENTS"};

@@ -235,19 +235,26 @@ void LeftOutList::add(const QString& recordName, const RecordLeftOut& leftOut)
         m_blanks << namedWithCutFields(recordName, leftOut.blanks);
 }
 
+QString LeftOutList::listed(const QString& one, const QString& many) const
+{
+    QStringList parts;
+    for (const auto& [words, records] : m_counts)
+        parts << QStringLiteral("%1 of %2 %3").arg(words).arg(records).arg(records == 1 ? one : many);
+    if (parts.isEmpty())
+        return {};
+    return parts.size() == 1 ? parts.first()
+                             : parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+                                   parts.constLast();
+}
+
 QString LeftOutList::notCarried(const QString& one, const QString& many) const
 {
     if (m_counts.isEmpty())
         return {};
-    QStringList parts;
-    for (const auto& [words, records] : m_counts)
-        parts << QStringLiteral("%1 of %2 %3").arg(words).arg(records).arg(records == 1 ? one : many);
-    QString text = parts.size() == 1 ? parts.first()
-                                     : parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) +
-                                           QStringLiteral(" and ") + parts.constLast();
+    QString text = listed(one, many);
     text[0] = text.at(0).toUpper();
-    return text + (parts.size() == 1 ? QStringLiteral(" is not part of this file.")
-                                     : QStringLiteral(" are not part of this file."));
+    return text + (m_counts.size() == 1 ? QStringLiteral(" is not part of this file.")
+                                        : QStringLiteral(" are not part of this file."));
 }
 
 } // namespace exchange

@@ -74,6 +74,8 @@ public:
     void add(const QString& recordName, const RecordLeftOut& leftOut);
     // "Classification of 3 movies and own copy of 1 movie are not part of this file."; empty for none.
     [[nodiscard]] QString notCarried(const QString& one, const QString& many) const;
+    // The same list alone: "classification of 3 movies and own copy of 1 movie"; empty for none.
+    [[nodiscard]] QString listed(const QString& one, const QString& many) const;
     // The records with blanks the file does not keep, each with those fields: "Alien (TITLE, STARS)".
     [[nodiscard]] const QStringList& blanks() const { return m_blanks; }
 

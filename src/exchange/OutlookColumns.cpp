@@ -168,174 +168,15 @@ QString bracketed(const QString& first, const QString& second)
     return first + QStringLiteral(" (") + second + u')';
 }
 
-// A property's TYPE values in small letters, split at their commas. Plain ASCII types, as cards nearly always
-// have, are looked at in place: every number, mail address and address of every card read asks for them.
-class Types
-{
-public:
-    explicit Types(const Property& property) : m_words(property.typeWords()), m_ascii(platform::pim::areAscii(m_words))
-    {
-        if (m_ascii)
-            return;
-        for (const QString& t : property.parameter(QStringLiteral("TYPE")))
-            m_lowered << t.toLower().split(u',');
-    }
-
-    [[nodiscard]] bool isEmpty() const { return m_ascii ? m_words.isEmpty() : m_lowered.isEmpty(); }
-
-    [[nodiscard]] bool has(QLatin1String type) const
-    {
-        if (!m_ascii)
-            return m_lowered.contains(type);
-        return std::any_of(m_words.cbegin(), m_words.cend(), [type](QStringView word) {
-            return word.size() == type.size() &&
-                   std::equal(word.begin(), word.end(), type.begin(),
-                              [](QChar a, char b) { return platform::pim::asciiLower(a) == b; });
-        });
-    }
-
-    // Whether one of them is another address book's own ("x-...").
-    [[nodiscard]] bool own() const
-    {
-        if (!m_ascii)
-            return std::any_of(m_lowered.cbegin(), m_lowered.cend(),
-                               [](const QString& t) { return t.startsWith(u"x-"); });
-        return std::any_of(m_words.cbegin(), m_words.cend(), [](QStringView word) {
-            return word.size() >= 2 && platform::pim::asciiLower(word[0]) == 'x' && word[1] == u'-';
-        });
-    }
-
-private:
-    QVarLengthArray<QStringView, 8> m_words;
-    bool m_ascii;
-    QStringList m_lowered;
-};
-
-QString telText(const Property& property)
-{
-    QString text = property.text();
-    if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-        text.remove(0, 4);
-    return text;
-}
-
-// The fields of an address by the prefix: the address, its parts and where they stand in ADR.
-struct AddressKeys
-{
-    QString address;
-    std::array<std::pair<QString, int>, 6> parts;
-};
-
-AddressKeys addressKeys(const char* prefix)
-{
-    const QString p = QString::fromLatin1(prefix);
-    return {p,
-            {{{p + QStringLiteral("POSTOFFICEBOX"), 0},
-              {p + QStringLiteral("STREET"), 2},
-              {p + QStringLiteral("CITY"), 3},
-              {p + QStringLiteral("STATE"), 4},
-              {p + QStringLiteral("POSTALCODE"), 5},
-              {p + QStringLiteral("COUNTRY"), 6}}}};
-}
-
 // Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
-// the ones this program writes: each goes to the first free field of its kind. By property name in capitals, in
-// a short list rather than a hash: a card has a few of them, and a preview reads thousands of cards.
-LooseValues looseValues(const VCard& card)
+// the ones this program writes: each fills the first free field of its kind (contacts::readCard), in a short list
+// rather than a hash: a card has a few of them, and a preview reads thousands of cards.
+LooseValues looseValues(const contacts::CardReading& reading)
 {
     LooseValues loose;
-    const auto held = [&loose](const QString& field) {
-        return std::any_of(loose.cbegin(), loose.cend(), [&field](const auto& value) { return value.first == field; });
-    };
-    const auto give = [&loose, &held](const QString& first, const QString& second, const QString& text) {
-        if (!held(first))
-            loose.append({first, text});
-        else if (!second.isEmpty() && !held(second))
-            loose.append({second, text});
-    };
-    QList<const Property*> mails;
-    bool ownMails = false;
-    struct Address
-    {
-        const char* prefix;
-        const Property* property = nullptr;
-    };
-    Address addresses[] = {{"BUSINESSADDRESS"}, {"HOMEADDRESS"}, {"MAILINGADDRESS"}, {"OTHERADDRESS"}};
-    for (const Property& p : card.properties) {
-        if (p.name == u"EMAIL") {
-            mails << &p;
-            ownMails = ownMails || Types(p).own();
-        } else if (p.name == u"TEL") {
-            const Types t(p);
-            if (t.own())
-                continue;
-            const auto has = [&t](const char* type) { return t.has(QLatin1String(type)); };
-            const QString text = telText(p);
-            if (has("cell"))
-                give(QStringLiteral("MOBILETELEPHONENUMBER"), {}, text);
-            else if (has("fax"))
-                give(has("work") ? QStringLiteral("BUSINESSFAXNUMBER")
-                                 : (has("home") ? QStringLiteral("HOMEFAXNUMBER") : QStringLiteral("OTHERFAXNUMBER")),
-                     {}, text);
-            else if (has("pager"))
-                give(QStringLiteral("PAGERNUMBER"), {}, text);
-            else if (has("car"))
-                give(QStringLiteral("CARTELEPHONENUMBER"), {}, text);
-            else if (has("isdn"))
-                give(QStringLiteral("ISDNNUMBER"), {}, text);
-            else if (has("work"))
-                give(QStringLiteral("BUSINESSTELEPHONENUMBER"), QStringLiteral("BUSINESS2TELEPHONENUMBER"), text);
-            else if (has("home"))
-                give(QStringLiteral("HOMETELEPHONENUMBER"), QStringLiteral("HOME2TELEPHONENUMBER"), text);
-            else
-                give(QStringLiteral("OTHERTELEPHONENUMBER"), {}, text);
-        } else if (p.name == u"ADR") {
-            const Types t(p);
-            if (t.own())
-                continue;
-            const int kind = t.has(QLatin1String("work"))     ? 0
-                             : t.has(QLatin1String("home"))   ? 1
-                             : t.has(QLatin1String("postal")) ? 2
-                                                              : 3;
-            if (!addresses[kind].property)
-                addresses[kind].property = &p;
-        } else if (p.name == u"URL") {
-            if (Types(p).isEmpty())
-                give(QStringLiteral("WEBPAGE"), {}, p.text());
-        } else if (p.name == u"IMPP") {
-            give(QStringLiteral("IMADDRESS"), {}, p.text());
-        }
-    }
-    // Set outright, as a hash would: a later value of a field replaces an earlier one.
-    const auto set = [&loose](const QString& field, const QString& text) {
-        for (auto& value : loose) {
-            if (value.first == field) {
-                value.second = text;
-                return;
-            }
-        }
-        loose.append({field, text});
-    };
-    if (!ownMails) {
-        static const QString kMailFields[] = {QStringLiteral("EMAIL1ADDRESS"), QStringLiteral("EMAIL2ADDRESS"),
-                                              QStringLiteral("EMAIL3ADDRESS")};
-        for (int i = 0; i < 3 && i < mails.size(); ++i)
-            set(kMailFields[i], mails.at(i)->text());
-    }
-    static const AddressKeys kAddressKeys[] = {addressKeys("BUSINESSADDRESS"), addressKeys("HOMEADDRESS"),
-                                               addressKeys("MAILINGADDRESS"), addressKeys("OTHERADDRESS")};
-    for (std::size_t kind = 0; kind < std::size(addresses); ++kind) {
-        const Property* address = addresses[kind].property;
-        if (!address)
-            continue;
-        const QStringList parts = address->components();
-        const AddressKeys& keys = kAddressKeys[kind];
-        set(keys.address, joined({parts.value(0), parts.value(1), parts.value(2),
-                                  joined({parts.value(3), parts.value(4), parts.value(5)}, u" "), parts.value(6)},
-                                 QStringLiteral("\r\n")));
-        for (const auto& [field, index] : keys.parts)
-            set(field, parts.value(index));
-    }
+    loose.reserve(reading.loose.size());
+    for (const contacts::LooseValue& value : reading.loose)
+        loose.append({value.field, value.text});
     return loose;
 }
 
@@ -478,7 +319,10 @@ const StoredNames& keys()
 
 } // namespace
 
-CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card))
+CardValues::CardValues(const VCard& card) : CardValues(card, contacts::readCard(card, contacts::CardDetail::Values)) {}
+
+CardValues::CardValues(const VCard& card, const contacts::CardReading& reading)
+    : m_fields(reading.fields), m_loose(looseValues(reading))
 {
     // Many address books give a person's name as FN alone, without N parts or with empty ones, also beside the
     // company: the person's name comes from FN. A card of the company itself (its kind, or FN the company's name)
@@ -679,6 +523,76 @@ std::array<QString, kColumnCount> CardValues::storedValues() const
     return out;
 }
 
+QString namesakeKey(QString name)
+{
+    name.replace(u'\'', u'`');
+    QString key = std::move(name).trimmed();
+    // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
+    if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return std::move(key).toCaseFolded();
+    for (QChar& c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return key;
+}
+
+QString termsCellText(const contacts::CardTerms& terms)
+{
+    // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text.
+    QString out;
+    for (const QString& key : contacts::termKeys()) {
+        QString value = terms.value(key);
+        if (value.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += u'\x1e';
+        out += key;
+        out += u'\x1f';
+        value.remove(u'\x1e');
+        out += value;
+    }
+    return out;
+}
+
+contacts::CardTerms termsOfCell(const QString& text)
+{
+    contacts::CardTerms terms;
+    for (const QString& key : contacts::termKeys())
+        terms.insert(key, QString());
+    for (const QStringView pair : QStringView(text).split(u'\x1e', Qt::SkipEmptyParts)) {
+        const qsizetype at = pair.indexOf(u'\x1f');
+        if (at > 0)
+            terms.insert(pair.first(at).toString(), pair.sliced(at + 1).toString());
+    }
+    return terms;
+}
+
+QStringList leftOutOfCard(const contacts::CardReading& reading)
+{
+    QStringList words;
+    const auto add = [&words](const QString& w) {
+        if (!words.contains(w))
+            words << w;
+    };
+    for (const QString& name : reading.unplaced) {
+        if (name == u"EMAIL")
+            add(QStringLiteral("mail addresses beyond the third"));
+        else if (name == u"TEL")
+            add(QStringLiteral("phone numbers beyond the book's fields"));
+        else if (name == u"ADR")
+            add(QStringLiteral("addresses beyond one of each kind"));
+        else
+            add(QStringLiteral("web and chat addresses beyond the book's fields"));
+    }
+    for (const QString& key : contacts::termKeys()) {
+        const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
+        if (column && column->width > 0 && reading.terms.value(key).size() > column->width)
+            add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
+    }
+    return words;
+}
+
 QString cardValue(const VCard& card, const QString& property)
 {
     return CardValues(card).value(property);
@@ -704,8 +618,8 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
     const std::array<int, kColumnCount>& derivedNames = columnDerivedNames();
     const std::array<QString, kColumnCount> stored = values.storedValues();
     QStringList cells;
-    // The columns, then whether the card names a company and its contact person.
-    cells.reserve(kColumnCount + 2);
+    // The columns, then whether the card names a company, its contact person and its own full name.
+    cells.reserve(kColumnCount + 6);
     const VCard& card = contact.card;
     for (const Column& column : kColumns) {
         const auto i = static_cast<std::size_t>(column.index);
@@ -751,20 +665,19 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
         }
     }
     cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
-    // The full name the card's book keeps in its own form, while it still names the card's person.
-    if (const QString carried = card.text(QString::fromLatin1(contacts::kOwnFullName)); !carried.isEmpty()) {
-        const QString own =
-            contacts::ownFullName({cells.value(4),
-                                   cells.value(2),
-                                   cells.value(0),
-                                   cells.value(1),
-                                   !businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
-                                   {},
-                                   {},
-                                   carried});
-        if (!own.isEmpty())
-            cells << own;
-    }
+    // The full name the card's book keeps in its own form, while it still names the card's person; the cell is
+    // there, empty, without one, so the cells after it keep their numbers.
+    QString own;
+    if (const QString carried = card.text(QString::fromLatin1(contacts::kOwnFullName)); !carried.isEmpty())
+        own = contacts::ownFullName({cells.value(4),
+                                     cells.value(2),
+                                     cells.value(0),
+                                     cells.value(1),
+                                     !businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                                     {},
+                                     {},
+                                     carried});
+    cells << own;
     return cells;
 }
 

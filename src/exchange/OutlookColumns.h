@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
 #include "platform/pim/PimStore.h"
 
@@ -49,11 +50,22 @@ inline constexpr int kKindCell = 108;
 inline constexpr int kContactPersonCell = 109;
 // And, only where the card carries one, the full name its book keeps in its own form (contacts::ownFullName).
 inline constexpr int kOwnFullNameCell = 110;
+// And what the import needs of the card itself: its terms (termsCellText), its file relative to the folder, and
+// what it holds beyond what the book keeps (words, one a line).
+inline constexpr int kTermsCell = 111;
+inline constexpr int kCardFileCell = 112;
+inline constexpr int kLeftOutCell = 113;
 // Cells an export row carries beyond its ID column: the contact's Private ("True" or "False"), its contact person
 // and its category.
 inline constexpr int kPrivateCell = 109;
 inline constexpr int kExportContactCell = 110;
 inline constexpr int kCategoryCell = 111;
+// The card's UID of a linked contact changed here (empty for a new card), its Categories list and its picture.
+inline constexpr int kExportLinkCell = 112;
+inline constexpr int kCategoriesCell = 113;
+inline constexpr int kPictureCell = 114;
+// A name as two cards or a card and a contact are compared for namesakes: letter case and quotes aside.
+[[nodiscard]] QString namesakeKey(QString name);
 inline constexpr int kModifiedColumn = 71;
 inline constexpr int kIdColumn = 108;
 inline constexpr int kEntryIdCompared = 100; // entry ids match on their first 100 characters
@@ -69,6 +81,8 @@ struct RuleSettings
 {
     QString shortDateFormat; // "dd/mm/yyyy" or "mm/dd/yyyy"
     bool upperCase = false;  // ContactsUpperCase
+    QString dateDisplay{};   // how the book's date boxes read (DateDisplay)
+    QString folder{};        // the address-book folder: the import reads a card's photo from its file there
 };
 
 // The name case: capitals when set, else ProperCaseName in the contacts book.
@@ -99,6 +113,8 @@ class CardValues
 {
 public:
     explicit CardValues(const platform::pim::VCard& card);
+    // The same from the card as already read (contacts::readCard).
+    CardValues(const platform::pim::VCard& card, const contacts::CardReading& reading);
     [[nodiscard]] QString value(const QString& property) const;
     // The same for a name given in capitals.
     [[nodiscard]] QString upperValue(const QString& upperProperty) const;
@@ -128,6 +144,13 @@ private:
     QString m_suffix;
     QString m_fullName;
 };
+
+// A card's terms as one cell, and back.
+[[nodiscard]] QString termsCellText(const contacts::CardTerms& terms);
+[[nodiscard]] contacts::CardTerms termsOfCell(const QString& text);
+// What a card holds beyond what the book keeps, in words: lines it has no field for (a sixth mail address, a third
+// mobile, a second home address), values longer than their field.
+[[nodiscard]] QStringList leftOutOfCard(const contacts::CardReading& reading);
 
 // The 108 cells of a stored contact, and the two beyond them (kKindCell, kContactPersonCell).
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);

@@ -1,16 +1,23 @@
 #include "exchange/OutlookExchange.h"
 
+#include "common/CardBatch.h"
+#include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "data/CardLinks.h"
 #include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/OrderedWork.h"
+#include "platform/AppHome.h"
 #include "platform/NameOrder.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -76,6 +83,7 @@ enum NamedField : qint16 {
     kSortKey,
     kPrivate,
     kNewImport,
+    kNotes,
     kFieldCount
 };
 
@@ -89,7 +97,7 @@ const std::array<QString, kFieldCount>& fieldNames()
         constexpr std::array<const char*, kFieldCount - kColumnCount> kNamed{
             "FirstName",  "MiddleName", "LastName", "CompanyName", "Birthday", "DOBOTHERNAME",
             "DOBSURNAME", "Categories", "Category", "FileAs",      "SORTNAME", "Fullname",
-            "Contact",    "SORTKEY",    "Private",  "NEWIMPORT"};
+            "Contact",    "SORTKEY",    "Private",  "NEWIMPORT",   "NOTES"};
         for (std::size_t i = 0; i < kNamed.size(); ++i)
             out[kColumnCount + i] = QString::fromLatin1(kNamed[i]);
         return out;
@@ -259,6 +267,7 @@ struct RowFields
 {
     QVarLengthArray<qint16, kFieldCount> ids;
     QVariantList values;
+    QString base; // a new contact's agreed state with its card, as the link keeps it
 };
 
 // The full name in the book's own form: a person's surname in the name case and the first names as written
@@ -323,8 +332,10 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
         case 2:
         case 4:
         case 8:
-        case 9:  // the notes and the full name column never reach the book
         case 44: // FULLNAME comes from FILE AS, below
+            continue;
+        case 9: // the card's notes are the notes box's
+            set(kNotes, cell);
             continue;
         case 10:
         case 20:
@@ -335,10 +346,13 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
             if (cell != cellAt(c, 58))
                 set(i, cell);
             continue;
-        case 23:
+        case 23: {
+            // The list is the contact's Categories; its first one the category the book files it under.
             set(kCategories, cell);
-            set(kCategory, cell);
+            static const QRegularExpression separators(QStringLiteral("[,;]"));
+            set(kCategory, cell.section(separators, 0, 0).trimmed());
             continue;
+        }
         case 41:
             set(kFileAs, cell);
             set(kSortName, cell);
@@ -487,6 +501,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = store.contactFiles();
+    const QDir root(store.root());
     const auto readPart = [&](qsizetype part) {
         Files out;
         QByteArray bytes; // every file's bytes in turn
@@ -501,7 +516,9 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         out.cards << std::move(card);
                         return;
                     }
-                    const CardValues values(contact.card);
+                    // The card's values; its terms only for a card listed.
+                    const CardValues values(contact.card,
+                                            contacts::readCard(contact.card, contacts::CardDetail::Values));
                     if (!values.hasName()) {
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
@@ -510,8 +527,14 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
                                                                          settings.shortDateFormat);
                     card.kind = versions.contains(versionKey(card.key, time)) ? Card::Known : Card::Listed;
-                    if (card.kind == Card::Listed)
+                    if (card.kind == Card::Listed) {
                         card.cells = contactCells(contact, values, settings, time);
+                        // What the import compares and links besides: the card's terms, its file, what it holds
+                        // beyond the book.
+                        const contacts::CardReading reading = contacts::readCard(contact.card);
+                        card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
+                                   << leftOutOfCard(reading).join(u'\n');
+                    }
                     out.cards << std::move(card);
                 },
                 &faulty);
@@ -528,18 +551,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         linked.insert(link.first);
     // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
     // that person twice. The book's names are read while the cores read the cards: at the first cards taken.
-    const auto nameKey = [](QString name) {
-        name.replace(u'\'', u'`');
-        QString key = std::move(name).trimmed();
-        // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
-        if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
-            return std::move(key).toCaseFolded();
-        for (QChar& c : key) {
-            if (c >= u'A' && c <= u'Z')
-                c = QChar(c.unicode() + 32);
-        }
-        return key;
-    };
+    const auto nameKey = [](QString name) { return namesakeKey(std::move(name)); };
     std::optional<QSet<QString>> held;
     dao::Status names;
     const auto readHeld = [&] {
@@ -623,12 +635,176 @@ dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids)
     for (qsizetype i = 0; i < ids.size() && status; ++i)
         status = contacts.execute(
             QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {ids.at(i)});
+    if (status)
+        status = data::dropCardLinks(contacts, ids);
     if (!status) {
         (void)contacts.rollback();
         return status;
     }
     return contacts.commitTrans();
 }
+
+namespace {
+
+// The book's fields that a card's term fills, numbered as mapFields numbers them.
+const QHash<QString, QList<qint16>>& fieldsOfTerms()
+{
+    static const QHash<QString, QList<qint16>> fields = [] {
+        QHash<QString, QList<qint16>> out;
+        for (const Column& column : columns())
+            out[QString::fromLatin1(column.field).toUpper()] << static_cast<qint16>(column.index);
+        // The names: every name and the keys made of them, as a name typed here re-keys the contact.
+        const QList<qint16> names{kFirstName, kMiddleName, kLastName, kCompanyName,  kFileAs,    kSortName,
+                                  kSortKey,   kFullName,   kPrivate,  kDobOtherName, kDobSurname};
+        for (const char* name : {"FIRSTNAME", "MIDDLENAME", "LASTNAME", "COMPANYNAME"})
+            out[QString::fromLatin1(name)] = names;
+        out[QStringLiteral("SORTNAME")] = {kFileAs, kSortName, kSortKey, kFullName};
+        out[QStringLiteral("OWNFULLNAME")] = {kFullName}; // the import keeps it while it still names the person
+        out[QStringLiteral("BIRTHDAY")] = {kBirthday, kDobOtherName, kDobSurname};
+        out[QStringLiteral("CATEGORIES")] = {kCategories, kCategory, kPrivate};
+        out[QStringLiteral("KIND")] = {kPrivate};
+        out[QStringLiteral("CONTACT")] = {kContact};
+        out[QStringLiteral("BODY")] = {kNotes};
+        out.remove(QStringLiteral("FULLNAME")); // FN never reaches the book
+        return out;
+    }();
+    return fields;
+}
+
+// A card's photo as the contact's picture: a file of the app home named by its digest (the same picture is one
+// file), whose name the contact keeps. None when the card has none the book can show.
+std::optional<QString> importPhoto(const RuleSettings& settings, const QString& file, const QString& entryId)
+{
+    if (settings.folder.isEmpty())
+        return std::nullopt;
+    PimStore store(settings.folder);
+    const auto found = store.locateContact(entryId, file.isEmpty() ? QString() : QDir(settings.folder).filePath(file));
+    const auto photo = found ? contacts::cardPhoto(found->card) : std::nullopt;
+    if (!photo)
+        return std::nullopt;
+    const QString name = QStringLiteral("CardPictures/%1.%2").arg(photo->digest, photo->suffix);
+    const QString path = platform::appHomeFile(name);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!platform::writePrivateFile(path, photo->bytes))
+            return std::nullopt;
+    }
+    return name;
+}
+
+struct MergedRow
+{
+    QStringList taken; // the card's changes brought in
+    QVariantMap base;
+    QString sortName; // the contact's key once written
+};
+
+// The key a row's written fields give the contact; empty when they set none.
+QString sortNameOf(const RowFields& row)
+{
+    for (qsizetype i = 0; i < row.ids.size(); ++i) {
+        if (row.ids.at(i) == kSortName)
+            return row.values.at(i).toString();
+    }
+    return {};
+}
+
+// The user's answer for one linked contact's fields changed on both sides, asked before the import's transaction:
+// nobody is kept waiting on the book while the user thinks.
+struct ClashAnswer
+{
+    QStringList clashes;
+    common::ConflictChoice choice;
+    contacts::CardTerms mine; // the book's values the user saw, by term
+};
+
+// The book's values of the clashing fields, as the question shows them.
+contacts::CardTerms clashValues(const common::CardSync& sync)
+{
+    contacts::CardTerms out;
+    for (const QString& key : sync.plan.clashes)
+        out.insert(key, sync.book.value(key));
+    return out;
+}
+
+// The plan of one linked contact against its card: its row read, the card's changes since `base`; and the
+// contact's key as stored.
+struct RowPlan
+{
+    common::CardSync sync;
+    QString sortName;
+};
+dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card, const QVariantMap& base,
+                             const RuleSettings& settings)
+{
+    QHash<QString, QString> row;
+    if (const dao::Status read = data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=?"), {id},
+                                                  [&row](const dao::Recordset& rs) {
+                                                      for (int i = 0; i < rs.fieldCount(); ++i)
+                                                          row.insert(rs.fieldName(i).toUpper(),
+                                                                     cellText(rs.get(rs.fieldName(i))));
+                                                  });
+        !read)
+        return read.error();
+    return RowPlan{
+        common::planTermsSync(
+            card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay),
+        row.value(QStringLiteral("SORTNAME"))};
+}
+
+// One linked contact against its card: the card's changes since `base` picked out of the row's mapped fields
+// (`fields`, left with those alone, its import mark and link time). A field changed on both sides takes the answer
+// given before the transaction; none (inside) when it was left for later, or when the row changed since the question
+// (another program's save), which leaves the card ticked for the next import.
+dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
+                                               const QVariantMap& base, const RuleSettings& settings,
+                                               const std::optional<ClashAnswer>& answer, RowFields& fields)
+{
+    auto planned = planRow(db, id, card, base, settings);
+    if (!planned)
+        return planned.error();
+    common::CardSync& sync = planned->sync;
+    if (!sync.plan.clashes.isEmpty()) {
+        if (!answer || answer->choice == common::ConflictChoice::Leave || answer->clashes != sync.plan.clashes ||
+            answer->mine != clashValues(sync))
+            return std::optional<MergedRow>();
+        common::settleCardClashes(sync, answer->choice);
+    }
+    MergedRow out;
+    out.taken = sync.plan.toOurs.keys();
+    out.base = common::baseAfterImport(sync, out.taken);
+    QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
+    for (const QString& key : std::as_const(out.taken)) {
+        for (const qint16 f : fieldsOfTerms().value(key))
+            wanted.insert(f);
+    }
+    RowFields kept;
+    for (qsizetype i = 0; i < fields.ids.size(); ++i) {
+        if (wanted.remove(fields.ids.at(i))) {
+            kept.ids.append(fields.ids.at(i));
+            kept.values << fields.values.at(i);
+        }
+    }
+    // A field the card emptied, which the mapping leaves out (a blank number), is emptied here too; the notes only
+    // the exchange showed go with the card's new notes.
+    for (const qint16 f : std::as_const(wanted)) {
+        if (f == kSortKey || f == kDobOtherName || f == kDobSurname || f == kBirthday || f == kPrivate)
+            continue;
+        kept.ids.append(f);
+        kept.values << common::db::textParam(QString());
+    }
+    if (out.taken.contains(QStringLiteral("BODY"))) {
+        kept.ids.append(9);
+        kept.values << common::db::textParam(QString());
+    }
+    fields = std::move(kept);
+    out.sortName = sortNameOf(fields);
+    if (!fields.ids.contains(kSortName))
+        out.sortName = planned->sortName;
+    return std::optional(std::move(out));
+}
+
+} // namespace
 
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
                              const Progress& progress)
@@ -659,6 +835,41 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
+    // What each linked contact last agreed on with its card; the table made before the transaction, for its links.
+    auto links = data::readCardLinks(contacts);
+    if (!links) {
+        result.error = links.error().description;
+        return result;
+    }
+    if (status = data::ensureCardLinks(contacts); !status) {
+        result.error = status.error().description;
+        return result;
+    }
+    // The fields changed on both sides are asked about first, contact by contact, and only then is the book
+    // written: no question waits on the user while the import holds the book.
+    QHash<qint64, ClashAnswer> answers;
+    for (const ListRow& row : rows) {
+        if (!row.checked)
+            continue;
+        const auto found = stored.constFind(entryKey(row.cells.value(kEntryIdColumn)));
+        const auto link = found == stored.constEnd() ? links->cend() : links->constFind(found->id);
+        if (link == links->cend() || !link->base)
+            continue;
+        const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
+        const std::optional<QVariantMap> agreed = common::settledBase(link->base, card);
+        if (!agreed)
+            continue;
+        auto planned = planRow(contacts, found->id, card, *agreed, settings);
+        if (!planned) {
+            result.error = planned.error().description;
+            return result;
+        }
+        if (planned->sync.plan.clashes.isEmpty())
+            continue;
+        answers.insert(found->id, ClashAnswer{planned->sync.plan.clashes,
+                                              common::askSaveConflict(common::cardClashes(planned->sync), {}),
+                                              clashValues(planned->sync)});
+    }
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
@@ -680,7 +891,6 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         constexpr qsizetype kRowsAShare = 2048;
         constexpr qsizetype kRowsAPart = 64;
         std::vector<RowFields> mapped;
-        RowFields marked; // an unchanged contact's: its import mark alone
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
@@ -689,9 +899,12 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 const qsizetype from = begin + part * kRowsAPart;
                 for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
                     const QStringList& c = rows.at(i).cells;
-                    if (rows.at(i).checked)
-                        mapFields(c, settings, *fields, typedFullName(c, settings.upperCase),
-                                  mapped[static_cast<std::size_t>(i - begin)]);
+                    if (rows.at(i).checked) {
+                        RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
+                        mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
+                        row.base = data::baseText(contacts::withBookKeys(
+                            common::termsAsBase(termsOfCell(c.value(kTermsCell))), sortNameOf(row)));
+                    }
                 }
             });
             for (qsizetype i = begin; i < end && status; ++i) {
@@ -699,27 +912,87 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 if (row.checked) {
                     const QString key = entryKey(row.cells.value(kEntryIdColumn));
                     const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+                    RowFields& written = mapped[static_cast<std::size_t>(i - begin)];
+                    const bool linked = found != stored.constEnd();
+                    const contacts::CardTerms card =
+                        linked ? termsOfCell(row.cells.value(kTermsCell)) : contacts::CardTerms();
+                    const QString file = row.cells.value(kCardFileCell);
                     bool write = true;
                     std::optional<qint64> id;
+                    std::optional<QVariantMap> base;
+                    QString sortName;
+                    bool photoChanged = false;
                     if (found != stored.constEnd()) {
                         id = found->id;
-                        const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
-                        const auto now = platform::pim::readModificationText(row.cells.value(kModifiedColumn),
-                                                                             settings.shortDateFormat);
-                        write = then && now && then->secsTo(*now) >= 1;
+                        const auto link = links->constFind(*id);
+                        const std::optional<QVariantMap> agreed =
+                            link == links->cend() ? std::nullopt : common::settledBase(link->base, card);
+                        if (agreed) {
+                            // Only what the card changed since the two last agreed comes in; a field the book
+                            // changed too asks.
+                            const auto answer = answers.constFind(*id);
+                            auto merged =
+                                mergeRow(contacts, *id, card, *agreed, settings,
+                                         answer == answers.cend() ? std::nullopt : std::optional(*answer), written);
+                            if (!merged) {
+                                status = merged.status();
+                                break;
+                            }
+                            if (!merged->has_value()) { // left for later: the row stays ticked
+                                step(percentOf(i + 1, rows.size()));
+                                continue;
+                            }
+                            write = !merged->value().taken.isEmpty();
+                            photoChanged = merged->value().taken.contains(QStringLiteral("PHOTO"));
+                            base = merged->value().base;
+                            sortName = merged->value().sortName;
+                        } else {
+                            // A link from before the book kept what both agreed on: the card, when it changed
+                            // later, comes in whole, as it always did.
+                            const auto then =
+                                platform::pim::readModificationText(found->time, settings.shortDateFormat);
+                            const auto now = platform::pim::readModificationText(row.cells.value(kModifiedColumn),
+                                                                                 settings.shortDateFormat);
+                            write = then && now && then->secsTo(*now) >= 1;
+                            if (write || (then && now && *then == *now))
+                                base = common::termsAsBase(card);
+                            sortName = sortNameOf(written);
+                            if (!write) {
+                                written.ids = {kNewImport};
+                                written.values = {1};
+                            }
+                        }
                     }
-                    if (!write) {
-                        marked.ids = {kNewImport};
-                        marked.values = {1};
+                    if (base)
+                        base = contacts::withBookKeys(*base, sortName);
+                    status = writeRow(contacts, texts, written, id);
+                    if (!status)
+                        break;
+                    const qint64 contactId = id ? *id : contacts.lastInsertRowId();
+                    if (!id) // a new contact: its agreed state was made with its fields
+                        status = data::storeCardLinkText(contacts, contactId, file, written.base);
+                    else if (base)
+                        status = data::storeCardLinkText(contacts, contactId, file, data::baseText(*base));
+                    // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
+                    const bool photoTaken = !id ? row.cells.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"))
+                                                : base &&
+                                                      base->value(QStringLiteral("PHOTO")).toString() ==
+                                                          card.value(QStringLiteral("PHOTO")) &&
+                                                      !card.value(QStringLiteral("PHOTO")).isEmpty() && write &&
+                                                      photoChanged;
+                    if (status && photoTaken) {
+                        if (const auto picture = importPhoto(settings, file, row.cells.value(kEntryIdColumn)))
+                            status = contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [FILENAME]=? WHERE [ID]=?"),
+                                                      {*picture, contactId});
                     }
-                    status =
-                        writeRow(contacts, texts, write ? mapped[static_cast<std::size_t>(i - begin)] : marked, id);
                     if (!status)
                         break;
                     if (write) {
                         ++result.written;
                         if (!id && !key.isEmpty())
-                            stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
+                            stored.insert(key, Stored{contactId, row.cells.value(kModifiedColumn)});
+                        for (const QString& words : row.cells.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts))
+                            result.leftOut.add(row.cells.value(kFileAsColumn), RecordLeftOut{{words}, {}});
                     }
                     result.handled << i;
                 }
@@ -732,6 +1005,58 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     return result;
 }
 
+namespace {
+
+// The cells of a contact for the export's list: its columns, its ID, and what the card carries besides.
+QStringList exportCells(const dao::Recordset& rs)
+{
+    QStringList cells;
+    cells.reserve(kColumnCount + 5);
+    for (const Column& column : columns())
+        cells << cellText(rs.get(column.field));
+    if (cells[8] == u"01/01/1900") // the book's mark of no birthday
+        cells[8].clear();
+    // The notes the card carries: the notes box, and those only the exchange showed where they hold more.
+    cells[9] = contacts::contactNotes(cellText(rs.get("NOTES")), cells[9]);
+    // The card files under the contact's key, which a book that never wrote FileAs keeps in SORTNAME alone.
+    if (cells[kFileAsColumn].trimmed().isEmpty())
+        cells[kFileAsColumn] = cellText(rs.get("SORTNAME"));
+    cells << cellText(rs.get("ID"));
+    // Not shown: what the card carries besides the columns.
+    cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+          << cellText(rs.get("Contact")) << cellText(rs.get("Category")) << QString() << cellText(rs.get("Categories"))
+          << cellText(rs.get("FILENAME"));
+    return cells;
+}
+
+// What a card cannot carry of a contact: the book's fields no card line holds, when they hold something.
+void noteNotCarried(const dao::Recordset& rs, qsizetype pictureSets, LeftOutList& out)
+{
+    RecordLeftOut left;
+    const auto any = [&rs](std::initializer_list<const char*> fields) {
+        return std::any_of(fields.begin(), fields.end(), [&rs](const char* f) {
+            const QVariant v = rs.get(f);
+            return v.typeId() == QMetaType::Bool ? v.toBool() : !cellText(v).trimmed().isEmpty();
+        });
+    };
+    if (any({"DOB2", "DOB3", "DOB4", "DOB5", "DOB6", "DOB7", "DOB8"}))
+        left.fields << QStringLiteral("the birthdays of the family");
+    if (any({"ANNIVERSARYDATE1", "ANNIVERSARYDATE2", "ANNIVERSARYDATE3", "ANNIVERSARYDATE4", "ANNIVERSARYDATE5",
+             "ANNIVERSARYDATE6"}))
+        left.fields << QStringLiteral("the anniversaries of the dates page");
+    if (any({"Email4Address"}))
+        left.fields << QStringLiteral("the fourth mail address");
+    if (any({"SALUTATION"}))
+        left.fields << QStringLiteral("the salutation");
+    if (any({"Emergency", "ChristmasCard"}))
+        left.fields << QStringLiteral("the emergency and Christmas card marks");
+    if (pictureSets > 0)
+        left.fields << QStringLiteral("the picture sets");
+    out.add(cellText(rs.get("SORTNAME")), left);
+}
+
+} // namespace
+
 dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 {
     QList<QStringList> rows;
@@ -739,26 +1064,111 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
         data::forEachRow(contacts,
                          QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") +
                              data::contactNameOrder(data::prepareContactOrder(contacts)),
-                         {}, [&rows](const dao::Recordset& rs) {
-                             QStringList cells;
-                             cells.reserve(kColumnCount + 1);
-                             for (const Column& column : columns())
-                                 cells << cellText(rs.get(column.field));
-                             if (cells[8] == u"01/01/1900") // the book's mark of no birthday
-                                 cells[8].clear();
-                             // The card files under the contact's key, which a book that never wrote FileAs
-                             // keeps in SORTNAME alone.
-                             if (cells[kFileAsColumn].trimmed().isEmpty())
-                                 cells[kFileAsColumn] = cellText(rs.get("SORTNAME"));
-                             cells << cellText(rs.get("ID"));
-                             // Not shown: what the card carries besides the columns.
-                             cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                                   << cellText(rs.get("Contact")) << cellText(rs.get("Category"));
-                             rows << cells;
-                         });
+                         {}, [&rows](const dao::Recordset& rs) { rows << exportCells(rs); });
     if (!status)
         return status.error();
     return rows;
+}
+
+dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& contacts, const QString& dateDisplay)
+{
+    ExportPreview preview;
+    QHash<qint64, qsizetype> pictureSets;
+    if (const dao::Status read = data::forEachRow(
+            contacts, QStringLiteral("SELECT [ID],COUNT(*) AS [N] FROM [ContactData] GROUP BY [ID]"), {},
+            [&pictureSets](const dao::Recordset& rs) {
+                pictureSets.insert(rs.get("ID").toLongLong(), rs.get("N").toLongLong());
+            });
+        !read)
+        pictureSets.clear(); // a book without the table has no sets
+    const bool keyed = data::prepareContactOrder(contacts);
+    dao::Status status = data::forEachRow(
+        contacts,
+        QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") + data::contactNameOrder(keyed), {},
+        [&](const dao::Recordset& rs) {
+            preview.rows << exportCells(rs);
+            noteNotCarried(rs, pictureSets.value(rs.get("ID").toLongLong()), preview.notCarried);
+        });
+    if (!status)
+        return status.error();
+    // A linked contact changed here since it last agreed with its card (saved with No to the card's question): its
+    // change goes into the card, not a second card.
+    auto links = data::readCardLinks(contacts);
+    if (!links)
+        return links.error();
+    QSet<QString> linkedKeys;
+    QSet<QString> linkedFiles;
+    for (const data::CardLink& link : std::as_const(*links))
+        linkedFiles.insert(link.file);
+    status = data::forEachRow(
+        contacts,
+        QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')<>''") + data::contactNameOrder(keyed), {},
+        [&](const dao::Recordset& rs) {
+            linkedKeys.insert(entryKey(cellText(rs.get("ENTRYID"))));
+            const auto link = links->constFind(rs.get("ID").toLongLong());
+            if (link == links->cend() || !link->base)
+                return;
+            const std::optional<QVariantMap> base = common::settledBase(link->base, {});
+            contacts::CardTerms agreed;
+            for (auto it = base->cbegin(); it != base->cend(); ++it)
+                agreed.insert(it.key(), it.value().toString());
+            const contacts::CardTerms book = contacts::bookTerms(
+                agreed, base, [&rs](const QString& field) { return cellText(rs.get(field)); }, dateDisplay);
+            const bool changed = std::any_of(contacts::termKeys().cbegin(), contacts::termKeys().cend(),
+                                             [&](const QString& key) { return book.value(key) != agreed.value(key); });
+            if (!changed)
+                return;
+            QStringList cells = exportCells(rs);
+            cells[kExportLinkCell] = cellText(rs.get("ENTRYID"));
+            preview.changedHere << preview.rows.size();
+            preview.rows << cells;
+        });
+    if (!status)
+        return status.error();
+    // A contact whose person has a card in the folder already, one no contact links (another household's, after a
+    // move): named, not written a second time. Only the files no link names are read.
+    if (store.isSetUp() && !preview.rows.isEmpty()) {
+        const QDir root(store.root());
+        QHash<QString, std::pair<QString, QString>> cardsByName; // name key -> file, UID
+        QByteArray bytes;
+        const RuleSettings settings{QStringLiteral("dd/mm/yyyy"), false, dateDisplay};
+        for (const QString& file : store.contactFiles()) {
+            if (linkedFiles.contains(root.relativeFilePath(file)))
+                continue;
+            (void)PimStore::readContactFile(file, bytes, [&](platform::pim::StoredContact&& contact) {
+                if (linkedKeys.contains(entryKey(contact.entryId)))
+                    return;
+                const QStringList cells = contactCells(contact, settings);
+                const QString key = namesakeKey(cells.value(kFileAsColumn));
+                if (!key.isEmpty() && !cardsByName.contains(key))
+                    cardsByName.insert(key, {root.relativeFilePath(file), contact.entryId});
+            });
+        }
+        for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+            if (preview.changedHere.contains(i))
+                continue;
+            const auto card = cardsByName.constFind(namesakeKey(preview.rows.at(i).value(kFileAsColumn)));
+            if (card != cardsByName.cend())
+                preview.namesakes << ExportNamesake{i, card->first, card->second};
+        }
+    }
+    return preview;
+}
+
+dao::Status linkNamesakes(dao::Database& contacts, const QList<std::pair<qint64, ExportNamesake>>& pairs)
+{
+    dao::Status status = contacts.beginTrans();
+    for (qsizetype i = 0; i < pairs.size() && status; ++i) {
+        const auto& [id, card] = pairs.at(i);
+        // Linked without a time and as never agreed: the next import lists the card, and every field the two
+        // hold differently asks.
+        status = contacts.execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]='' WHERE [ID]=?"),
+            {card.entryId.left(kEntryIdCompared), id});
+        if (status)
+            status = data::storeCardLink(contacts, id, data::CardLink{card.file, QVariantMap()});
+    }
+    return common::db::commitKeeping(contacts, status);
 }
 
 ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QList<ListRow>& rows,
@@ -772,6 +1182,11 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     (void)settleStoppedExport(store, contacts);
+    const QDir root(store.root());
+    if (const dao::Status made = data::ensureCardLinks(contacts); !made) {
+        result.error = made.error().description;
+        return result;
+    }
     dao::Status status = contacts.beginTrans();
     if (!status) {
         result.error = status.error().description;
@@ -787,14 +1202,22 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     constexpr qsizetype kPartsAhead = 4;
     std::atomic_bool stopped{false};
     const QString display = dateDisplay; // the caller's may change while the window shows progress
-    const auto makeCards = [&](qsizetype part) {
+    // Each card with the state it and its contact agree on once written, as the link keeps it.
+    struct MadeCards
+    {
         QList<platform::pim::VCard> cards;
+        QStringList bases;
+    };
+    const auto makeCards = [&](qsizetype part) {
+        MadeCards made;
+        QList<platform::pim::VCard>& cards = made.cards;
         const qsizetype begin = part * kRowsAtOnce;
         const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
         cards.resize(end - begin);
+        made.bases.resize(end - begin);
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
             const QStringList& c = rows.at(i).cells;
-            if (!rows.at(i).checked)
+            if (!rows.at(i).checked || !c.value(kExportLinkCell).isEmpty())
                 continue;
             contacts::contactToCard(
                 cards[i - begin],
@@ -807,18 +1230,27 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                         return c.value(kExportContactCell);
                     if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
                         return c.value(kCategoryCell);
+                    if (field.compare(u"Categories", Qt::CaseInsensitive) == 0)
+                        return c.value(kCategoriesCell);
+                    if (field.compare(u"FILENAME", Qt::CaseInsensitive) == 0)
+                        return c.value(kPictureCell);
+                    if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
+                        return c.value(9); // the notes as the list shows them, Body with them where it held more
                     const Column* column = columnOfField(field);
                     return column && column->exported ? c.value(column->index) : QString();
                 },
                 display, contacts::CardFields::All);
+            made.bases[i - begin] = data::baseText(contacts::withBookKeys(
+                common::termsAsBase(contacts::readCard(cards[i - begin]).terms), c.value(kFileAsColumn)));
         }
-        return cards;
+        return made;
     };
     qsizetype i = 0; // the row of the next card made
-    const auto writeCards = [&](QList<platform::pim::VCard>&& cards) {
+    const auto writeCards = [&](MadeCards&& made) {
+        QList<platform::pim::VCard>& cards = made.cards;
         for (qsizetype k = 0; k < cards.size() && !stopped; ++k, ++i) {
             const ListRow& row = rows.at(i);
-            if (!row.checked)
+            if (!row.checked || !row.cells.value(kExportLinkCell).isEmpty())
                 continue;
             const QStringList& c = row.cells;
             const auto created = store.createContact(cards[k], now);
@@ -844,6 +1276,15 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 stopped = true;
                 break;
             }
+            // The card's file and the state both now agree on, with the link.
+            status = data::storeCardLinkText(contacts, c.value(kIdColumn).toLongLong(),
+                                             root.relativeFilePath(created->file), made.bases[k]);
+            if (!status) {
+                store.removeItem(created->file);
+                result.error = status.error().description;
+                stopped = true;
+                break;
+            }
             written << std::pair(created->file, c.value(kIdColumn).toLongLong());
             ++result.linked;
             step(percentOf(i + 1, rows.size()));
@@ -853,8 +1294,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
     // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
     store.beginBatch();
-    orderedWork<QList<platform::pim::VCard>>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
-                                             QThread::idealThreadCount(), kPartsAhead);
+    orderedWork<MadeCards>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
+                           QThread::idealThreadCount(), kPartsAhead);
     if (stop && stop(ExportStage::LinksStored))
         return result;
     if (!store.prepareBatch()) {
@@ -878,6 +1319,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 continue;
             (void)contacts.execute(
                 QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {id});
+            (void)data::dropCardLinks(contacts, {id});
             --result.linked;
         }
         result.error = store.lastError();
@@ -890,34 +1332,19 @@ qsizetype settleStoppedExport(PimStore& store, dao::Database& contacts)
     const QList<platform::pim::WaitingItem> left = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
     if (left.isEmpty())
         return 0;
-    // The book's links, read once: a killed household export leaves thousands of cards waiting, and a look-up per
-    // card searched the whole book each time. The book compares entry ids as Jet does, ASCII letters without case.
-    const auto folded = [](const QString& id) {
-        QString key = id.left(kEntryIdCompared);
-        for (QChar& c : key)
-            c = QChar(platform::pim::asciiLower(c));
-        return key;
-    };
-    QSet<QString> links;
+    // Unread links would take every waiting card for one never committed: they are left for the next run.
     if (!data::forEachRow(contacts, QStringLiteral("SELECT [ENTRYID] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
-                          [&](const dao::Recordset& rs) { links.insert(folded(cellText(rs.get("ENTRYID")))); }))
-        return 0; // unread links would take every waiting card for unlinked: leave them for the next run
-    QList<platform::pim::WaitingItem> linked;
-    QList<platform::pim::WaitingItem> unlinked;
-    QByteArray bytes;
-    for (const platform::pim::WaitingItem& item : left) {
-        QString uid;
-        (void)PimStore::readContactFile(item.hidden, bytes, [&uid](platform::pim::StoredContact&& contact) {
-            if (uid.isEmpty())
-                uid = contact.card.uid();
-        });
-        (!uid.isEmpty() && links.contains(folded(uid)) ? linked : unlinked) << item;
-    }
-    // A linked card whose place another file took goes as well: that file is what the link finds.
-    const QList<platform::pim::WaitingItem> notPlaced = store.putInPlace(linked);
-    for (const platform::pim::WaitingItem& item : unlinked + notPlaced)
+                          [](const dao::Recordset&) {}))
+        return 0;
+    // A card whose link was committed goes in place as every stopped batch's does: only with its link's time, and
+    // only while the file it replaces is still the one its run read; another program's later card stays.
+    qsizetype placed = 0;
+    (void)common::SettleWaitingCards(store.root(), contacts, {}, {}, &placed);
+    const QList<platform::pim::WaitingItem> still = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
+    // What still waits was never committed, or its place was taken: it goes.
+    for (const platform::pim::WaitingItem& item : still)
         (void)store.removeItem(item.hidden);
-    return linked.size() - notPlaced.size();
+    return placed;
 }
 
 QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable, qsizetype* textless)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LeftOut.h"
 #include "exchange/OutlookColumns.h"
 #include "platform/dao/Dao.h"
 #include "platform/pim/PimStore.h"
@@ -65,6 +66,7 @@ dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids);
 struct ContactImport
 {
     qsizetype written = 0;
+    LeftOutList leftOut;      // what the cards brought hold beyond what the book keeps
     QList<qsizetype> handled; // indexes of the rows done, to be unchecked
     QString error;            // the failure that ended the run; rows done before it stay
 };
@@ -74,8 +76,33 @@ struct ContactImport
 [[nodiscard]] ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows,
                                            const RuleSettings& settings, const Progress& progress = {});
 
-// The export preview: every contact without a link (ENTRYID empty or Null) in SORTNAME order, 109 cells each.
+// The export preview: every contact without a link (ENTRYID empty or Null) in SORTNAME order, 109 cells shown each
+// and those beyond (kPrivateCell to kPictureCell).
 [[nodiscard]] dao::Result<QList<QStringList>> exportRows(dao::Database& contacts);
+
+// A contact to export whose person has a card in the folder already that no contact links: the row, and the card.
+struct ExportNamesake
+{
+    qsizetype row;
+    QString file; // relative to the folder
+    QString entryId;
+};
+struct ExportPreview
+{
+    QList<QStringList> rows;
+    // The rows of linked contacts changed here since they last agreed with their cards (kExportLinkCell holds the
+    // card's UID): the export writes their changes into those cards.
+    QList<qsizetype> changedHere;
+    QList<ExportNamesake> namesakes; // listed, to be left unticked and named, and offered to link
+    LeftOutList notCarried;          // what the cards cannot carry of the contacts listed
+};
+// The export's list: exportRows, then the linked contacts changed here; the namesakes among them and what no card
+// carries of them.
+[[nodiscard]] dao::Result<ExportPreview> previewExport(const platform::pim::PimStore& store, dao::Database& contacts,
+                                                       const QString& dateDisplay);
+// Links each contact to the card of its namesake instead of writing another: linked as never agreed, so the next
+// import asks about every field the two hold differently. All or none.
+dao::Status linkNamesakes(dao::Database& contacts, const QList<std::pair<qint64, ExportNamesake>>& pairs);
 
 struct ContactExport
 {
@@ -96,8 +123,10 @@ using ExportStop = std::function<bool(ExportStage)>; // true: the run ends at th
                                            const QDateTime& now = QDateTime::currentDateTimeUtc(),
                                            const ExportStop& stop = {});
 
-// What a stopped export left in the default contacts folder: a waiting card that a contact links is put in place,
-// any other is removed. Returns the number put in place. Run before the previews and the export.
+// What a stopped export (or another stopped batch of cards) left in the contacts folders: a waiting card that a
+// contact links with the card's time is put in place while the file it replaces is the one its run read (another
+// program's later card stays, and the contact's agreed state is the one before the run); any other is removed.
+// Returns the number put in place. Run before the previews and the export.
 qsizetype settleStoppedExport(platform::pim::PimStore& store, dao::Database& contacts);
 
 // The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False";

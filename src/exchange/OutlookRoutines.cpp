@@ -3,6 +3,7 @@
 #include "common/AlertSounds.h"
 #include "common/BusyProgress.h"
 #include "common/DbValues.h"
+#include "common/LinkedCards.h"
 #include "common/OutlookHelpers.h"
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
@@ -41,7 +42,8 @@ struct OutlookState
 ol::RuleSettings ruleSettings()
 {
     const data::AppGlobals& g = data::appGlobals();
-    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase};
+    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase, g.DateDisplay,
+                            common::OutlookStore(g.IniPath).root()};
 }
 
 ol::Progress progressOf(const frmImportEvents& w)
@@ -227,27 +229,104 @@ QString importCheckedCards(frmImportEvents& w, OutlookState& state)
     (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("LastOutlookImportDate"),
                                   vb::Format(QDate::currentDate(), g.ShortDateFormat));
     w.lblRecords->setText(QString::number(result.written));
+    // What the cards hold beyond the book stays in them: said, never cut from them.
+    if (const QString kept = result.leftOut.listed(QStringLiteral("contact"), QStringLiteral("contacts"));
+        !kept.isEmpty())
+        addInfo(
+            w.lblInfo,
+            QStringLiteral("The contact book has no room for %1: %2 in the cards only, and a save "
+                           "here never cuts or drops %3 there.")
+                .arg(kept,
+                     kept.contains(QStringLiteral(" and ")) ? QStringLiteral("they stay") : QStringLiteral("it stays"),
+                     kept.contains(QStringLiteral(" and ")) ? QStringLiteral("them") : QStringLiteral("it")));
     return {};
 }
 
-// The export preview: the contacts not yet linked to an address-book card.
+// The export preview: the contacts not yet linked to an address-book card, and the linked ones changed here since
+// they last agreed with their cards.
 bool FillOutlookExportList(frmImportEvents& w, OutlookState& state)
 {
     state.rows.clear();
     for (const ol::Column& column : ol::columns())
         w.lvExport->addColumn(QString::fromLatin1(column.header), column.exportWidth);
     w.lvExport->addColumn(QString::fromLatin1(ol::idColumn().header), ol::idColumn().exportWidth);
-    auto db = common::db::open(data::appGlobals().ContactsDBPath);
-    if (db) {
-        platform::pim::PimStore store = common::OutlookStore(data::appGlobals().IniPath);
+    const data::AppGlobals& g = data::appGlobals();
+    auto db = common::db::open(g.ContactsDBPath);
+    platform::pim::PimStore store = common::OutlookStore(g.IniPath);
+    if (db)
         (void)ol::settleStoppedExport(store, *db);
-    }
-    auto rows = db ? ol::exportRows(*db) : dao::Result<QList<QStringList>>(db.error());
-    if (!rows) {
-        addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + rows.error().description);
+    auto preview = db ? ol::previewExport(store, *db, g.DateDisplay) : dao::Result<ol::ExportPreview>(db.error());
+    if (!preview) {
+        addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + preview.error().description);
         return true;
     }
-    fillRows(w, state, std::move(*rows));
+    // A namesake is offered to be linked to the card its person has, never written as a second card unasked.
+    if (!preview->namesakes.isEmpty()) {
+        constexpr qsizetype kNamesShown = 10;
+        QStringList names;
+        for (const ol::ExportNamesake& n : std::as_const(preview->namesakes)) {
+            if (names.size() < kNamesShown)
+                names << preview->rows.at(n.row).value(ol::kFileAsColumn).trimmed();
+        }
+        if (preview->namesakes.size() > kNamesShown)
+            names << QStringLiteral("and %1 more").arg(preview->namesakes.size() - kNamesShown);
+        const QString question =
+            QStringLiteral("The address book folder already holds a card of these people, one no contact is linked "
+                           "to:\r\n\r\n") +
+            names.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\n\r\nLink these contacts to those cards instead of writing a second card? The next "
+                           "import then asks about every field the two hold differently.");
+        if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes) {
+            QList<std::pair<qint64, ol::ExportNamesake>> pairs;
+            for (const ol::ExportNamesake& n : std::as_const(preview->namesakes))
+                pairs << std::pair(preview->rows.at(n.row).value(ol::kIdColumn).toLongLong(), n);
+            if (const dao::Status linked = ol::linkNamesakes(*db, pairs); !linked) {
+                updateError(linked.error().description);
+            } else {
+                addInfo(w.lblInfo,
+                        QStringLiteral("%1 linked to the card of %2 person in the address book folder.")
+                            .arg(counted(pairs.size(), QStringLiteral("contact"), QStringLiteral("contacts")),
+                                 pairs.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+                QList<qsizetype> gone;
+                for (const ol::ExportNamesake& n : std::as_const(preview->namesakes))
+                    gone << n.row;
+                std::sort(gone.rbegin(), gone.rend());
+                for (const qsizetype row : gone)
+                    preview->rows.removeAt(row);
+                QList<qsizetype> changed;
+                for (const qsizetype row : std::as_const(preview->changedHere))
+                    changed << row -
+                                   std::count_if(gone.cbegin(), gone.cend(), [row](qsizetype at) { return at < row; });
+                preview->changedHere = changed;
+                preview->namesakes.clear();
+            }
+        }
+    }
+    const QList<ol::ExportNamesake> namesakes = preview->namesakes;
+    const qsizetype changedHere = preview->changedHere.size();
+    const QString notCarried = preview->notCarried.listed(QStringLiteral("contact"), QStringLiteral("contacts"));
+    fillRows(w, state, std::move(preview->rows));
+    if (!namesakes.isEmpty()) {
+        for (const ol::ExportNamesake& n : namesakes)
+            w.lvExport->setChecked(n.row + 1, false);
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 a person whose card the address book folder already holds and %2 left "
+                               "unticked (tick %3 to write a second card).")
+                    .arg(counted(namesakes.size(), QStringLiteral("contact names"), QStringLiteral("contacts name")),
+                         isAre(namesakes.size()),
+                         namesakes.size() == 1 ? QStringLiteral("it") : QStringLiteral("one")));
+    }
+    if (changedHere > 0)
+        addInfo(w.lblInfo, QStringLiteral("%1 changed here since %2 card was last written: the export writes the "
+                                          "change into %2 card.")
+                               .arg(counted(changedHere, QStringLiteral("linked contact was"),
+                                            QStringLiteral("linked contacts were")),
+                                    changedHere == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+    if (!notCarried.isEmpty())
+        addInfo(w.lblInfo,
+                QStringLiteral("A card cannot carry %1: %2 only in the contact book.")
+                    .arg(notCarried, notCarried.contains(QStringLiteral(" and ")) ? QStringLiteral("they stay")
+                                                                                  : QStringLiteral("it stays")));
     w.lvExport->setVisible(true);
     w.chkRecords->setVisible(true);
     w.cmdOutlook->setVisible(true);
@@ -262,6 +341,18 @@ QString ExportContactsToOutlook(frmImportEvents& w, OutlookState& state)
         updateError(QStringLiteral("The address book folder is not set up, or cannot be read."));
         return {};
     }
+    const QList<ol::ListRow> rows = listRows(w, state);
+    // The linked contacts changed here: their changes go into their own cards first, each into its own file.
+    QList<qint64> linked;
+    for (const ol::ListRow& row : rows) {
+        if (row.checked && !row.cells.value(ol::kExportLinkCell).isEmpty())
+            linked << row.cells.value(ol::kIdColumn).toLongLong();
+    }
+    const common::LinkedCardsWritten carried = common::RewriteLinkedCards(g.IniPath, g.ContactsDBPath, linked);
+    if (!carried.error.isEmpty()) {
+        updateError(carried.error);
+        return {};
+    }
     auto db = common::db::open(g.ContactsDBPath);
     if (!db) {
         updateError(db.error().description);
@@ -269,12 +360,12 @@ QString ExportContactsToOutlook(frmImportEvents& w, OutlookState& state)
     }
     const common::BusyProgressScope busy(w.busy());
     const ol::ContactExport result =
-        ol::exportContacts(store, *db, listRows(w, state), g.DateDisplay, g.ShortDateFormat, progressOf(w));
+        ol::exportContacts(store, *db, rows, g.DateDisplay, g.ShortDateFormat, progressOf(w));
     if (!result.error.isEmpty()) {
         updateError(result.error);
         return {};
     }
-    w.tellWritten(result.linked, QStringLiteral("contact"), QStringLiteral("contacts"),
+    w.tellWritten(result.linked + carried.written, QStringLiteral("contact"), QStringLiteral("contacts"),
                   {store.folderPath(platform::pim::DefaultFolder::Contacts)});
     if (g.PlaySound)
         (void)common::PlayAlertSound(5);

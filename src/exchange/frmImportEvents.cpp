@@ -49,12 +49,12 @@ namespace {
 // What the address-book categories do, in place of the old program's note on the mail program's security.
 const QString kContactsImportNote = QStringLiteral(
     "The contacts are read from the address book folder set in Setup. Contacts appearing in the list are either NEW "
-    "contacts created in your address book or amended existing ones. A card's notes (BODY) are shown in the list, not "
-    "imported.");
+    "contacts created in your address book or amended existing ones. A card's notes come into the contact's notes "
+    "box; of a contact already linked to its card, only what the card changed comes in.");
 const QString kContactsExportNote =
-    QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
-                   "is written there as a card. A contact's notes (BODY) go into its card too, where any program, "
-                   "phone or server reading the folder can see them.");
+    QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup, and linked ones "
+                   "changed here; each one ticked is written there as a card. A contact's notes box and picture go "
+                   "into its card too, where any program, phone or server reading the folder can see them.");
 const QString kTasksNote = QStringLiteral("The tasks are read from the Tasks folder of the address book folder set in "
                                           "Setup; each one ticked becomes a to-do item.");
 const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "

@@ -5,12 +5,12 @@
 #include "mainwindow/DetailsText.h"
 #include "mainwindow/FactTexts.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -389,11 +389,8 @@ void DetailsPanel::ShowPicture(const QString& file)
     const QSize shown = detailsPictureSize(common::pictureSizeTwips(trimmed, *this), toTwips(height()));
     if (shown.isEmpty())
         return;
-    QImageReader reader(trimmed);
-    reader.setAutoTransform(true);
     // Decoded straight to the shown size, so a large photograph is never held in full.
-    reader.setScaledSize(QSize(toPixels(shown.width()), toPixels(shown.height())));
-    const QImage picture = reader.read();
+    const QImage picture = platform::readPicture(trimmed, QSize(toPixels(shown.width()), toPixels(shown.height())));
     if (picture.isNull())
         return;
     m_picImage->setPixmap(QPixmap::fromImage(picture));

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 #include <malloc.h>
 
 using mainwindow::DueGrid;
@@ -373,8 +374,7 @@ mainwindow::RowMarkContext DueGrids::markContext() const
             m_globals.QueriedEnd};
 }
 
-void DueGrids::commitPendingEdits() const
+bool DueGrids::commitPendingEdits() const
 {
-    for (common::DataGrid* grid : m_grids)
-        grid->commitPendingEdit();
+    return std::ranges::all_of(m_grids, [](common::DataGrid* grid) { return grid->commitPendingEdit(); });
 }

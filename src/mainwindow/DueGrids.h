@@ -27,8 +27,9 @@ public:
     [[nodiscard]] common::DataGrid* APPOINTMENTSGRID() const { return m_grids[0]; }
     [[nodiscard]] common::DataGrid* BILLSGRID() const { return m_grids[1]; }
     [[nodiscard]] common::DataGrid* EVENTSGRID() const { return m_grids[2]; }
-    // Writes a cell being typed in, in whichever grid, before a command reloads or rearranges the grids.
-    void commitPendingEdits() const;
+    // Writes a cell being typed in, in whichever grid, before a command reloads or rearranges the grids. False when
+    // the cell refuses its text: it stays in the cell, said, and the command waits.
+    [[nodiscard]] bool commitPendingEdits() const;
 
     // The column set-up of every grid: columns, style sets in the grid font, row height (twips).
     void setUpColumns(const QFont& gridFont, int rowHeightTwips = 270);

@@ -171,9 +171,21 @@ void SubjectGrid::applyViewLook(const SubjectView* view, int rowHeightTwips)
     model.restyle();
 }
 
+namespace {
+
+// A cell that refuses its text holds back a reading of the list: the text stays in its cell, said.
+dao::Status keptCell()
+{
+    return common::db::error(dao::Err::InvalidOperation, QStringLiteral("SubjectGrid"),
+                             QStringLiteral("A cell holds a text it cannot take."));
+}
+
+} // namespace
+
 dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& query, int rowHeightTwips)
 {
-    m_grid->commitPendingEdit();
+    if (!m_grid->commitPendingEdit())
+        return keptCell();
     m_view = &view;
     m_pointerRow = -1;
     mainwindow::SubjectFormats formats;
@@ -243,7 +255,8 @@ dao::Status SubjectGrid::rebind(const data::SqlQuery& query)
 {
     if (!m_view)
         return {};
-    m_grid->commitPendingEdit();
+    if (!m_grid->commitPendingEdit())
+        return keptCell();
     common::GridSource source = m_grid->model().source();
     source.query = query;
     // With the key in force now: the vault's window may have been given a new admin password meanwhile.
@@ -254,14 +267,16 @@ dao::Status SubjectGrid::rebind(const data::SqlQuery& query)
     return bound;
 }
 
-void SubjectGrid::unbind()
+bool SubjectGrid::unbind()
 {
-    m_grid->commitPendingEdit();
+    if (!m_grid->commitPendingEdit())
+        return false;
     m_view = nullptr;
     m_pointerRow = -1;
     m_grid->setColumns({});
     applyViewLook(nullptr, 0);
     (void)m_grid->model().setSource({});
+    return true;
 }
 
 qint64 SubjectGrid::currentId() const
@@ -365,8 +380,9 @@ void SubjectGrid::showShoppingCaption()
 
 void SubjectGrid::ClearShoppingChecks()
 {
+    if (!m_grid->commitPendingEdit())
+        return;
     m_clearingPicks = true;
-    m_grid->commitPendingEdit();
     auto database = common::db::open(m_globals.DataPath);
     dao::Status cleared = database ? mainwindow::clearShoppingPicks(*database) : database.status();
     if (cleared.ok())
@@ -430,7 +446,8 @@ bool SubjectGrid::editorKey(int column, QKeyEvent& event)
 
 void SubjectGrid::headingClicked(int column)
 {
-    m_grid->commitPendingEdit();
+    if (!m_grid->commitPendingEdit())
+        return;
     const QString code = sectionCode();
     if (!m_view || code == u"C" || (code == u"N" && column == 3))
         return;

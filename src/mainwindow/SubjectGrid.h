@@ -31,10 +31,12 @@ public:
     // Sets the view up (caption, style, row height, permissions, columns) and reads its rows from `query` on the
     // view's file. The grid keeps the view's layout also when the file cannot be read.
     dao::Status bind(const mainwindow::SubjectView& view, const data::SqlQuery& query, int rowHeightTwips);
-    // Reads the bound query again (after a record form closed, or a messages list was chosen).
+    // Reads the bound query again (after a record form closed, or a messages list was chosen). Neither reads while a
+    // cell refuses the text typed into it: the text stays, said, and an error is given back.
     dao::Status rebind(const data::SqlQuery& query);
-    // No view: the grid is empty and gets the common settings.
-    void unbind();
+    // No view: the grid is empty and gets the common settings. False, and nothing changed, when a cell refuses
+    // the text typed into it.
+    [[nodiscard]] bool unbind();
     [[nodiscard]] const mainwindow::SubjectView* view() const { return m_view; }
 
     // The ID of the current row; 0 for none (the add row, an empty grid).

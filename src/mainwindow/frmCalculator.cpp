@@ -9,11 +9,11 @@
 #include "mainwindow/frmCalculatorConversion.h"
 #include "platform/AppHome.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -299,11 +299,8 @@ QString frmCalculator::showPicture(const QString& file, const QRect& area)
     if (!usablePictureFile(path)) {
         return path; // an empty box holds the place
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize fitted = picture::fittedPictureSize(reader.size(), box);
-    reader.setScaledSize(fitted);
-    const QImage image = reader.read();
+    const QSize fitted = picture::fittedPictureSize(platform::pictureSize(path), box);
+    const QImage image = platform::readPicture(path, fitted);
     if (image.isNull()) {
         return path;
     }

@@ -328,6 +328,7 @@ private:
     [[nodiscard]] common::RecordFormContext recordFormContext();
     void AddBlankRecord();
     void openRecordForm(bool blank);
+    bool tellBookProblem(); // says why the book in view takes no record, if it does not
     [[nodiscard]] bool recordStillThere(const mainwindow::SubjectView& view, qint64 id) const;
     // Reads the record-book grid again from its BookQuery and stands on CurrentRecordID.
     void reloadSubjects();

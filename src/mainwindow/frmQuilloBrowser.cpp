@@ -130,6 +130,9 @@ void frmQuillo::DisplayCategory(const QString& category)
     // The private books need the admin password's grant, except when shown again after a tool window.
     if ((category == u"Passwords" || category == u"Journal") && !m_globals.AdminAccessGranted && !m_redisplaying)
         return;
+    // The lists are read again: a text a cell refuses holds the switch back, said, and stays in its cell.
+    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit())
+        return;
     {
         QScopedValueRollback<bool> busy(m_displaying, true);
         displayCategory(category);
@@ -197,7 +200,9 @@ void frmQuillo::displayCategory(const QString& category)
         setMenuEnabled(entry, false);
     if (QAction* outlook = menuAction(QStringLiteral("mnuTasksToOutlook")))
         outlook->setVisible(false);
-    m_subjects->unbind();
+    // Nothing can be typed since the switch began: the cells were written before it.
+    if (!m_subjects->unbind())
+        return;
 
     if (category != u"Expenses" && category != u"Income")
         m_globals.LastCategory = category;
@@ -390,8 +395,8 @@ void frmQuillo::protectedFilesPreparing(bool preparing)
 
 void frmQuillo::categoryClicked(int index)
 {
-    m_grids->commitPendingEdits();
-    m_subjects->grid().commitPendingEdit();
+    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit())
+        return;
     unmarkCategoryButtons();
     UpdateRowHeight();
     if ((index == 4 || index == 17) && m_protectedFilesPreparing) {
@@ -448,7 +453,7 @@ void frmQuillo::showMissingContactsNote()
 void frmQuillo::mnuMessages_Click(mainwindow::MessageList list)
 {
     m_globals.BookQuery[QStringLiteral("M")] = mainwindow::messagesQuery(list, m_globals.UserName);
-    if (m_globals.SectionCode == u"M")
+    if (m_globals.SectionCode == u"M" && m_subjects->grid().commitPendingEdit())
         (void)m_subjects->rebind(m_globals.BookQuery[QStringLiteral("M")]);
 }
 
@@ -539,16 +544,21 @@ void frmQuillo::listReadFailed(const dao::Error& error)
         RedisplayCategory();
 }
 
+bool frmQuillo::tellBookProblem()
+{
+    if (m_bookFileProblem.isEmpty() || m_bookFileProblemCode != m_globals.SectionCode)
+        return false;
+    dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    return true;
+}
+
 void frmQuillo::openRecordForm(bool blank)
 {
-    if (m_displaying)
+    if (m_displaying || tellBookProblem())
         return;
-    if (!m_bookFileProblem.isEmpty() && m_bookFileProblemCode == m_globals.SectionCode) {
-        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+    if (!m_subjects->grid().commitPendingEdit())
         return;
-    }
     QScopedValueRollback<bool> busy(m_displaying, true);
-    m_subjects->grid().commitPendingEdit();
     const bool messagesWere = m_timerMessages->isActive();
     const bool clockWas = m_timer2->isActive();
     m_timerMessages->stop();
@@ -596,7 +606,8 @@ bool frmQuillo::recordStillThere(const SubjectView& view, qint64 id) const
 
 void frmQuillo::panEditS_Click()
 {
-    m_subjects->grid().commitPendingEdit();
+    if (!m_subjects->grid().commitPendingEdit())
+        return;
     if (m_panEditS->text() == u"Edit") {
         ShowEdit();
         return;
@@ -619,7 +630,11 @@ void frmQuillo::txtSearch_Enter()
 
 void frmQuillo::panNew_Click()
 {
-    m_subjects->grid().commitPendingEdit();
+    if (!m_subjects->grid().commitPendingEdit())
+        return;
+    // A book that cannot take a record says so before anything is asked.
+    if (tellBookProblem())
+        return;
     if (dialogs::message(QStringLiteral("Create a New Blank Record?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes)
         AddBlankRecord();
@@ -635,12 +650,16 @@ void frmQuillo::reloadSubjects()
     const SubjectView* view = m_subjects->view();
     if (!view || view->code != m_globals.SectionCode)
         return;
+    // A text a cell refuses holds the reading back, said, and stays in its cell.
+    if (!m_subjects->grid().commitPendingEdit())
+        return;
     const auto query = m_globals.BookQuery.find(view->code);
     const data::SqlQuery& bookQuery = query != m_globals.BookQuery.end() ? query->second : view->query;
     dao::Status bound = m_subjects->rebind(bookQuery);
     if (!bound.ok() && common::fileLinked(bound.error())) {
-        dialogs::message(common::linkedFileText(m_globals.databasePath(view->file), bound.error()),
-                         dialogs::Icon::Exclamation);
+        m_bookFileProblem = common::linkedFileText(m_globals.databasePath(view->file), bound.error());
+        m_bookFileProblemCode = view->code;
+        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
         return;
     }
     if (!bound.ok() && (view->code == u"W" || view->code == u"J")) {

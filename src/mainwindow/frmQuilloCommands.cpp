@@ -125,8 +125,8 @@ void frmQuillo::DisableButtons(int count, bool enabled)
 void frmQuillo::runCommand(Command command)
 {
     // A command may reload or rearrange the grids: what the user is typing is stored first.
-    m_grids->commitPendingEdits();
-    m_subjects->grid().commitPendingEdit();
+    if (!m_grids->commitPendingEdits() || !m_subjects->grid().commitPendingEdit())
+        return;
     if (const std::optional<PeriodChoice> choice = periodOf(command)) {
         mnuPeriod_Click(*choice);
         return;

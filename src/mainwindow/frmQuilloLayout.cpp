@@ -251,8 +251,8 @@ void frmQuillo::buildGridPanels()
                                                           &frmQuillo::EditEvent};
     for (std::size_t i = 0; i < m_panEdit.size(); ++i) {
         connect(m_panEdit[i], &common::ClickablePanel::clicked, this, [this, editor = editors[i]] {
-            m_grids->commitPendingEdits();
-            (this->*editor)();
+            if (m_grids->commitPendingEdits())
+                (this->*editor)();
         });
     }
     m_panEditS = panel("panEditS", "Edit", " Add a New Record or Edit an Existing One ");

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <mutex>
 
 namespace platform {
 
@@ -11,6 +12,22 @@ namespace {
 
 // A picture's head tells its size; a few hundred kilobytes hold it even after a camera's notes.
 constexpr qint64 kPictureHeadBytes = 512 * 1024;
+
+std::mutex g_tellerLock;
+UnreadPictureTeller g_teller;
+
+void tellUnread(const QString& path, const HomeFileRead& read)
+{
+    UnreadPictureTeller teller;
+    {
+        const std::lock_guard lock(g_tellerLock);
+        teller = g_teller;
+    }
+    if (teller)
+        teller(path, read.whyNot());
+    else
+        qWarning("The picture %s was not read: %s", qUtf8Printable(path), qUtf8Printable(read.whyNot()));
+}
 
 QImage decoded(QByteArray bytes, QSize scaledTo, QString* reason)
 {
@@ -32,6 +49,8 @@ QImage readPicture(const QString& path, QSize scaledTo, QString* reason)
 {
     HomeFileRead read = readAppHomeFile(path, kMostPictureBytes);
     if (!read.ok()) {
+        if (read.state != HomeFileState::Missing)
+            tellUnread(path, read);
         if (reason)
             *reason = read.whyNot();
         return {};
@@ -42,8 +61,11 @@ QImage readPicture(const QString& path, QSize scaledTo, QString* reason)
 QSize pictureSize(const QString& path)
 {
     HomeFileRead head = readAppHomeFile(path, kPictureHeadBytes);
-    if (!head.ok() && head.state != HomeFileState::TooLarge)
+    if (!head.ok() && head.state != HomeFileState::TooLarge) {
+        if (head.state != HomeFileState::Missing)
+            tellUnread(path, head);
         return {};
+    }
     QBuffer buffer(&head.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -52,6 +74,13 @@ QSize pictureSize(const QString& path)
     if (!size.isValid() && head.state == HomeFileState::TooLarge)
         size = readPicture(path).size(); // a head past the usual: the whole picture tells
     return size;
+}
+
+UnreadPictureTeller setUnreadPictureTeller(UnreadPictureTeller teller)
+{
+    const std::lock_guard lock(g_tellerLock);
+    std::swap(g_teller, teller);
+    return teller;
 }
 
 } // namespace platform

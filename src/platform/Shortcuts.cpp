@@ -1,5 +1,7 @@
 #include "platform/Shortcuts.h"
 
+#include "platform/AppHomeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,10 +57,11 @@ QString quotedArgument(const QString& argument)
 // The Exec line's value of a launcher file, as written; empty when it has none.
 QString execLine(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+    // A launcher's folder is the user's to write: a pipe or a device at its name is not read.
+    const HomeFileRead file = readAppHomeFile(path, 64 * 1024);
+    if (!file.ok())
         return {};
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : file.bytes.split('\n')) {
         if (line.startsWith("Exec="))
             return QString::fromUtf8(line.mid(5)).trimmed();
     }

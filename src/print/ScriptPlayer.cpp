@@ -1,10 +1,10 @@
 #include "print/ScriptPlayer.h"
 
+#include "platform/PictureFile.h"
 #include "print/ImageDevice.h"
 #include "print/PrintScript.h"
 #include "print/ScriptNumbers.h"
 
-#include <QImageReader>
 #include <cmath>
 
 namespace printing {
@@ -140,9 +140,7 @@ const QImage& ScriptPlayer::picture(const QString& file)
 {
     auto found = m_pictures.find(file);
     if (found == m_pictures.end()) {
-        QImageReader reader(file);
-        reader.setAutoTransform(true);
-        found = m_pictures.emplace(file, reader.read()).first;
+        found = m_pictures.emplace(file, platform::readPicture(file)).first;
     }
     return found->second;
 }

@@ -554,7 +554,8 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCance
     appendHeader(*api, rawHeaders, "To: " + headerAddress(*recipient));
     appendHeader(*api, rawHeaders, "Reply-To: " + headerAddress(*sender));
     appendHeader(*api, rawHeaders, "Subject: " + encodedSubject(mail.subject));
-    appendHeader(*api, rawHeaders, "X-Priority: 1");
+    if (mail.highPriority)
+        appendHeader(*api, rawHeaders, "X-Priority: 1");
     appendHeader(*api, rawHeaders,
                  "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@zeltoplan>");
     const std::unique_ptr<curl_slist, CurlDeleter> headers(rawHeaders, deleter);

@@ -40,6 +40,8 @@ struct MailContent
     // A file of the authorities' certificates trusted in place of the system's list (a test's own authority);
     // empty: the system's list.
     QString authorities{};
+    // Sent with "X-Priority: 1": only a mail whose Part asks for a priority (the page mail-out) is marked so.
+    bool highPriority = false;
 };
 
 // Mail servers refuse larger mail; the attachments together, as the mail carries them (base64), may not exceed this.
@@ -128,7 +130,7 @@ struct MailSent
 [[nodiscard]] MailTls tlsFor(const QString& serverUrl);
 
 // Sends the mail over SMTP: TLS first (SMTPS or STARTTLS), required for any server not on this computer.
-// `tls` overrides what the server's address requires. Reply-To is the sender; the mail has priority 1. The
+// `tls` overrides what the server's address requires. Reply-To is the sender; X-Priority 1 only when asked. The
 // server's certificate must be signed by a trusted authority for the server's name; only one that is not may carry
 // the accepted key instead (TLS is then required). A certificate that is neither is fetched without sending anything
 // and returned for the user to see. Attachments are read from their files as the mail goes; together they may not

@@ -4,6 +4,7 @@
 #include "common/DisplayDate.h"
 #include "common/SaveConflict.h"
 #include "contacts/frmContacts.h"
+#include "data/CardLinks.h"
 #include "data/DatabaseRegister.h"
 #include "data/FieldMerge.h"
 #include "data/SchemaLinks.h"
@@ -1362,6 +1363,26 @@ private:
         return asHeld(0);
     }
 
+    // A card link brought from the stand-in brings the card's file and the state the contact and the card last
+    // agreed on there, so the next import in the family's files finds only what changed since. Empty, or what went
+    // wrong.
+    QString bringCardLink(const Moved& m, dao::Database& into, const QVariant& familyKey)
+    {
+        dao::Database* standIn = m_files.database(m.kind);
+        const TableRows* mine = m_files.rows(m.kind, text(m.table->name));
+        const QString counter = counterOf(*m.table);
+        if (!standIn || !mine || counter.isEmpty())
+            return {};
+        const auto read = data::readCardLink(*standIn, valueOf(*mine, m.index, counter).toLongLong());
+        if (!read)
+            return QStringLiteral("CardLinks: %1").arg(read.error().description);
+        if (!*read)
+            return {}; // the stand-in kept none: the next import asks where the two differ
+        if (const dao::Status stored = data::storeCardLink(into, familyKey.toLongLong(), **read); !stored)
+            return QStringLiteral("CardLinks: %1").arg(stored.error().description);
+        return {};
+    }
+
     // Deletes the family's row a row deleted on the stand-in was, with the rows that belong to it.
     std::optional<QString> deleteStep(const Step& step)
     {
@@ -1472,6 +1493,12 @@ private:
                         params);
                     !done)
                     return QStringLiteral("%1: %2").arg(table, done.error().description);
+            if (const data::UserLink* card = userLinkOf(m.kind, *m.table);
+                card && step.write.contains(text(card->field))) {
+                if (const QString failed = bringCardLink(m, into, valueOf(*theirs, familyIndex, counter));
+                    !failed.isEmpty())
+                    return failed;
+            }
             noteKeys(m, theirs->values[familyIndex], theirs->fields);
             if (const dao::Status noted = noteBrought(into, m, step.familyRow, QStringLiteral("brought")); !noted)
                 return QStringLiteral("%1: %2").arg(table, noted.error().description);
@@ -1535,6 +1562,11 @@ private:
         const qint64 added = into.lastInsertRowId();
         if (const int c = mine->fieldIndex(counter); c >= 0)
             values[c] = added;
+        if (const data::UserLink* card = userLinkOf(m.kind, *m.table);
+            card && !derived.contains(text(card->field).toUpper()) && !linkOf(mine->map(m.index), *card).isEmpty()) {
+            if (const QString failed = bringCardLink(m, into, added); !failed.isEmpty())
+                return failed;
+        }
         comeWhole(m);
         for (const auto& [f, link] : selfLinks) {
             values[f] = values[mine->fieldIndex(text(link->targetField))];

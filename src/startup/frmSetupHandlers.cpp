@@ -8,6 +8,7 @@
 #include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "platform/Launcher.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/pim/PimStore.h"
 #include "startup/SetupWidgets.h"
@@ -252,7 +253,7 @@ void frmSetup::ShowPic()
         return;
     }
     lblNoImage->hide();
-    const QPixmap picture(path);
+    const QPixmap picture = QPixmap::fromImage(platform::readPicture(path));
     if (picture.isNull())
         picImage->setText(QStringLiteral("(picture not found)"));
     else

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/UnreadPictures.h"
 #include "platform/ui/WindowRaise.h"
 #include "print/ui/frmPreview.h"
 #include "startup/ProgramStart.h"
@@ -39,7 +40,8 @@ int main(int argc, char* argv[])
     // The menu entry's name: desktops match the windows to it (its icon in the task bar, one group).
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltoplan"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoplan")));
-    const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const dialogs::WidgetDialogs dialogsShown;          // message boxes and choosers of this program are real windows
+    const platform::UnreadPictureNotice unreadPictures; // a picture planted as a pipe or a device is said, not read
     const platform::PasteGuard pasteGuard;
     printing::installPreviewWindow();
     startup::installReportMenu();

@@ -3,6 +3,7 @@
 #include "common/PictureLimit.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -19,7 +20,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,9 +41,7 @@ constexpr qint64 kMostCardPictureBytes = 64 * 1024;
 
 QImage readPicture(const QString& path)
 {
-    QImageReader reader(path.trimmed());
-    reader.setAutoTransform(true);
-    return reader.read();
+    return platform::readPicture(path.trimmed());
 }
 
 // The enlarged picture; a click closes it.

@@ -4,6 +4,7 @@
 #include "common/ProgramVersion.h"
 #include "common/RichTextMenu.h"
 #include "platform/DesktopNotification.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/ui/StatusNotifierItem.h"
@@ -461,7 +462,7 @@ std::unique_ptr<QMenu> frmSticky::formatMenu(QTextEdit& box)
 void frmSticky::LoadThePic(const QString& fileName)
 {
     const QString path = m_context.file(fileName);
-    const QImage image(path);
+    const QImage image = platform::readPicture(path);
     if (image.isNull())
         return;
     // The stamp goes straight into the text; the user's clipboard is left alone.

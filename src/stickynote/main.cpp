@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/UnreadPictures.h"
 #include "print/ui/PrintDialog.h"
 #include "stickynote/frmSticky.h"
 
@@ -26,7 +27,8 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltonote"))); // the tray icon's too
     // The note lives on with its tray icon while its other windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
-    const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const dialogs::WidgetDialogs dialogsShown;          // message boxes and choosers of this program are real windows
+    const platform::UnreadPictureNotice unreadPictures; // a picture planted as a pipe or a device is said, not read
     const platform::PasteGuard pasteGuard;
     printing::installPrintDialog();
     const QString home = platform::appHome();

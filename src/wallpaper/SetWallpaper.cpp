@@ -4,13 +4,13 @@
 #include "common/SettingsKeys.h"
 #include "platform/AppHome.h"
 #include "platform/HomeFiles.h"
+#include "platform/PictureFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/WallpaperSetter.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace wallpaper {
 
@@ -24,9 +24,7 @@ SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, 
 {
     if (!QFileInfo(picture).isFile())
         return SetOutcome::Missing;
-    QImageReader reader(picture);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = platform::readPicture(picture);
     if (image.isNull())
         return SetOutcome::Unreadable;
     const QString bitmap = QDir(programFolder).filePath(QStringLiteral("WallChang.bmp"));

@@ -1,9 +1,9 @@
 #include "wallpaper/frmLargerPicture.h"
 
 #include "common/PictureLimit.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -22,9 +22,7 @@ frmLargerPicture::frmLargerPicture(QWidget* parent)
 
 void frmLargerPicture::ShowPicture(const QString& path)
 {
-    QImageReader reader(path.trimmed());
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = platform::readPicture(path.trimmed());
     if (image.isNull())
         return;
     const QSize ownTwips = platform::pixelsToTwips(image.size(), screen());

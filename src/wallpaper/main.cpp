@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/UnreadPictures.h"
 #include "platform/ui/WindowRaise.h"
 #include "wallpaper/SetWallpaper.h"
 #include "wallpaper/frmWallpaper.h"
@@ -20,7 +21,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Zeltoscene"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltoscene"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoscene")));
-    const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const dialogs::WidgetDialogs dialogsShown;          // message boxes and choosers of this program are real windows
+    const platform::UnreadPictureNotice unreadPictures; // a picture planted as a pipe or a device is said, not read
     const platform::PasteGuard pasteGuard;
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))

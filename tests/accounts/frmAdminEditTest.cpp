@@ -109,6 +109,54 @@ TEST_F(frmAdminEditTest, CellsAreRenamedAndAValueTheFieldRefusesIsNotStored)
     EXPECT_TRUE(rows(m_accounts, QStringLiteral("SELECT * FROM [Accounts] WHERE [Name]=?"), {old}).isEmpty());
 }
 
+// A number typed into any table's cell is kept as typed or refused in words, nothing stored: a cheque number keeps no
+// leading zeros, a whole-number field no fraction, an amount no fifth place.
+TEST_F(frmAdminEditTest, ANumberCellKeepsWhatWasTypedOrRefusesItInWords)
+{
+    const qint64 bill = insert(m_accounts, QStringLiteral("Bill"), {{"Vendor", "Stadtwerke"}, {"ChequeNumber", 4711}});
+    accounts::frmAdminEdit w;
+    w.Image1_DblClick();
+    w.cboTables->setCurrentText(QStringLiteral("Bill"));
+    w.cboTables_Click();
+    common::RecordsetModel& model = w.grdEdit->model();
+    ASSERT_EQ(model.recordCount(), 1);
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        const char* said; // the start of the refusal; nullptr when stored
+        double stored;    // what the field holds afterwards
+    } cases[] = {
+        {"ChequeNumber", "004712", "The cheque number \"004712\" would be kept as 4712", 4711},
+        {"ChequeNumber", "12abc", "\"12abc\" is not a number.", 4711},
+        {"ChequeNumber", "1234567890123456", "\"1234567890123456\" has more digits than \"ChequeNumber\" keeps", 4711},
+        {"ChequeNumber", "4712", nullptr, 4712},
+        {"Type", "12.5", "\"12.5\" would be kept in \"Type\" as 12: it holds whole numbers only.", 0},
+        {"Type", "3", nullptr, 3},
+        {"Amount", "0.12345", "\"0.12345\" would be kept in \"Amount\" as 0.1234", 0},
+        {"Amount", "1,299.50", nullptr, 1299.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int column = model.columnOfField(QString::fromLatin1(c.field));
+        ASSERT_GE(column, 0);
+        testsupport::ScriptedAnswers script;
+        if (c.said)
+            script.answer(dialogs::Answer::OK);
+        EXPECT_EQ(model.setData(model.index(0, column), QString::fromLatin1(c.typed)), !c.said);
+        if (c.said) {
+            EXPECT_TRUE(script.lastMessage().startsWith(QString::fromLatin1(c.said)))
+                << script.lastMessage().toStdString();
+        }
+        const QVariantList stored =
+            rows(m_accounts, QStringLiteral("SELECT [%1] AS V FROM [Bill] WHERE [ID]=?").arg(QLatin1String(c.field)),
+                 {bill})
+                .value(0)
+                .values();
+        EXPECT_DOUBLE_EQ(stored.value(0).toDouble(), c.stored);
+    }
+}
+
 TEST_F(frmAdminEditTest, AHeaderClickSortsAscendingEachTime)
 {
     accounts::frmAdminEdit w;

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -293,6 +294,39 @@ TEST_F(EntryBoxesTest, NumberAndMoneyBoxesOfTheBooksReadTheAccountsRule)
     }
 }
 
+// A number box keeps the number typed or refuses it in words, nothing of it stored: a whole-number field takes no
+// fraction. (The inventory's amounts show the money format once left, and store what they show.)
+TEST_F(EntryBoxesTest, ANumberBoxKeepsTheNumberTypedOrRefusesIt)
+{
+    testdb::insert(data::appGlobals().DataPath, "INVENTORY",
+                   {{"ITEM", "Fridge"}, {"COST", 5.0}, {"WARRANTYPERIOD", 6}});
+    books::frmInventory form;
+    const struct
+    {
+        const char* box;
+        const char* typed;
+        const char* said; // the start of the refusal; nullptr when stored
+        const char* sql;
+        double stored;
+    } cases[] = {
+        {"txtWarrantyPeriod", "1.5", "\"1.5\" would be kept in \"Warranty Period\" as 2: it holds whole numbers only.",
+         "SELECT [WARRANTYPERIOD] FROM [INVENTORY]", 6},
+        {"txtWarrantyPeriod", "24", nullptr, "SELECT [WARRANTYPERIOD] FROM [INVENTORY]", 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::ScriptedAnswers script;
+        if (c.said)
+            script.answer(dialogs::Answer::OK);
+        EXPECT_EQ(typeAndSave(form, c.box, QString::fromLatin1(c.typed)), !c.said);
+        if (c.said) {
+            EXPECT_TRUE(script.lastMessage().startsWith(QString::fromLatin1(c.said)))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_DOUBLE_EQ(stored(data::DatabaseFile::Main, QString::fromLatin1(c.sql)).toDouble(), c.stored);
+    }
+}
+
 // A weight the grid refuses leaves its editor open on the text typed, not the stored text joined to it; Escape
 // then gives the stored value back.
 TEST_F(EntryBoxesTest, ARefusedGridCellKeepsItsEditorOnTheTypedText)
@@ -421,7 +455,7 @@ TEST_F(BookEntriesTest, DoubleClickOnAGridsNewRecordLineStartsANewRow)
                 QApplication::processEvents();
                 EXPECT_TRUE(grid->isEditing());
                 typeKeys("Brot");
-                grid->commitPendingEdit();
+                ASSERT_TRUE(grid->commitPendingEdit());
                 EXPECT_EQ(columnTexts(*grid, column), QStringList({"Brot", "Milch kaufen", "Reifen wechseln"}));
             }
         });
@@ -639,10 +673,9 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
         EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(field).arg(stored.size()).toUtf8()))
             << note.toStdString();
         EXPECT_TRUE(note.contains(QFileInfo(path).fileName().toUtf8())) << note.toStdString();
-        EXPECT_FALSE(note.contains("xxx") || note.contains("Bank")) << "no value of the record is in the note";
+        EXPECT_FALSE(note.contains("xxx") || note.contains("Bank")) << "no value the record kept is in the note";
         if (code == QLatin1String("I")) {
-            EXPECT_TRUE(note.contains("a box's entry its field cannot take left as it was stored"))
-                << note.toStdString();
+            EXPECT_TRUE(note.contains("left as it was stored (typed: \"yesterday\")")) << note.toStdString();
             EXPECT_EQ(kept.first().value("DATEPURCHASED").toString(), "") << "as New stored it";
         }
         EXPECT_EQ(QFileInfo(common::keptAtStopPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
@@ -654,6 +687,66 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
     }
     RecordProperty("books", covered.join(u' ').toStdString());
     EXPECT_TRUE(covered.contains("W")) << covered.join(u' ').toStdString();
+}
+
+// The number and date boxes of a window, each given a text its field cannot take, distinct from the others'; what
+// each box then holds (its size may cut it), with the box's name. `keep`: the boxes hold it; else they are given back.
+QList<std::pair<QString, QString>> typeRefusedEntries(books::RecordBookForm& form, bool keep)
+{
+    QList<std::pair<QString, QString>> typed;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        // The record's own boxes: a picture set's are written with the set.
+        const common::FieldBinder* binder = common::FieldBinder::of(box);
+        const std::optional<common::EntryKind> kind =
+            binder && &binder->data() == &form.navigator() ? binder->entryOf(box) : std::nullopt;
+        if (!kind || !box->isEnabled() || box->isReadOnly())
+            continue;
+        const QString was = box->text();
+        const int n = 10 + int(typed.size());
+        box->setText(*kind == common::EntryKind::Date ? QStringLiteral("31/02/19%1").arg(n)
+                                                      : QStringLiteral("%1o").arg(n));
+        typed.append({box->objectName(), box->text()});
+        if (!keep)
+            box->setText(was);
+    }
+    return typed;
+}
+
+// Every number or date box of every book holding a text its field cannot take at a logout: the record keeps the
+// rest, and the note the next start tells keeps each box's label and what was typed, for the record of its table.
+TEST_F(BookEntriesTest, WhatABoxRefusesIsKeptInTheNoteOfALogoutInEveryBook)
+{
+    int boxes = 0;
+    for (const char* code : kEveryBook) {
+        SCOPED_TRACE(code);
+        QList<std::pair<QString, QString>> typed;
+        books::BookDef def;
+        testsupport::ScriptedAnswers script;
+        if (code == std::string_view("L"))
+            script.answer(dialogs::Answer::No); // the profile's example data
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            def = form.def();
+            typed = typeRefusedEntries(form, false);
+        });
+        if (typed.isEmpty())
+            continue;
+        boxes += int(typed.size());
+        QFile::remove(common::keptAtStopPath());
+        ASSERT_TRUE(endedAtLogout(QString::fromLatin1(code),
+                                  [](books::RecordBookForm& form) { (void)typeRefusedEntries(form, true); }));
+        const QString note = QString::fromUtf8(fileBytes(common::keptAtStopPath()));
+        for (const auto& [box, text] : typed) {
+            const QString line = QStringLiteral("left as it was stored (typed: \"%1\")").arg(text);
+            EXPECT_TRUE(note.contains(line))
+                << box.toStdString() << ": " << text.toStdString() << " not in " << note.toStdString();
+        }
+        // Each box is named by its label, in the line of its record's table.
+        const QRegularExpression named(QStringLiteral("([^,(]+) left as it was stored \\(typed: "));
+        for (auto m = named.globalMatch(note); m.hasNext();)
+            EXPECT_FALSE(m.next().captured(1).trimmed().isEmpty()) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral(" of %1 in ").arg(def.table))) << note.toStdString();
+    }
+    EXPECT_GE(boxes, 10);
 }
 
 // A weight typed into a new person's log keeps the person, as the window itself would: a kill afterwards does not

@@ -1,4 +1,5 @@
 #include "accounts/EntryFormParts.h"
+#include "accounts/frmAdminEdit.h"
 #include "accounts/frmEnterBill.h"
 #include "accounts/frmInvoicePayment.h"
 #include "accounts/frmPayBill.h"
@@ -32,6 +33,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -97,6 +99,30 @@ const QHash<QString, const char*> kWindowsNotOpenedHere = {
     {QStringLiteral("frmSetup"), "the setup dialog's tax rates, bound to number fields and so read by the rule; the "
                                  "start-up library is not linked here"},
 };
+
+// The source files that make a grid but are no window the walk opens, each with where their grids are checked.
+const QHash<QString, const char*> kGridsCheckedAsBuilt = {
+    {QStringLiteral("DueGrids"), "the main window's due grids, built here as the main window builds them"},
+    {QStringLiteral("SubjectGrid"), "the record-book browser's grid, built here for each view that is typed into"},
+    {QStringLiteral("RecordBookForm"), "the record books' detail grids, checked in each book the registry opens"},
+};
+
+// The names of the program's source files that make a grid (a window's own file is named as the window).
+QStringList filesMakingGrids()
+{
+    static const QRegularExpression made(QStringLiteral("new\\s+(common::)?DataGrid\\s*\\("));
+    QStringList files;
+    QDirIterator sources(testsupport::sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        if (file.fileName().contains(QLatin1String("/common/DataGrid")) || !file.open(QIODevice::ReadOnly))
+            continue;
+        if (made.match(QString::fromUtf8(file.readAll())).hasMatch())
+            files << QFileInfo(file.fileName()).completeBaseName();
+    }
+    return files;
+}
 
 // The classes of the program's headers that hold a one-line box named for an amount, by their names (a struct
 // that hands a window's boxes around is not a window).
@@ -206,6 +232,29 @@ protected:
             checkGrid(*grid, window + u'.' + grid->objectName(), seen);
     }
 
+    // The accounts table editor shows one table at a time: each of them, all listed once its picture is
+    // double-clicked. A cheque number keeps no leading zeros there, as in Pay Bill.
+    void checkEveryTable(accounts::frmAdminEdit& editor, const QString& window, QStringList& seen)
+    {
+        editor.Image1_DblClick();
+        for (int i = 0; i < editor.cboTables->count(); ++i) {
+            editor.cboTables->setCurrentIndex(i);
+            editor.cboTables_Click();
+            const QString where = window + u'.' + editor.CurrentTable();
+            checkGrid(*editor.grdEdit, where, seen);
+            common::RecordsetModel& model = editor.grdEdit->model();
+            const int cheque = model.columnOfField(QStringLiteral("ChequeNumber"));
+            if (cheque < 0)
+                continue;
+            SCOPED_TRACE(where.toStdString());
+            seen << where + QStringLiteral(".cheque");
+            QString why;
+            EXPECT_FALSE(model.typedValue(cheque, QStringLiteral("004712"), &why));
+            EXPECT_TRUE(why.contains(QLatin1String("would be kept as 4712"))) << why.toStdString();
+            EXPECT_EQ(model.typedValue(cheque, QStringLiteral("4712")).value_or(QVariant()).toDouble(), 4712.0);
+        }
+    }
+
     // Leaving a number box keeps the amount typed, in whatever form the box shows it, and leaves a text that is no
     // amount as it stands for the write to refuse: never some other number.
     static void checkBox(QLineEdit& box)
@@ -308,8 +357,10 @@ protected:
         for (int c = 0; c < model.columns().size(); ++c) {
             const common::GridColumn& column = model.columns().at(c);
             const dao::Field* field = table && !column.field.isEmpty() ? table->findField(column.field) : nullptr;
-            const bool number = (field && dao::isNumberType(field->type())) ||
-                                column.entry == common::EntryKind::Number || kMoneyField.match(column.field).hasMatch();
+            // A name says "amount" of a text field or an unbound column; a yes/no or date field is none.
+            const bool number =
+                (field && dao::isNumberType(field->type())) || column.entry == common::EntryKind::Number ||
+                ((!field || field->type() == dao::DataType::Text) && kMoneyField.match(column.field).hasMatch());
             const QString name = where + u'.' + column.field;
             if (!number || !column.visible || column.kind != common::GridColumnKind::Text || column.readOnly ||
                 kTextColumns.contains(name))
@@ -317,16 +368,28 @@ protected:
             SCOPED_TRACE(name.toStdString());
             seen << name;
             EXPECT_EQ(model.columnEntry(c), common::EntryKind::Number) << "a typed text that is no number is refused";
-            // What the cell takes it stores as the number the rule reads, never as 0 nor rounded nor cut. A number
-            // with more places than the field keeps, or beyond its range, may be refused instead.
+            // What the cell takes it stores as the number the rule reads, never as 0 nor rounded nor cut: a number
+            // its field would keep as another (a fraction in a whole-number field, a fifth place in an amount, more
+            // digits than a number keeps) is refused. A column over a text field may refuse what it cannot show.
             enum class Cell { Takes, TakesOrRefuses, Refuses };
-            const std::pair<const char*, Cell> typed[] = {{"1,299.00", Cell::Takes},
-                                                          {"(12.50)", Cell::Takes},
-                                                          {"0.12345", Cell::TakesOrRefuses},
-                                                          {"1000000000000000", Cell::TakesOrRefuses},
-                                                          {"12o", Cell::Refuses},
-                                                          {"2.499,00", Cell::Refuses}};
-            for (const auto& [text, cell] : typed) {
+            const dao::DataType type = field ? field->type() : dao::DataType::Text;
+            const bool keepsNumber = dao::isNumberType(type);
+            const bool whole =
+                type == dao::DataType::Byte || type == dao::DataType::Integer || type == dao::DataType::Long;
+            const bool money = type == dao::DataType::Currency;
+            const std::pair<const char*, Cell> typed[] = {
+                {"1,299.00", Cell::Takes},
+                {"(12.50)", whole ? Cell::Refuses : Cell::Takes},
+                {"12.5", whole ? Cell::Refuses : Cell::Takes},
+                {"0.12345", whole || money ? Cell::Refuses : Cell::TakesOrRefuses},
+                {"1000000000000000", Cell::TakesOrRefuses},
+                {"1234567890123456", keepsNumber ? Cell::Refuses : Cell::TakesOrRefuses},
+                {"12o", Cell::Refuses},
+                {"2.499,00", Cell::Refuses}};
+            for (auto [text, cell] : typed) {
+                // A column with a rule of its own (a cheque number's digits) may refuse more.
+                if (column.refuse && cell == Cell::Takes)
+                    cell = Cell::TakesOrRefuses;
                 const std::optional<QVariant> taken = model.typedValue(c, QString::fromLatin1(text));
                 if (!taken) {
                     EXPECT_NE(cell, Cell::Takes) << text << " was refused";
@@ -362,6 +425,8 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
             opened << code;
             checkWindow(form, code + u'/' + form.objectName(), seen);
             checkSave(form, code + u'/' + form.objectName(), saved);
+            if (auto* editor = qobject_cast<accounts::frmAdminEdit*>(&form))
+                checkEveryTable(*editor, code + u'/' + form.objectName(), seen);
         };
         (void)(*common::RecordForms::instance().registered(code))(context, 0);
     }
@@ -400,14 +465,28 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
             common::RecordForms::instance().unregisterForm(code);
     }
     // The windows of the household's money all opened, and their amounts were found.
-    for (const char* code : {"MV", "I", "O", "Q", "Z", "R", "EX", "IN", "Invoice"})
+    for (const char* code : {"MV", "I", "O", "Q", "Z", "R", "EX", "IN", "Invoice", "AdminEdit"})
         EXPECT_TRUE(opened.contains(QLatin1String(code))) << code;
-    for (const char* input :
-         {"MV/frmVehicle.txtCost", "MV/frmVehicle.txtSaleGST", "MV/frmVehicle.grdExpenses.PARTSCOST",
-          "MV/frmVehicle.grdExpenses.PST", "I/frmInventory.txtCost", "I/frmInventory.txtInsuredAmt",
-          "Q/frmSport.txtHandicap", "Q/frmSport.grdSport.SCORE", "O/frmHealth.grdWeight.VALUE",
-          "EX/frmEnterBill.txtAmount", "IN/frmIncome.txtDeductionAmt_9", "Invoice/frmInvoiceStd.txtLabourAmount",
-          "diary bill.txtAmount", "main window.BILLS.AMOUNT", "browser.H.LASTCOST", "browser.H.TOTAL"}) {
+    for (const char* input : {"MV/frmVehicle.txtCost",
+                              "MV/frmVehicle.txtSaleGST",
+                              "MV/frmVehicle.grdExpenses.PARTSCOST",
+                              "MV/frmVehicle.grdExpenses.PST",
+                              "I/frmInventory.txtCost",
+                              "I/frmInventory.txtInsuredAmt",
+                              "Q/frmSport.txtHandicap",
+                              "Q/frmSport.grdSport.SCORE",
+                              "O/frmHealth.grdWeight.VALUE",
+                              "EX/frmEnterBill.txtAmount",
+                              "IN/frmIncome.txtDeductionAmt_9",
+                              "Invoice/frmInvoiceStd.txtLabourAmount",
+                              "diary bill.txtAmount",
+                              "main window.BILLS.AMOUNT",
+                              "browser.H.LASTCOST",
+                              "browser.H.TOTAL",
+                              "AdminEdit/frmAdminEdit.Bill.ChequeNumber",
+                              "AdminEdit/frmAdminEdit.Bill.cheque",
+                              "AdminEdit/frmAdminEdit.Payments.cheque",
+                              "AdminEdit/frmAdminEdit.Bill.Type"}) {
         EXPECT_TRUE(seen.contains(QLatin1String(input)))
             << input << " was not found among " << seen.join(u' ').toStdString();
     }
@@ -445,6 +524,13 @@ TEST_F(MoneyRuleTest, WindowsThatAnotherWindowOpensReadTheRuleAndEveryWindowWith
     for (const QString& code : common::RecordForms::instance().formCodes()) {
         if (!before.contains(code))
             common::RecordForms::instance().unregisterForm(code);
+    }
+    // Every grid the program makes is in a window reached here, or built here as its window builds it.
+    const QStringList gridFiles = filesMakingGrids();
+    EXPECT_TRUE(gridFiles.contains(QStringLiteral("frmAdminEdit"))) << gridFiles.join(u' ').toStdString();
+    for (const QString& name : gridFiles) {
+        EXPECT_TRUE(m_reached.contains(name) || kGridsCheckedAsBuilt.contains(name))
+            << name.toStdString() << " makes a grid but no window of this test opened it: open it in the walk";
     }
     const QStringList classes = windowClassesWithAmountBoxes();
     EXPECT_TRUE(classes.contains(QStringLiteral("frmPayBill"))) << classes.join(u' ').toStdString();

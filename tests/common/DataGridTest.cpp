@@ -15,12 +15,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1352,6 +1356,118 @@ TEST_F(DataGridWidgetTest, TabPassesOverAWorkedOutColumnAndAKeyTypedIntoItIsTold
     }
     EXPECT_TRUE(written->isEmpty());
     EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 2").toString(), "Buy bread");
+}
+
+// A text the cell refuses stays in it however the user goes to leave it: the message says why once, the editor keeps
+// the text with the focus back on it, selected, the cell stays current, nothing is stored and nothing else happens
+// (a clicked button is not pressed, a heading sorts nothing, a shortcut runs nothing). Escape gives the stored value
+// back; a mended text is stored as the cell is left.
+TEST_F(DataGridWidgetTest, ATextTheCellRefusesStaysInItHoweverTheCellIsLeft)
+{
+    QWidget window;
+    auto* own = new common::DataGrid(&window);
+    QList<GridColumn> typed = columns();
+    typed[3].entry = common::EntryKind::Number; // PRIORITY
+    own->setColumns(typed);
+    ASSERT_TRUE(own->model().setSource(source()).ok());
+    // Beside the grid: a button that takes the focus, one that takes none (as a panel or a tool button), a shortcut.
+    auto* beside = new QPushButton(QStringLiteral("Beside"), &window);
+    auto* panel = new QPushButton(QStringLiteral("Panel"), &window);
+    panel->setFocusPolicy(Qt::NoFocus);
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
+    int pressed = 0;
+    for (QPushButton* button : {beside, panel})
+        QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    QObject::connect(shortcut, &QShortcut::activated, [&pressed] { ++pressed; });
+    QObject::connect(own, &common::DataGrid::headingClicked, [&pressed] { ++pressed; });
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(own);
+    layout->addWidget(beside);
+    layout->addWidget(panel);
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView& view = own->view();
+    const QModelIndex cell = own->model().index(0, 3);
+    const auto stored = [&] { return scalar(path, "select [Priority] from [TODO] where [ID] = 1").toString(); };
+    const auto startTyping = [&]() -> QLineEdit* {
+        view.setCurrentIndex(cell);
+        view.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(cell));
+        if (!editor)
+            return nullptr;
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, "heavy");
+        return editor;
+    };
+    const auto cellCentre = [&](int row, int column) {
+        return view.visualRect(own->model().index(row, column)).center();
+    };
+    const struct
+    {
+        const char* way;
+        std::function<void(QLineEdit&)> leave;
+    } ways[] = {
+        {"a click on another cell",
+         [&](QLineEdit&) { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellCentre(1, 2)); }},
+        {"a double click on another cell",
+         [&](QLineEdit&) { QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cellCentre(2, 2)); }},
+        {"the down arrow", [&](QLineEdit& editor) { QTest::keyClick(&editor, Qt::Key_Down); }},
+        {"a click on a row selector",
+         [&](QLineEdit&) {
+             QHeaderView& selectors = *view.verticalHeader();
+             QTest::mouseClick(selectors.viewport(), Qt::LeftButton, {},
+                               QPoint(selectors.width() / 2, selectors.sectionViewportPosition(2) + 3));
+         }},
+        {"a click on a button beside the grid", [&](QLineEdit&) { QTest::mouseClick(beside, Qt::LeftButton); }},
+        {"a click on a panel that takes no focus", [&](QLineEdit&) { QTest::mouseClick(panel, Qt::LeftButton); }},
+        {"a click on a column heading",
+         [&](QLineEdit&) {
+             QHeaderView& headings = *view.horizontalHeader();
+             QTest::mouseClick(headings.viewport(), Qt::LeftButton, {},
+                               QPoint(headings.sectionViewportPosition(2) + 5, headings.height() / 2));
+         }},
+        {"a shortcut", [&](QLineEdit& editor) { QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier); }},
+        {"the window moving to another row", [&](QLineEdit&) { EXPECT_FALSE(own->setCurrentCell(2, 2)); }},
+        {"Tab", [&](QLineEdit& editor) { QTest::keyClick(&editor, Qt::Key_Tab); }},
+        {"Enter", [&](QLineEdit& editor) { QTest::keyClick(&editor, Qt::Key_Return); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        QLineEdit* editor = startTyping();
+        ASSERT_NE(editor, nullptr);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK);
+            w.leave(*editor);
+            QApplication::processEvents();
+            ASSERT_EQ(script.calls().size(), 1U) << "told once";
+            EXPECT_TRUE(script.lastMessage().startsWith("\"heavy\" is not a number"))
+                << script.lastMessage().toStdString();
+        }
+        ASSERT_TRUE(own->isEditing());
+        EXPECT_EQ(view.indexWidget(cell), editor);
+        EXPECT_EQ(view.currentIndex(), cell);
+        EXPECT_EQ(editor->text(), "heavy");
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->selectedText(), "heavy") << "typing again replaces it";
+        EXPECT_EQ(pressed, 0);
+        EXPECT_EQ(stored(), "Low");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(own->isEditing());
+        EXPECT_EQ(own->model().index(0, 3).data().toString(), "Low");
+    }
+    QLineEdit* editor = startTyping();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(stored(), "7");
+    EXPECT_EQ(view.currentIndex(), own->model().index(1, 2));
 }
 
 TEST_F(DataGridWidgetTest, OpeningAndClosingAnEditorWritesNothing)

@@ -46,6 +46,56 @@ TEST(EntryRules, TheMessageNamesWhatWasTypedAndTheBox)
                              "the form dd/\u2060mm/\u2060yyyy."));
 }
 
+// A number the field would keep as another is refused, saying what it would become; grouping, a sign, leading and
+// trailing zeros are only how it is written.
+TEST(EntryRules, ANumberItsFieldWouldKeepAsAnotherIsRefused)
+{
+    using dao::DataType;
+    const struct
+    {
+        DataType type;
+        const char* typed;
+        const char* said; // the start of the refusal; nullptr when kept
+    } cases[] = {
+        {DataType::Integer, "12", nullptr},
+        {DataType::Integer, "12.00", nullptr},
+        {DataType::Integer, "004712", nullptr},
+        {DataType::Integer, "12.5", "\"12.5\" would be kept in \"Type\" as 12: it holds whole numbers only."},
+        {DataType::Long, "-7.5", "\"-7.5\" would be kept in \"Type\" as -8:"},
+        {DataType::Integer, "32767", nullptr},
+        {DataType::Integer, "40,000",
+         "\"40,000\" does not fit in \"Type\", which holds whole numbers from -32768 to 32767."},
+        {DataType::Byte, "-1", "\"-1\" does not fit in \"Type\", which holds whole numbers from 0 to 255."},
+        {DataType::Long, "2147483648", "\"2147483648\" does not fit"},
+        {DataType::Currency, "1,299.1234", nullptr},
+        {DataType::Currency, "0.12345",
+         "\"0.12345\" would be kept in \"Type\" as 0.1234: an amount keeps at most four"},
+        {DataType::Currency, "12.50000", nullptr},
+        {DataType::Currency, "999,999,999,999,999", "\"999,999,999,999,999\" does not fit in \"Type\"."},
+        {DataType::Double, "123456789012345", nullptr},
+        {DataType::Double, "1000000000000000000", nullptr},
+        {DataType::Double, "0.000123456789012345", nullptr},
+        {DataType::Double, "1234567890123456",
+         "\"1234567890123456\" has more digits than \"Type\" keeps: a number keeps "
+         "15 digits exactly"},
+        {DataType::Single, "1.2345678", "\"1.2345678\" has more digits than \"Type\" keeps: a number keeps 7 digits"},
+        {DataType::Text, "12.5", nullptr},
+        {DataType::Integer, "12abc", nullptr}, // no number: entryRefusal says so
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<QString> said =
+            common::numberKeptRefusal(QString::fromLatin1(c.typed), c.type, QStringLiteral("Type"));
+        if (!c.said) {
+            EXPECT_FALSE(said) << said->toStdString();
+            continue;
+        }
+        ASSERT_TRUE(said);
+        EXPECT_TRUE(said->startsWith(QString::fromLatin1(c.said))) << said->toStdString();
+    }
+    EXPECT_TRUE(common::numberKeptRefusal(u"1.5", dao::DataType::Long, {})->contains(u"in this box as 2"));
+}
+
 TEST(EntryRules, TheDatesFormIsNeverBrokenAcrossLines)
 {
     for (const char* format : {"dd/mm/yyyy", "mm-dd-yyyy"}) {

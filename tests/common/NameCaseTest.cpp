@@ -1,8 +1,11 @@
 #include "common/NameCase.h"
 
 #include "DbFixture.h"
+#include "common/CardSync.h"
+#include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "platform/dao/Engine.h"
 #include "platform/pim/PimStore.h"
@@ -732,6 +735,90 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
 } // namespace
 
 namespace {
+
+// A card a sync tool named and filled with lines of its own, in a folder of its own: the run rewrites it in its file,
+// its name lines alone, and keeps the state both now agree on with the link. Killed once committed, with the card
+// written anew by that tool before the next start: the waiting card is not put over it, and the link's agreed state
+// is the one before the run, so the tool's change and the new names each reach the other side at the next sync.
+TEST_F(NameCaseCardsTest, ACardOfAnotherToolIsRewrittenInItsOwnFileAndAStopNeverUndoesItsLaterChange)
+{
+    const QString folder = QDir(m_store).filePath("family");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("6f1c0d2e-aaaa-4bbb-8ccc-9ddd0eee1fff.vcf");
+    const QByteArray theirs = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:4f2a91c0@example.com\r\nN:novak;eva;;;\r\n"
+                              "FN:eva novak\r\nEMAIL;TYPE=home:eva@example.cz\r\nTEL;TYPE=cell:+420 600 1\r\n"
+                              "CATEGORIES:Rodina,Přátelé\r\nX-SOCIALPROFILE;TYPE=twitter:@eva\r\n"
+                              "REV:20200102T030405Z\r\nEND:VCARD\r\n";
+    const auto writeTheirs = [&](const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(writeTheirs(theirs));
+    const qint64 id = contact("eva", "", "novak", "", true);
+    {
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [ENTRYID]=?,[LastModificationTime]=?,[SORTNAME]=? WHERE [ID]=?",
+                                {"4f2a91c0@example.com", "02/01/2020 03:04:05", "novak, eva", id}));
+    }
+    m_cards.insert(id, file);
+    const auto filesOfTheCard = [&] {
+        QStringList out;
+        for (const QString& dir : {QDir(m_store).filePath("Contacts"), folder}) {
+            for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+                QFile f(QDir(dir).filePath(name));
+                if (f.open(QIODevice::ReadOnly) && f.readAll().contains("4f2a91c0@example.com"))
+                    out << name;
+            }
+        }
+        return out;
+    };
+
+    ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
+    EXPECT_EQ(filesOfTheCard(), QStringList{QFileInfo(file).fileName()});
+    const QString text = QString::fromUtf8(cardBytes(id));
+    // Its surname differs in letter case alone: the card keeps its own spelling.
+    EXPECT_TRUE(text.contains("N:novak;Eva;;;")) << text.toStdString();
+    for (const char* kept : {"EMAIL;TYPE=home:eva@example.cz\r\n", "TEL;TYPE=cell:+420 600 1\r\n",
+                             "CATEGORIES:Rodina,Přátelé\r\n", "X-SOCIALPROFILE;TYPE=twitter:@eva\r\n"})
+        EXPECT_EQ(text.count(QString::fromUtf8(kept)), 1) << kept << "\n" << text.toStdString();
+    expectCardsFollowTheBook({id});
+
+    // Killed once committed; the tool then writes the card anew (a new number) before the next start.
+    const QByteArray placed = cardBytes(id);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        (void)common::ConvertNameCase(withCards(true), nullptr, nullptr, nullptr, [](common::NameCaseStage stage) {
+            if (stage == common::NameCaseStage::Committed)
+                ::_exit(9);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    const QByteArray changed = QByteArray(placed)
+                                   .replace("TEL;TYPE=cell:+420 600 1", "TEL;TYPE=cell:+420 777 2")
+                                   .replace("REV:", "X-OLD-REV:");
+    ASSERT_NO_FATAL_FAILURE(writeTheirs(changed + QByteArray()));
+    (void)common::UnfinishedNameCaseRun(withCards(true));
+    EXPECT_EQ(cardBytes(id), changed) << "the tool's card stays";
+    EXPECT_EQ(filesOfTheCard(), QStringList{QFileInfo(file).fileName()});
+    EXPECT_EQ(sortName(id), "NOVAK, Eva");
+    // The agreed state is the one before the stopped run: the tool's number is the card's change, the names the
+    // book's.
+    auto db = common::db::open(m_contacts);
+    ASSERT_TRUE(db);
+    const auto link = data::readCardLink(*db, id);
+    ASSERT_TRUE(link && *link);
+    const auto agreed = common::settledBase((*link)->base, contacts::readCard(card(id)).terms);
+    ASSERT_TRUE(agreed);
+    EXPECT_EQ(agreed->value("MOBILETELEPHONENUMBER").toString(), "+420 600 1");
+    EXPECT_EQ(agreed->value("FIRSTNAME").toString(), "Eva");
+}
 
 // A sync tool writes a card anew while the run goes on: the run does not write its own card over it. That card
 // keeps the other program's change, the others take the names, and the user is told.

@@ -102,11 +102,16 @@ TEST_F(frmAdminTest, EveryToolCarriesWhatItWritesToALinkedContactToItsCard)
         {
             auto db = common::db::open(m_path);
             ASSERT_TRUE(db);
+            // Linked as an export or save leaves a contact: the link time is the card's.
+            const auto now = platform::pim::PimStore(homeFile("store")).findContact(created->entryId);
+            ASSERT_TRUE(now);
+            const QString linkTime = platform::pim::modificationText(platform::pim::contactModified(*now),
+                                                                     data::appGlobals().ShortDateFormat);
             ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [LastName]='adams',[FirstName]='bo',[SORTNAME]='adams, bo',"
                                     "[Fullname]='adams, bo',[FileAs]='adams, bo',[BusinessTelephoneNumber]='',"
-                                    "[HomeAddressCity]='01/01/1900',[LastModificationTime]='01/01/2020 10:00:00' "
+                                    "[HomeAddressCity]='01/01/1900',[LastModificationTime]=? "
                                     "WHERE [ID]=?",
-                                    {linked}));
+                                    {linkTime, linked}));
             ASSERT_TRUE(db->execute("DELETE FROM [Contacts] WHERE [ID]<>?", {linked}));
         }
         testdb::insert(m_path, "Contacts", {{"SORTNAME", "ADAMS, BO"}, {"BusinessTelephoneNumber", "555"}});

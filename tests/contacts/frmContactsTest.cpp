@@ -38,6 +38,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -1590,7 +1591,7 @@ protected:
                                   {"Private", true},
                                   {"Invisible", false},
                                   {"ENTRYID", m_entryId},
-                                  {"LastModificationTime", "01/01/2020 10:00:00"}});
+                                  {"LastModificationTime", cardTime()}});
         m_other = contact("Baker", "Cy", "Family");
     }
     void TearDown() override
@@ -1604,6 +1605,14 @@ protected:
         return found ? found->card : platform::pim::VCard();
     }
     QString mobileOnCard() const { return contacts::cardField(card(), "MobileTelephoneNumber"); }
+    // The card's time as the link keeps it: an export or a save leaves a contact linked so.
+    QString cardTime() const
+    {
+        const auto found = platform::pim::PimStore(homeFile("store")).findContact(m_entryId);
+        return found ? platform::pim::modificationText(platform::pim::contactModified(*found),
+                                                       data::appGlobals().ShortDateFormat)
+                     : QString();
+    }
     QString stored(const char* field) const
     {
         return testdb::rows(m_path, QStringLiteral("SELECT [%1] FROM [Contacts] WHERE [ID]=?").arg(field), {m_adams})
@@ -1644,7 +1653,8 @@ TEST_F(LinkedContactTest, EverySavePathOfTheWindowRewritesTheCard)
     for (const auto& [name, path] : paths) {
         SCOPED_TRACE(name);
         const QString number = QStringLiteral("+81 90 9999 %1").arg(++n);
-        const QString timeBefore = QStringLiteral("01/01/2020 10:00:00");
+        const QString timeBefore = cardTime();
+        QThread::msleep(1000); // the card's next time is a second later
         {
             auto db = common::db::open(m_path);
             ASSERT_TRUE(db);
@@ -1702,12 +1712,14 @@ TEST_F(LinkedContactTest, TheCategoriesWindowsTidyingReachesTheCard)
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Category]=? WHERE [ID]=?", {"O'Brien club", m_adams}));
     }
+    const QString timeBefore = stored("LastModificationTime");
+    QThread::msleep(1000); // the card's next time is a second later
     {
         contacts::frmCategories categories(m_path);
     }
     EXPECT_EQ(stored("Category"), "O`Brien club");
     EXPECT_EQ(card().text("CATEGORIES"), "O`Brien club");
-    EXPECT_NE(stored("LastModificationTime"), "01/01/2020 10:00:00");
+    EXPECT_NE(stored("LastModificationTime"), timeBefore);
 }
 
 } // namespace

@@ -75,6 +75,23 @@ TEST(FieldMerge, WithoutABaseEveryDifferenceAsks)
     EXPECT_EQ(plan.agreed, fields({{"B", "x"}}));
 }
 
+// A change held back (a run that carries some fields only) is not sent, and the agreed state it leaves finds it again.
+TEST(FieldMerge, AChangeHeldBackIsFoundAgainNextTime)
+{
+    const QVariantMap base = fields({{"NAME", "ann"}, {"PHONE", "1"}});
+    const QVariantMap ours = fields({{"NAME", "Ann"}, {"PHONE", "2"}});
+    MergePlan plan = planMerge(base, ours, base);
+    data::holdBack(plan, QStringLiteral("PHONE"), base);
+    data::holdBack(plan, QStringLiteral("ABSENT"), base);
+    EXPECT_EQ(plan.toTheirs, fields({{"NAME", "Ann"}}));
+    EXPECT_EQ(plan.agreed, fields({{"NAME", "Ann"}, {"PHONE", "1"}}));
+    QVariantMap theirs = base;
+    theirs.insert(QStringLiteral("NAME"), QStringLiteral("Ann"));
+    const MergePlan next = planMerge(plan.agreed, ours, theirs);
+    EXPECT_EQ(next.toTheirs, fields({{"PHONE", "2"}}));
+    EXPECT_TRUE(next.toOurs.isEmpty() && next.clashes.isEmpty());
+}
+
 TEST(FieldMerge, BasesRoundTripAndForeignBytesAreNoBase)
 {
     const QVariantMap base = fields({{"Text", QStringLiteral("Škoda 山田")},

@@ -873,7 +873,8 @@ TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaiti
     }
 }
 
-// A waiting card that no contact links, or whose place is taken, goes; the import preview's settling runs alone.
+// A waiting card that no contact links, that its contact links with another time (its run never committed), or whose
+// place is taken, goes; the import preview's settling runs alone.
 TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
 {
     const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
@@ -881,11 +882,15 @@ TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
     const auto waitingCard = [&folder](const QString& uid) {
         QFile file(folder.filePath(u'.' + uid + QStringLiteral(".vcf.part")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid.toUtf8() + "\r\nFN:Ann\r\nEND:VCARD\r\n");
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid.toUtf8() +
+                   "\r\nFN:Ann\r\nREV:20250301T120000Z\r\nEND:VCARD\r\n");
     };
+    const QString linkTime = platform::pim::modificationText(QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC),
+                                                             data::appGlobals().ShortDateFormat);
     waitingCard(QStringLiteral("linked"));
     waitingCard(QStringLiteral("unlinked"));
     waitingCard(QStringLiteral("taken"));
+    waitingCard(QStringLiteral("stale"));
     QFile taken(folder.filePath(QStringLiteral("taken.vcf")));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("BEGIN:VCARD\r\nUID:taken\r\nFN:Someone else\r\nEND:VCARD\r\n");
@@ -900,9 +905,10 @@ TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
     ASSERT_GE(writer, 0);
     const QByteArray piped = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:piped\r\nFN:Ann\r\nEND:VCARD\r\n";
     ASSERT_EQ(::write(writer, piped.constData(), piped.size()), piped.size());
-    addContact({{"FirstName", "Ann"}, {"ENTRYID", "LINKED"}});
-    addContact({{"FirstName", "Ann"}, {"ENTRYID", "taken"}});
-    addContact({{"FirstName", "Ann"}, {"ENTRYID", "piped"}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "LINKED"}, {"LastModificationTime", linkTime}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "taken"}, {"LastModificationTime", linkTime}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "piped"}, {"LastModificationTime", linkTime}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "stale"}, {"LastModificationTime", "01/01/2020 00:00:00"}});
 
     PimStore store(m_root);
     EXPECT_EQ(ol::settleStoppedExport(store, m_db), 1);

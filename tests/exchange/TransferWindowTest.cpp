@@ -700,7 +700,7 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
 }
 
 // A card whose contact was deleted here is listed unticked with the reason, not offered as new; ticked, it brings
-// the contact back. A card's note is listed and the window says that it is not imported.
+// the contact back. A card's note is listed and the window says that it comes into the notes box.
 TEST_F(TransferWindowTest, ACardOfAContactDeletedHereIsNotOfferedAsNew)
 {
     const data::AppGlobals& g = data::appGlobals();
@@ -730,7 +730,7 @@ TEST_F(TransferWindowTest, ACardOfAContactDeletedHereIsNotOfferedAsNew)
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 card of the address book belongs to contacts deleted "
                                                            "here and is left unticked")))
         << w->lblInfo->text().toStdString();
-    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("notes (BODY) are shown in the list, not imported")));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("A card's notes come into the contact's notes box")));
     w->cmdImport_Click();
     const auto names = [&g] {
         QStringList out;

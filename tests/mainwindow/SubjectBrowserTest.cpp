@@ -34,7 +34,9 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -356,13 +358,9 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
     EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
     for (const bool blank : {false, true}) {
         testsupport::ScriptedAnswers script;
-        if (blank) {
-            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
-            w->panNew_Click();
-        } else {
-            script.answer(dialogs::Answer::OK);
-            w->ShowEdit();
-        }
+        script.answer(dialogs::Answer::OK);
+        blank ? w->panNew_Click() : w->ShowEdit();
+        ASSERT_EQ(script.calls().size(), 1u) << "nothing asked before the reason";
         EXPECT_TRUE(script.lastMessage().contains(*aside));
     }
     EXPECT_TRUE(opened.isEmpty());
@@ -411,10 +409,10 @@ TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
         EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
         for (const bool blank : {false, true}) {
             testsupport::ScriptedAnswers script;
-            if (blank)
-                script.answer(dialogs::Answer::Yes); // "Create a New Blank Record?"
             script.answer(dialogs::Answer::OK);
             blank ? w->panNew_Click() : w->ShowEdit();
+            // No "Create a New Blank Record?" before the reason it cannot be.
+            ASSERT_EQ(script.calls().size(), 1u) << script.lastMessage().toStdString();
             EXPECT_TRUE(script.lastMessage().contains(*aside)) << script.lastMessage().toStdString();
         }
         ASSERT_TRUE(QFile::rename(*aside, path));
@@ -614,11 +612,11 @@ TEST_F(SubjectBrowserTest, ABookDamagedPastItsFirstRowsSaysSoWhenTheRestIsRead)
         << grid(*w).caption().toStdString();
     EXPECT_EQ(model.recordCount(), 0) << "no screens of blank rows";
 
-    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
     w->ShowEdit();
     w->panNew_Click();
     EXPECT_TRUE(opened.isEmpty()) << "no form on the damaged file";
-    ASSERT_EQ(script.calls().size(), 4u);
+    ASSERT_EQ(script.calls().size(), 3u) << "New asks nothing before saying why it cannot be";
     EXPECT_TRUE(script.lastMessage().contains("'MOVIES.MDB' is damaged")) << script.lastMessage().toStdString();
     const auto another = dao::Engine::instance().openDatabase(movies);
     ASSERT_FALSE(another.ok()) << "no one writes into it";
@@ -642,10 +640,7 @@ TEST_F(SubjectBrowserTest, ABookKeptThroughALinkSaysSoInItsListAndInNewAndEdit)
     auto w = load();
     w->show();
     testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK)
-        .answer(dialogs::Answer::OK)
-        .answer(dialogs::Answer::Yes)
-        .answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
     w->DisplayCategory("Movies");
     ASSERT_EQ(script.calls().size(), 1u);
     const QString told = script.lastMessage();
@@ -659,7 +654,7 @@ TEST_F(SubjectBrowserTest, ABookKeptThroughALinkSaysSoInItsListAndInNewAndEdit)
     EXPECT_EQ(script.lastMessage(), told);
     w->panNew_Click();
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(script.calls().size(), 4u);
+    ASSERT_EQ(script.calls().size(), 3u) << "New asks nothing before saying why it cannot be";
     EXPECT_EQ(script.lastMessage(), told);
     EXPECT_TRUE(QFileInfo(movies).isSymLink()) << "the link is the user's";
     EXPECT_EQ(testdb::rows(moved, "SELECT [TITLE] FROM [MOVIES]").size(), 1);
@@ -785,13 +780,16 @@ TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
     card.set(platform::pim::Property::fromText("FN", "Bo Adams"));
     const auto created = platform::pim::PimStore(store).createContact(card);
     ASSERT_TRUE(created.has_value());
+    // Linked as an export leaves a contact: the link time is the card's.
+    const QString linkTime = platform::pim::modificationText(created->modified, data::appGlobals().ShortDateFormat);
+    QThread::msleep(1000); // the card's next time is a second later
     testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS",
                    {{"SORTNAME", "ADAMS, Bo"},
                     {"LastName", "ADAMS"},
                     {"FirstName", "Bo"},
                     {"Private", true},
                     {"ENTRYID", created->entryId},
-                    {"LastModificationTime", "01/01/2020 10:00:00"}});
+                    {"LastModificationTime", linkTime}});
     auto w = load();
     w->DisplayCategory("Contacts");
     common::DataGrid& g = grid(*w);
@@ -804,7 +802,7 @@ TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
                   .value(0)
                   .value("LASTMODIFICATIONTIME")
                   .toString(),
-              "01/01/2020 10:00:00");
+              linkTime);
 }
 
 // Every list of contacts that deletes from its grid, those added later too: a linked contact deleted there is dealt
@@ -1343,6 +1341,59 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
     EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
     EXPECT_EQ(g.currentRow(), 0);
+}
+
+// A text a cell of the main window's lists refuses holds back whatever would reload, sort or switch the lists or end
+// the window: a command of the menus or the toolbar, a category, New and Clear, a heading, the window's ✕. It stays in
+// its cell, said each time, and nothing is stored.
+TEST_F(SubjectBrowserTest, ARefusedTextInAListHoldsBackTheCommandsAndTheClose)
+{
+    const qint64 milk = insert("SHOPPING", {{"ITEM", "Milk"}, {"NUMBER", 1}, {"AMOUNT", 1.0}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Shopping");
+    common::DataGrid& g = grid(*w);
+    const QModelIndex amount = g.model().index(g.model().rowOfId(milk), 5);
+    g.view().setCurrentIndex(amount);
+    g.view().edit(amount);
+    auto* editor = qobject_cast<QLineEdit*>(g.view().indexWidget(amount));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1.299,00");
+    ASSERT_TRUE(g.isEditing());
+    const QString periodStart = data::appGlobals().PeriodStart;
+    const struct
+    {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"a period of the View menu", [&] { w->runCommand(mainwindow::Command::PeriodNextYear); }},
+        {"Exit", [&] { w->runCommand(mainwindow::Command::Exit); }},
+        {"Quit", [&] { w->runCommand(mainwindow::Command::Quit); }},
+        {"the window's close", [&] { EXPECT_FALSE(w->close()); }},
+        {"another category", [&] { w->DisplayCategory("Appointments"); }},
+        {"New", [&] { w->panNew_Click(); }},
+        {"Clear", [&] { w->panEditS_Click(); }},
+        {"a sort by a heading", [&] { Q_EMIT g.headingClicked(1); }},
+        {"the lists read again after a record window", [&] { w->GetData(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        way.leave();
+        QApplication::processEvents();
+        EXPECT_EQ(script.calls().size(), 1U);
+        EXPECT_TRUE(script.lastMessage().startsWith("\"1.299,00\"")) << script.lastMessage().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_TRUE(g.isEditing());
+        EXPECT_EQ(editor->text(), "1.299,00");
+        EXPECT_EQ(g.caption().left(13), "SHOPPING LIST");
+        EXPECT_EQ(data::appGlobals().PeriodStart, periodStart);
+        EXPECT_DOUBLE_EQ(column({"SELECT [AMOUNT] FROM [SHOPPING]", {}}, "AMOUNT").value(0).toDouble(), 1.0);
+    }
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(g.isEditing());
 }
 
 // Enter in the search box clears the shopping list's ticks only after the user agrees, told how many go.

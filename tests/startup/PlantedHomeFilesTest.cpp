@@ -133,8 +133,22 @@ protected:
         const QString home = QDir(root).filePath("home");
         const QString family = QDir(root).filePath("family");
         const QString book = QDir(root).filePath("addressbook");
-        for (const QString& folder : {home, family, book + "/contacts", book + "/tasks", book + "/calendar"})
+        for (const QString& folder : {home, family, book + "/Contacts", book + "/Tasks", book + "/Calendar"})
             QDir().mkpath(folder);
+        // The address book as the traced session had it: a card, a task and an appointment of plain names.
+        const std::pair<const char*, QByteArray> items[] = {
+            {"/Contacts/family.vcf",
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:family-card\r\nFN:Ann Example\r\nN:Example;Ann;;;\r\nEND:VCARD\r\n"},
+            {"/Tasks/chores.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:family-task\r\nSUMMARY:"
+                                  "Chores\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"},
+            {"/Calendar/visit.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:family-event\r\nDTSTART:"
+                                    "20260101T100000\r\nSUMMARY:Visit\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"},
+        };
+        for (const auto& [name, text] : items) {
+            QFile item(book + QLatin1String(name));
+            ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+            item.write(text);
+        }
         QProcess first;
         first.setProcessEnvironment(environment(family, 2000));
         first.start(program(), {});

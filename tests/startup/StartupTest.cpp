@@ -2,6 +2,7 @@
 
 #include "StartupFixture.h"
 #include "common/BlankRowNotes.h"
+#include "data/CardLinks.h"
 #include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "data/SchemaLinks.h"
@@ -1364,6 +1365,18 @@ TEST_F(StandInReturn, ACardLinkedOnTheStandInComesToTheFamilysContactThatHasNone
     insert(mine, "Contacts", {{"LastName", "Neu"}, {"FirstName", "Ben"}, {"ENTRYID", "card-n"}});
     insert(mine, "Contacts",
            {{"LastName", "Fischer"}, {"FirstName", "Ida"}, {"ENTRYID", "card-f"}, {"HomeTelephoneNumber", "222"}});
+    // What the stand-in's imports kept of each card: its file and the state both agreed on.
+    const auto cardNote = [](const char* file) {
+        return data::CardLink{QString::fromLatin1(file), QVariantMap{{"LASTNAME", QString::fromLatin1(file)}}};
+    };
+    {
+        auto db = dao::Engine::instance().openDatabase(mine);
+        ASSERT_TRUE(db.ok());
+        for (const char* name : {"Schmidt", "Weber", "Neu"}) {
+            const qint64 id = value(mine, "SELECT ID FROM Contacts WHERE LastName = ?", {name}).toLongLong();
+            ASSERT_TRUE(data::storeCardLink(*db, id, cardNote(name)).ok());
+        }
+    }
     ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
     exec(familyContacts, "UPDATE Contacts SET ENTRYID = 'card-w2' WHERE LastName = 'Weber'");
 
@@ -1379,6 +1392,19 @@ TEST_F(StandInReturn, ACardLinkedOnTheStandInComesToTheFamilysContactThatHasNone
                   {{"LASTNAME", "Neu"}, {"ENTRYID", "card-n"}, {"LASTMODIFICATIONTIME", QVariant()}}}));
     EXPECT_EQ(value(familyContacts, "SELECT HomeTelephoneNumber FROM Contacts WHERE LastName = 'Fischer'").toString(),
               "222");
+    // A link brought brings the card's file and agreed state, under the family's number; the family's own link keeps
+    // none of the stand-in's.
+    {
+        auto db = dao::Engine::instance().openDatabase(familyContacts);
+        ASSERT_TRUE(db.ok());
+        const auto notes = data::readCardLinks(*db);
+        ASSERT_TRUE(notes.ok());
+        QMap<QString, QString> byName;
+        for (auto it = notes->cbegin(); it != notes->cend(); ++it)
+            byName.insert(value(familyContacts, "SELECT LastName FROM Contacts WHERE ID = ?", {it.key()}).toString(),
+                          it->file + u'/' + (it->base ? it->base->value("LASTNAME").toString() : QString()));
+        EXPECT_EQ(byName, (QMap<QString, QString>{{"Neu", "Neu/Neu"}, {"Schmidt", "Schmidt/Schmidt"}}));
+    }
     EXPECT_TRUE(start({}).isEmpty()) << "brought once";
 }
 

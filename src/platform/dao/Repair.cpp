@@ -87,8 +87,8 @@ bool nextReadableRow(sqlite3* db, const QString& table, sqlite3_int64 last, sqli
     sqlite3_int64 failing = last; // a seek from here fails (or reads nothing new)
     sqlite3_int64 gap = 1;
     sqlite3_int64 found = 0;
-    for (;; gap *= 2) {
-        if (gap > kFarthest || last > kFarthest - gap)
+    for (;;) {
+        if (last > kFarthest - gap)
             return false;
         const Seek seek = seekFrom(db, table, last + gap, found);
         if (seek == Seek::End)
@@ -96,6 +96,9 @@ bool nextReadableRow(sqlite3* db, const QString& table, sqlite3_int64 last, sqli
         if (seek == Seek::Row)
             break;
         failing = last + gap;
+        if (gap == kFarthest) // doubled once more it would overflow
+            return false;
+        gap *= 2;
     }
     // A seek from `failing` fails and one from `reading` reads: the first row a seek reaches lies between.
     sqlite3_int64 reading = last + gap;

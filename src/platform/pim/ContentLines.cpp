@@ -195,34 +195,60 @@ bool linesWithin(QByteArrayView bytes, qsizetype limit)
     return true;
 }
 
-QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage)
+namespace {
+
+QList<QByteArrayView> unfold(QByteArrayView bytes, QByteArray& storage, QList<LineSpan>* spans)
 {
     // First the folds go: a line end followed by a blank or a tab joins the two lines.
     storage.clear();
     storage.reserve(bytes.size());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
+    QList<LineSpan> logical; // every line, the empty ones too
     while (i < size) {
         const FileLine at = fileLineAt(bytes, i);
+        if (spans && (storage.isEmpty() || storage.back() == '\n'))
+            logical.append(LineSpan{i, i});
         storage.append(bytes.sliced(i, at.textEnd - i));
         i = at.next;
-        if (i < size && (bytes[i] == ' ' || bytes[i] == '\t') && !storage.isEmpty() && storage.back() != '\n')
+        if (i < size && (bytes[i] == ' ' || bytes[i] == '\t') && !storage.isEmpty() && storage.back() != '\n') {
             ++i; // a continuation: no line end, its blank dropped
-        else
+        } else {
             storage.append('\n');
+            if (spans)
+                logical.back().end = i;
+        }
     }
     QList<QByteArrayView> lines;
     const QByteArrayView text(storage);
     qsizetype start = 0;
+    qsizetype k = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
-        if (end > start)
+        if (end > start) {
             lines.append(text.sliced(start, end - start));
+            if (spans)
+                spans->append(logical.value(k));
+        }
         start = end + 1;
+        ++k;
     }
     return lines;
+}
+
+} // namespace
+
+QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage)
+{
+    return unfold(bytes, storage, nullptr);
+}
+
+QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage, QList<LineSpan>& spans)
+{
+    spans.clear();
+    return unfold(bytes, storage, &spans);
 }
 
 namespace {

@@ -88,6 +88,14 @@ inline constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
 // The unfolded lines of a file (UTF-8; LF, CR LF, CR or CR CR LF line ends), empty lines dropped. The lines point into
 // `storage`, which keeps the unfolded text.
 [[nodiscard]] QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage);
+// Where a line stands in the file: its first octet and the octet after its line end, folded lines and all.
+struct LineSpan
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+// The same, and where each line returned stands in `bytes`, in the same order.
+[[nodiscard]] QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage, QList<LineSpan>& spans);
 // One line as a property; false for a line without a name or without ":". `rawValue`, when given, gets the
 // value's bytes as they stand in the line (for values in another character set than UTF-8).
 [[nodiscard]] bool parseLine(QByteArrayView line, Property& property, QByteArrayView* rawValue = nullptr);

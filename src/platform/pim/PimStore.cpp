@@ -3,6 +3,7 @@
 #include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -436,6 +437,88 @@ bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std
     return true;
 }
 
+std::optional<StoredContact> PimStore::locateContact(const QString& entryId, const QString& file)
+{
+    const QString wanted = entryId.left(kLinkedIdLength).toUpper();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const auto same = [&wanted](const QString& id) { return id.left(kLinkedIdLength).toUpper() == wanted; };
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    if (!file.isEmpty() && isSetUp() && resolvesInside(QFileInfo(file).absolutePath(), canonicalRoot)) {
+        std::optional<StoredContact> found;
+        QByteArray bytes;
+        (void)readContactFile(file, bytes, [&](StoredContact&& contact) {
+            if (!found && same(contact.entryId))
+                found = std::move(contact);
+        });
+        if (found)
+            return found;
+    }
+    // Moved or renamed by another program (or written by an older version under its UID): wherever it is now.
+    if (std::optional<StoredContact> named = findContact(entryId); named && same(named->entryId))
+        return named;
+    if (!m_listed)
+        (void)listContacts();
+    for (const StoredContact& contact : std::as_const(m_contacts)) {
+        if (same(contact.entryId))
+            return contact;
+    }
+    return std::nullopt;
+}
+
+std::optional<RewrittenContact> PimStore::rewriteContact(const QString& file, const QString& entryId,
+                                                         const std::function<QList<CardEdit>(const VCard&)>& edit,
+                                                         const QDateTime& now)
+{
+    m_lastError.clear();
+    const QString shown = QDir::toNativeSeparators(file);
+    if (m_root.isEmpty() || !resolvesInside(QFileInfo(file).absolutePath(), QFileInfo(m_root).canonicalFilePath())) {
+        m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return std::nullopt;
+    }
+    struct stat info;
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_lastError = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> bytes = readItem(file);
+    if (!bytes) {
+        m_lastError = QStringLiteral("The card %1 cannot be read.").arg(shown);
+        return std::nullopt;
+    }
+    QList<CardSpans> spans;
+    QList<VCard> cards = readVCards(*bytes, spans);
+    const QString wanted = entryId.left(kLinkedIdLength).toUpper();
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (cards[i].isGroup() || entryIdOf(cards[i].uid(), file, i).left(kLinkedIdLength).toUpper() != wanted)
+            continue;
+        QList<CardEdit> edits = edit(cards[i]);
+        const QString replaced =
+            QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex());
+        if (edits.isEmpty())
+            return RewrittenContact{file, std::move(cards[i]), contactModified(StoredContact{file, entryId, cards[i]}),
+                                    false, replaced};
+        // The card's time of change: REV in place, or added.
+        const QDateTime utc = now.toUTC();
+        const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
+        const Property rev = Property::fromText(QStringLiteral("REV"), revText(whole));
+        qsizetype revAt = -1;
+        for (qsizetype p = 0; p < cards[i].properties.size() && revAt < 0; ++p) {
+            if (cards[i].properties[p].name == u"REV")
+                revAt = p;
+        }
+        edits << (revAt >= 0 ? CardEdit{CardEdit::Replace, revAt, rev} : CardEdit{CardEdit::Append, -1, rev});
+        const QByteArray written = spliceCard(*bytes, spans.at(i), edits);
+        applyEdits(cards[i], edits);
+        if ((m_batch ? writeWaiting(file, written) : replaceFile(file, written)).isEmpty())
+            return std::nullopt;
+        m_listed = false;
+        return RewrittenContact{file, std::move(cards[i]), whole, true, replaced};
+    }
+    m_lastError = QStringLiteral("The file %1 no longer holds the card.").arg(shown);
+    return std::nullopt;
+}
+
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)
 {
     const QDateTime utc = now.toUTC();
@@ -589,6 +672,12 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     const QString path = QDir(folder).filePath(fileNameOf(uid) + suffix);
     if (m_batch)
         return writeWaiting(path, bytes);
+    return replaceFile(path, bytes);
+}
+
+QString PimStore::replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
     // A new private file, then renamed over the old one (a rename replaces a link itself): the item changes in one
     // step and is never readable by others on the way.
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelto-XXXXXX.tmp")));
@@ -727,15 +816,43 @@ bool PimStore::endBatch()
     QSet<QString> folders;
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
         folders.insert(QFileInfo(it.key()).absolutePath());
+    // An item that replaces a file (a card rewritten in place) keeps that file beside it until the whole batch is in
+    // place: a batch that fails part way puts every earlier file back and takes away only the files it made.
+    QList<std::pair<QString, QString>> placed; // the item's file, and the earlier file kept ("" for a new one)
+    const auto undo = [&] {
+        for (auto done = placed.crbegin(); done != placed.crend(); ++done) {
+            if (done->second.isEmpty())
+                QFile::remove(done->first);
+            else
+                (void)::rename(QFile::encodeName(done->second).constData(), QFile::encodeName(done->first).constData());
+        }
+    };
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
-        if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0) {
+        const QByteArray target = QFile::encodeName(it.key());
+        QString kept;
+        struct stat info;
+        bool ok = true;
+        if (::lstat(target.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            const QFileInfo file(it.key());
+            kept = file.dir().filePath(u'.' + file.fileName() + QStringLiteral(".was"));
+            const QByteArray keptName = QFile::encodeName(kept);
+            (void)::unlink(keptName.constData());
+            ok = ::link(target.constData(), keptName.constData()) == 0 || QFile::copy(it.key(), kept);
+        }
+        ok = ok && ::rename(QFile::encodeName(it.value()).constData(), target.constData()) == 0;
+        if (!ok) {
             m_lastError = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(it.key()));
-            // The items already put in place go too: the batch is kept whole or not at all.
-            for (auto done = m_waiting.cbegin(); done != it; ++done)
-                QFile::remove(done.key());
+            if (!kept.isEmpty())
+                QFile::remove(kept);
+            undo();
             dropWaiting();
             return false;
         }
+        placed.append({it.key(), kept});
+    }
+    for (const auto& [file, kept] : std::as_const(placed)) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
     }
     m_waiting.clear();
     m_listed = false;
@@ -751,19 +868,31 @@ bool PimStore::endBatch()
 QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
 {
     QList<WaitingItem> left;
-    const QString path = folderPath(folder);
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-    if (!isSetUp() || !resolvesInside(path, canonicalRoot))
+    if (!isSetUp())
         return left;
-    const QDir dir(path);
+    // A card is rewritten in the folder it is in, whichever of the contacts folders that is.
+    QStringList paths{folderPath(folder)};
+    if (folder == DefaultFolder::Contacts) {
+        for (const QString& other : contactFolders()) {
+            if (QDir(other).absolutePath() != QDir(paths.first()).absolutePath())
+                paths << other;
+        }
+    }
     const QList<QString> own = m_waiting.values();
     const QSet<QString> ours(own.cbegin(), own.cend());
-    // Hidden names are this store's own: "." + the item's name + ".part".
-    for (const QString& name : dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString hidden = dir.filePath(name);
-        if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
-            continue; // this store's own batch, or a planted link
-        left << WaitingItem{hidden, dir.filePath(name.sliced(1, name.size() - 1 - 5))};
+    for (const QString& path : std::as_const(paths)) {
+        if (!resolvesInside(path, canonicalRoot))
+            continue;
+        const QDir dir(path);
+        // Hidden names are this store's own: "." + the item's name + ".part".
+        for (const QString& name :
+             dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString hidden = dir.filePath(name);
+            if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
+                continue; // this store's own batch, or a planted link
+            left << WaitingItem{hidden, dir.filePath(name.sliced(1, name.size() - 1 - 5))};
+        }
     }
     return left;
 }
@@ -785,6 +914,14 @@ QList<WaitingItem> PimStore::putInPlace(const QList<WaitingItem>& items)
     for (const QString& folder : std::as_const(folders))
         (void)syncPath(folder, false);
     return left;
+}
+
+QString fileDigest(const QString& file)
+{
+    const std::optional<QByteArray> bytes = readItem(file);
+    if (!bytes) // a file there that cannot be read is still another program's
+        return QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? QStringLiteral("-") : QString();
+    return QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex());
 }
 
 std::optional<QDateTime> readCardTime(const QString& text)

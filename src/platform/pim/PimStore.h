@@ -70,6 +70,20 @@ struct CreatedContact
     QDateTime modified; // REV, UTC, whole seconds
 };
 
+// A card rewritten in its file: the file, the card as it now is, and its time of change (REV, UTC, whole seconds);
+// `changed` false when nothing was to be changed and the file was left alone.
+struct RewrittenContact
+{
+    QString file;
+    VCard card;
+    QDateTime modified;
+    bool changed = true;
+    QString replaced; // the digest of the file's bytes as they were (fileDigest)
+};
+
+// The contact book keeps a card's UID to its first 100 characters and compares it without letter case.
+inline constexpr qsizetype kLinkedIdLength = 100;
+
 // Store files come from other programs and sync tools: a larger file is not read.
 inline constexpr qint64 kMaxItemBytes = kMaxLineBytes;
 
@@ -97,6 +111,18 @@ public:
     // The same without listing the whole store when the contact lies in a file named after its entry id, as
     // every card this store writes does; else as contact().
     [[nodiscard]] std::optional<StoredContact> findContact(const QString& entryId);
+
+    // The card of the entry id (compared as the contact book keeps it, kLinkedIdLength characters without letter
+    // case): in `file` while that file still holds it, else wherever another program moved or renamed it.
+    [[nodiscard]] std::optional<StoredContact> locateContact(const QString& entryId, const QString& file);
+    // Rewrites the card of the entry id in its file, in place: `edit` is handed the card as the file holds it now
+    // and gives the changes to make; every other line of the file stays byte for byte, REV takes `now`. The file is
+    // replaced in one step, never a second file made; inside a batch the new card waits as the batch's items do. No
+    // value on failure (lastError()).
+    [[nodiscard]] std::optional<RewrittenContact>
+    rewriteContact(const QString& file, const QString& entryId,
+                   const std::function<QList<CardEdit>(const VCard&)>& edit,
+                   const QDateTime& now = QDateTime::currentDateTimeUtc());
 
     // The walk of the contacts exchange. The root is the store: its folders and their folders are read, deeper
     // ones not, nor the root's own files. A folder named exactly "Deleted Items" has its own cards passed over
@@ -163,6 +189,8 @@ public:
 
 private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
+    // Puts the bytes at the path in one step, through a new private file renamed over it.
+    QString replaceFile(const QString& path, const QByteArray& bytes);
     // Makes the folder when missing; false (see lastError()) when it cannot be made or leads out of the root.
     bool checkFolder(const QString& folder);
     QString writeWaiting(const QString& path, const QByteArray& bytes);
@@ -185,6 +213,9 @@ private:
 // The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share), where address books and sync tools keep their vdir folders.
 [[nodiscard]] QString defaultStoreFolder();
+
+// What a card file holds, as a digest of its bytes: another program's write of the card changes it. Empty for no file.
+[[nodiscard]] QString fileDigest(const QString& file);
 
 // A new item's UID: a random UUID without braces.
 [[nodiscard]] QString newUid();

@@ -2,7 +2,10 @@
 
 #include "platform/Windows1252.h"
 
+#include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
+#include <optional>
 
 namespace platform::pim {
 
@@ -198,7 +201,9 @@ bool VCard::isGroup() const
     return false;
 }
 
-QList<VCard> readVCards(QByteArrayView bytes, QString* error, qsizetype* faulty)
+namespace {
+
+QList<VCard> readCards(QByteArrayView bytes, QList<CardSpans>* spans, QString* error, qsizetype* faulty)
 {
     QList<VCard> cards;
     qsizetype faults = 0;
@@ -212,19 +217,27 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error, qsizetype* faulty)
     // The card being read. Only vCard 2.1's AGENT may hold a card of its own, whose lines are passed over; any other
     // BEGIN inside a card makes it a faulty card, read to the next END and left out whole.
     VCard current;
+    CardSpans currentSpans;
     bool open = false;
     bool inAgent = false;
     bool broken = false;
-    const auto close = [&] {
-        if (broken)
+    const auto close = [&](LineSpan end) {
+        if (broken) {
             ++faults;
-        else
+        } else {
             cards.append(std::move(current));
+            if (spans) {
+                currentSpans.end = end;
+                spans->append(std::move(currentSpans));
+            }
+        }
         current = VCard{};
+        currentSpans = CardSpans{};
         open = inAgent = broken = false;
     };
     QByteArray storage;
-    const QList<QByteArrayView> lines = unfoldLines(bytes, storage);
+    QList<LineSpan> lineSpans;
+    const QList<QByteArrayView> lines = spans ? unfoldLines(bytes, storage, lineSpans) : unfoldLines(bytes, storage);
     for (qsizetype l = 0; l < lines.size(); ++l) {
         Property property;
         QByteArrayView raw;
@@ -234,25 +247,34 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error, qsizetype* faulty)
             if (open && !broken) {
                 inAgent = !inAgent && !current.properties.isEmpty() && current.properties.back().name == u"AGENT" &&
                           current.properties.back().value.isEmpty();
-                if (inAgent)
+                if (inAgent) {
                     current.properties.removeLast(); // the agent's card is no part of this one
-                else
+                    if (spans)
+                        currentSpans.properties.removeLast();
+                } else {
                     broken = true;
+                }
             }
             open = true;
         } else if (property.name == u"END" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inAgent)
                 inAgent = false;
             else if (open)
-                close();
+                close(spans ? lineSpans.at(l) : LineSpan{});
         } else if (open && !inAgent && !broken) {
+            const qsizetype firstLine = l;
             const bool quotedPrintable = isQuotedPrintable(property);
             const QStringList charset = property.parameter(QStringLiteral("CHARSET"));
             if (quotedPrintable) {
-                // A soft line break ("=" last) goes on with the next line, which starts without a blank.
+                // A soft line break ("=" last) goes on with the next line, which starts without a blank; an empty
+                // line after it ends the value (Android ends a value so), lest the next property be swallowed. The
+                // lines lie in one text, each ended by one line break: more between two is an empty line.
                 QByteArray encoded = raw.toByteArray();
                 while (encoded.endsWith('=') && l + 1 < lines.size()) {
                     encoded.chop(1);
+                    const char* end = lines[l].data() + lines[l].size();
+                    if (lines[l + 1].data() - end > 1)
+                        break;
                     encoded += lines[++l];
                 }
                 property.value = withEscapedBreaks(decodeCharset(decodeQuotedPrintable(encoded), charset.value(0)));
@@ -262,16 +284,106 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error, qsizetype* faulty)
             dropDecodedParameters(property, quotedPrintable);
             plainNumber(property);
             current.properties.append(std::move(property));
+            if (spans)
+                currentSpans.properties.append(LineSpan{lineSpans.at(firstLine).begin, lineSpans.at(l).end});
         }
     }
     if (open) // cut off at the end of the file
-        close();
+        close(LineSpan{bytes.size(), bytes.size()});
     if (faulty)
         *faulty = faults;
     if (cards.isEmpty() && error)
         *error = faults > 0 ? QStringLiteral("every card of the file begins another inside it")
                             : QStringLiteral("no BEGIN:VCARD in the file");
     return cards;
+}
+
+// The line end the file's lines have: CR LF unless its first line ends otherwise.
+QByteArray lineEndOf(QByteArrayView bytes)
+{
+    const qsizetype at = bytes.indexOf('\n');
+    const qsizetype cr = bytes.indexOf('\r');
+    if (at < 0)
+        return cr < 0 ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+    return at > 0 && bytes[at - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+QByteArray lineOf(const Property& property, const QByteArray& lineEnd)
+{
+    QByteArray line;
+    appendLine(line, property);
+    if (lineEnd != "\r\n")
+        line.replace("\r\n", lineEnd);
+    return line;
+}
+
+} // namespace
+
+QList<VCard> readVCards(QByteArrayView bytes, QString* error, qsizetype* faulty)
+{
+    return readCards(bytes, nullptr, error, faulty);
+}
+
+QList<VCard> readVCards(QByteArrayView bytes, QList<CardSpans>& spans, QString* error, qsizetype* faulty)
+{
+    spans.clear();
+    return readCards(bytes, &spans, error, faulty);
+}
+
+QByteArray spliceCard(QByteArrayView bytes, const CardSpans& spans, const QList<CardEdit>& edits)
+{
+    const QByteArray lineEnd = lineEndOf(bytes);
+    // What goes in place of each property's lines, and what is added before END.
+    QHash<qsizetype, std::optional<QByteArray>> replaced;
+    QByteArray added;
+    for (const CardEdit& edit : edits) {
+        if (edit.kind == CardEdit::Append)
+            added += lineOf(edit.property, lineEnd);
+        else if (edit.index >= 0 && edit.index < spans.properties.size())
+            replaced.insert(edit.index, edit.kind == CardEdit::Replace ? std::optional(lineOf(edit.property, lineEnd))
+                                                                       : std::nullopt);
+    }
+    QByteArray out;
+    out.reserve(bytes.size() + added.size() + 256);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < spans.properties.size(); ++i) {
+        const auto found = replaced.constFind(i);
+        if (found == replaced.cend())
+            continue;
+        const LineSpan& span = spans.properties.at(i);
+        out += bytes.sliced(at, span.begin - at);
+        if (*found)
+            out += **found;
+        at = span.end;
+    }
+    const qsizetype endAt = std::clamp<qsizetype>(spans.end.begin, at, bytes.size());
+    out += bytes.sliced(at, endAt - at);
+    // A file whose last line had no line end gets one before what is added.
+    if (!added.isEmpty() && !out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+        out += lineEnd;
+    out += added;
+    if (spans.end.begin >= bytes.size() && !added.isEmpty() && spans.end.end == spans.end.begin)
+        out += "END:VCARD" + lineEnd; // a card cut off at the file's end is ended
+    out += bytes.sliced(endAt);
+    return out;
+}
+
+void applyEdits(VCard& card, const QList<CardEdit>& edits)
+{
+    QList<std::optional<Property>> kept(card.properties.cbegin(), card.properties.cend());
+    QList<Property> added;
+    for (const CardEdit& edit : edits) {
+        if (edit.kind == CardEdit::Append)
+            added << edit.property;
+        else if (edit.index >= 0 && edit.index < kept.size())
+            kept[edit.index] = edit.kind == CardEdit::Replace ? std::optional(edit.property) : std::nullopt;
+    }
+    card.properties.clear();
+    for (std::optional<Property>& p : kept) {
+        if (p)
+            card.properties << std::move(*p);
+    }
+    card.properties << added;
 }
 
 QByteArray writeVCard(const VCard& card)

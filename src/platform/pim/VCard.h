@@ -48,4 +48,30 @@ namespace platform::pim {
 // One card, VERSION:3.0 first; BEGIN, END and any other VERSION are left out of the properties written.
 [[nodiscard]] QByteArray writeVCard(const VCard& card);
 
+// Where a card read by readVCards stands in its file: each property's lines (as many as its value took) in the order
+// of VCard::properties, and the line END:VCARD (its begin is the end of the file for a card cut off).
+struct CardSpans
+{
+    QList<LineSpan> properties;
+    LineSpan end;
+};
+// readVCards, and where each card it gives stands in `bytes`.
+[[nodiscard]] QList<VCard> readVCards(QByteArrayView bytes, QList<CardSpans>& spans, QString* error = nullptr,
+                                      qsizetype* faulty = nullptr);
+
+// A change to one card of a file: a property put in place of one (by its index in VCard::properties), one taken
+// out, or one added at the card's end.
+struct CardEdit
+{
+    enum Kind { Replace, Remove, Append } kind;
+    qsizetype index = -1; // Replace and Remove
+    Property property{};  // Replace and Append
+};
+// The file's bytes with the edits made to the card at `spans`: every other line of it and of the file stays as it
+// was, byte for byte (its parameters, its order, its folding, its line ends); a line written anew ends as the file's
+// lines end.
+[[nodiscard]] QByteArray spliceCard(QByteArrayView bytes, const CardSpans& spans, const QList<CardEdit>& edits);
+// The card with the same edits made.
+void applyEdits(VCard& card, const QList<CardEdit>& edits);
+
 } // namespace platform::pim

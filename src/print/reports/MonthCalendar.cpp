@@ -4,13 +4,13 @@
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 #include "print/PrintCells.h"
 #include "print/PrintFacade.h"
 #include "print/reports/Reports.h"
 
-#include <QImageReader>
 #include <QRandomGenerator>
 #include <array>
 #include <cmath>
@@ -83,7 +83,7 @@ public:
         QString path = monthFile;
         if (path.isEmpty())
             path = platform::appHomeFile(common::defaultPictureName(sectionCode, draw));
-        const QSize size = QImageReader(path).size();
+        const QSize size = platform::pictureSize(path);
         if (!size.isValid() || size.isEmpty())
             return;
         const double scale = std::min(kPictureBoxWidth / size.width(), kPictureBoxHeight / size.height());

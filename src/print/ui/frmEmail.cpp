@@ -222,6 +222,8 @@ void frmEmail::SendEmail()
                          .body = txt_message_text->toPlainText(),
                          .attachments = {EmailPicturePath()},
                          .login = std::nullopt};
+    // The page mail-out goes with priority 1, as its Part asks; the transfer window's files go without a priority.
+    m_mail.highPriority = m_files.isEmpty();
     if (!m_files.isEmpty())
         m_mail.attachments = m_files;
     else if (!txt_attach->text().trimmed().isEmpty())

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,61 @@ TEST_F(PimStoreTest, ABatchOfCardsArrivesWholeAtItsEnd)
     VCard late = named(QStringLiteral("Di"));
     EXPECT_TRUE(QFile::exists(store.writeContact(late, {}, now)));
     EXPECT_TRUE(store.endBatch()); // an empty batch ends at once
+}
+
+// A batch that fails part way (one item's name taken by a folder) leaves every card that was there before as it was,
+// whether the batch rewrote it or not, takes away only the cards it made, and leaves nothing hidden behind. Run over
+// several batches, so the failing item falls before, among and after the others.
+TEST_F(PimStoreTest, ABatchThatFailsPartWayPutsEveryEarlierCardBack)
+{
+    const QDateTime now(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC);
+    for (int blocked = 0; blocked < 6; ++blocked) {
+        SCOPED_TRACE(blocked);
+        const QString root = path(QStringLiteral("failing%1/store").arg(blocked));
+        QHash<QString, QByteArray> before;
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QStringLiteral("Contacts/other-tool-%1.vcf").arg(i);
+            put(QStringLiteral("failing%1/store/").arg(blocked) + name,
+                card(QStringLiteral("Old %1").arg(i), QStringLiteral("old-%1").arg(i)));
+            before.insert(QDir(root).filePath(name),
+                          card(QStringLiteral("Old %1").arg(i), QStringLiteral("old-%1").arg(i)));
+        }
+        ASSERT_TRUE(QDir().mkpath(QDir(root).filePath(QStringLiteral("Contacts/blocked-%1.vcf").arg(blocked))));
+        PimStore store(root);
+        store.beginBatch();
+        QStringList made;
+        for (int i = 0; i < 6; ++i) {
+            if (i < 4) {
+                const QString file = QDir(root).filePath(QStringLiteral("Contacts/other-tool-%1.vcf").arg(i));
+                const auto rewritten = store.rewriteContact(
+                    file, QStringLiteral("old-%1").arg(i),
+                    [](const VCard&) {
+                        return QList<platform::pim::CardEdit>{platform::pim::CardEdit{
+                            platform::pim::CardEdit::Append, -1, platform::pim::Property::fromText("NOTE", "new")}};
+                    },
+                    now);
+                ASSERT_TRUE(rewritten) << store.lastError().toStdString();
+            }
+            VCard fresh;
+            fresh.set(platform::pim::Property::fromText("FN", QStringLiteral("New %1").arg(i)));
+            fresh.set(platform::pim::Property::fromText("UID", i == blocked ? QStringLiteral("blocked-%1").arg(blocked)
+                                                                            : QStringLiteral("new-%1").arg(i)));
+            made << store.writeContact(fresh, {}, now);
+            ASSERT_FALSE(made.back().isEmpty()) << store.lastError().toStdString();
+        }
+        EXPECT_FALSE(store.endBatch());
+        EXPECT_FALSE(store.lastError().isEmpty());
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile f(it.key());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << it.key().toStdString();
+            EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+        }
+        for (const QString& file : std::as_const(made))
+            EXPECT_FALSE(QFileInfo(file).isFile()) << file.toStdString();
+        QStringList left = QDir(QDir(root).filePath("Contacts")).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"other-tool-0.vcf", "other-tool-1.vcf", "other-tool-2.vcf", "other-tool-3.vcf"}));
+    }
 }
 
 // A full disk is named in the words the other exports use, for a single card and for a batch, and nothing is left.

@@ -201,6 +201,28 @@ TEST(VCardTest, AFileWithALineLongerThanTheCapIsRefused)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(VCardTest, AnEmptyLineAfterASoftBreakEndsTheQuotedPrintableValue)
+{
+    // Android's export ends a quoted-printable value with a soft break and an empty line: the value ends there, and
+    // the property after it is read as its own, its parameters its own.
+    const QList<VCard> cards = platform::pim::readVCards(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Nov=C3=A1kov=C3=A1;Eva;;;\r\n"
+        "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C5=A0kola Na Hr=C3=A1zi=\r\n\r\n"
+        "TEL;CELL;PREF:+420 777 123 456\r\nEMAIL;HOME:eva@example.cz\r\nEND:VCARD\r\n");
+    ASSERT_EQ(cards.size(), 1);
+    ASSERT_NE(cards[0].first("ORG"), nullptr);
+    EXPECT_EQ(cards[0].first("ORG")->components(), QStringList{QStringLiteral("Škola Na Hrázi")});
+    ASSERT_NE(cards[0].first("TEL"), nullptr);
+    EXPECT_EQ(cards[0].first("TEL")->text(), "+420 777 123 456");
+    EXPECT_TRUE(cards[0].first("TEL")->hasType("CELL"));
+    EXPECT_EQ(cards[0].text("EMAIL"), "eva@example.cz");
+    // A soft break followed by a line of the value still joins the two.
+    const QList<VCard> joined = platform::pim::readVCards(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:first =\r\nhalf\r\nEND:VCARD\r\n");
+    ASSERT_EQ(joined.size(), 1);
+    EXPECT_EQ(joined[0].text("NOTE"), "first half");
+}
+
 TEST(VCardTest, OlderAndNewerCardsAreDecoded)
 {
     // A phone's vCard 2.1: quoted-printable values in Latin-1 and UTF-8, a soft line break inside an address.

@@ -191,6 +191,7 @@ TEST(MailServer, NamesAddressesAndFileNamesArriveWhole)
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(testprint::mailHeader(mails.front(), "X-MailFrom"), "home@example.org");
     EXPECT_EQ(testprint::mailHeader(mails.front(), "X-RcptTo"), "ann@example.net");
+    EXPECT_TRUE(testprint::mailHeader(mails.front(), "X-Priority").isEmpty()) << "a priority only where asked";
     EXPECT_EQ(readByPython(mails.front()),
               QStringList({QStringLiteral("From ('Jürgen Müller', 'home@example.org')"),
                            QStringLiteral("To ('Lee, Ann', 'ann@example.net')"),
@@ -911,6 +912,7 @@ TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
     const QList<QByteArray> mails = server.mails();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(testprint::mailHeader(mails.front(), "Subject"), "Recipes file");
+    EXPECT_TRUE(testprint::mailHeader(mails.front(), "X-Priority").isEmpty()) << "no Part asks a priority for files";
     const QList<testprint::MailPart> parts = testprint::mailParts(mails.front());
     ASSERT_EQ(parts.size(), 3);
     EXPECT_TRUE(parts[0].headers.contains("text/plain"));

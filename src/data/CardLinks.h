@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// What CONTACTS.MDB keeps of each contact linked to a card of the address-book folder, beside the contact's ENTRYID
+// (the card's UID) and LastModificationTime: the card's file, relative to the folder, so that a save rewrites the
+// file it came from whatever other programs named it; and the state both last agreed on (the card's values as the
+// card carries them, at the last import, export or save into the card), so that each side brings only what changed
+// on it. Kept in table CardLinks, made at the first link a file keeps: a book from before it reads as one without
+// notes, and the files as every start makes them stay as they were.
+namespace data {
+
+struct CardLink
+{
+    QString file;                    // relative to the address-book folder; empty when not known
+    std::optional<QVariantMap> base; // none: never agreed, or the note is lost
+};
+
+// The link of one contact; none when the book keeps no note of it.
+[[nodiscard]] dao::Result<std::optional<CardLink>> readCardLink(dao::Database& db, qint64 id);
+// Every contact's, by ID, read once for a run over thousands of contacts.
+[[nodiscard]] dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db);
+// Keeps the contact's link, in place of the one it had. Run inside the transaction that writes the contact's row,
+// so both are kept or neither.
+[[nodiscard]] dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link);
+// Keeps the link a card's write is about to leave (a base with the pending write, common::withPending), before the
+// card is written, and takes the contact's link time away: a stop between the card's write and the link's note then
+// leaves the card listed by the next import, whatever second its write fell in.
+[[nodiscard]] dao::Status storePendingCardLink(dao::Database& db, qint64 id, const CardLink& link);
+// The same for a run that made the table first (ensureCardLinks) and the base's text on its own threads (baseText).
+[[nodiscard]] dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base);
+// Forgets the links of these contacts (unlinked or deleted).
+[[nodiscard]] dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids);
+// Makes the table where the file has none yet; a run that stores thousands of links calls it once before.
+[[nodiscard]] dao::Status ensureCardLinks(dao::Database& db);
+
+// A base as the table keeps it (text), and back; none for text it did not write.
+[[nodiscard]] QString baseText(const QVariantMap& base);
+[[nodiscard]] std::optional<QVariantMap> baseOfText(const QString& text);
+
+} // namespace data

@@ -1,0 +1,429 @@
+// The address-book folder as a peer that others write too: cards named and written by vdirsyncer, khard, phones
+// and servers meet the contact book, each side bringing only what changed on it.
+#include "CardPeer.h"
+
+#include "common/CardBatch.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using cardpeer::CardPeerTest;
+namespace ol = exchange::outlook;
+using platform::pim::PimStore;
+
+// A card vdirsyncer synced from a phone: a UID it cannot use as a file name (an "@" in it) and a random file name of
+// its own. A save after an import rewrites that file, and no second file of the UID is made.
+TEST_F(CardPeerTest, ASaveRewritesTheFileTheCardCameFromWhateverItsName)
+{
+    const QStringList uids = {"4f2a91c0@example.com", "urn:uuid:7d3e", "folder/uid", "blank in uid"};
+    for (qsizetype i = 0; i < uids.size(); ++i)
+        writeCard(QStringLiteral("%1.vcf").arg(randomName(i)),
+                  QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nN:Kov%2;Jan;;;\r\nFN:Jan Kov%2\r\n"
+                                 "TEL;TYPE=cell:+420 600 000 00%2\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n")
+                      .arg(uids[i])
+                      .arg(i)
+                      .toUtf8());
+    ASSERT_EQ(importAll(), 4);
+    for (qsizetype i = 0; i < uids.size(); ++i) {
+        SCOPED_TRACE(uids[i].toStdString());
+        const qint64 id = contactOfUid(uids[i]);
+        ASSERT_GT(id, 0);
+        setField(id, "MobileTelephoneNumber", QStringLiteral("+420 777 111 22%1").arg(i));
+        save(id);
+        const QStringList files = filesHolding(uids[i]);
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        EXPECT_EQ(QFileInfo(files.front()).fileName(), QStringLiteral("%1.vcf").arg(randomName(i)));
+        EXPECT_TRUE(readFile(files.front()).contains(QStringLiteral("TEL;TYPE=cell:+420 777 111 22%1").arg(i)));
+    }
+    // Moved by another program into another folder and renamed: found by its UID, rewritten there.
+    const QString moved = QDir(m_root).filePath(QStringLiteral("Family/moved-card.vcf"));
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    ASSERT_TRUE(QFile::rename(filesHolding(uids[0]).front(), moved));
+    const qint64 id = contactOfUid(uids[0]);
+    setField(id, "MobileTelephoneNumber", QStringLiteral("+420 999"));
+    save(id);
+    EXPECT_EQ(filesHolding(uids[0]), QStringList{moved});
+    EXPECT_TRUE(readFile(moved).contains(QStringLiteral("TEL;TYPE=cell:+420 999")));
+}
+
+// A phone's card with its own TYPE parameters and a list of categories: a save that changes another box replaces
+// no line of it by one of this program's kinds, adds none beside them, and keeps the categories a list.
+TEST_F(CardPeerTest, ASaveReplacesOnlyTheLinesItChangesAndKeepsTheRestByteForByte)
+{
+    const QByteArray phone = "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Android//EN\r\nUID:eva-1\r\n"
+                             "N:Nováková;Eva;;;\r\nFN:Eva Nováková\r\nEMAIL;TYPE=home:eva@example.cz\r\n"
+                             "TEL;TYPE=home:+420 222 333 444\r\nTEL;TYPE=cell:+420 777 000 111\r\n"
+                             "CATEGORIES:Rodina,Přátelé,Škola\r\nX-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;"
+                             "Evička;1;;;;;;;;;;;;;\r\nNOTE:Long note that a phone folded at its own width and that "
+                             "goes on\r\n  past seventy-five octets.\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n";
+    const QString file = writeCard(QStringLiteral("8a1f-random.vcf"), phone);
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("eva-1"));
+    EXPECT_EQ(field(id, "Categories"), QStringLiteral("Rodina,Přátelé,Škola"));
+    EXPECT_EQ(field(id, "Category"), QStringLiteral("Rodina"));
+    setField(id, "JobTitle", QStringLiteral("Teacher"));
+    save(id);
+    const QByteArray after = readFile(file).toUtf8();
+    EXPECT_EQ(after.count("EMAIL"), 1) << after.toStdString();
+    EXPECT_EQ(after.count("TEL;"), 2) << after.toStdString();
+    EXPECT_TRUE(after.contains("CATEGORIES:Rodina,Přátelé,Škola\r\n")) << after.toStdString();
+    EXPECT_TRUE(after.contains("TITLE:Teacher\r\n"));
+    // Every line the save did not change stands as the phone wrote it, folding and order kept.
+    QByteArray expected = phone;
+    expected.replace("REV:20250101T000000Z\r\n", "");
+    QByteArray got = QString::fromUtf8(after).remove(QRegularExpression(QStringLiteral("REV:[0-9TZ]+\\r\\n"))).toUtf8();
+    got.replace("TITLE:Teacher\r\n", "");
+    got.replace("X-FILE-AS:NOVÁKOVÁ\\, Eva\r\n", "");
+    got.replace("X-FILE-AS:Nováková\\, Eva\r\n", "");
+    EXPECT_EQ(got, expected);
+    // The mail address changed here goes into the phone's own line, its parameters kept.
+    setField(id, "Email1Address", QStringLiteral("eva.novakova@example.cz"));
+    save(id);
+    const QString again = readFile(file);
+    EXPECT_TRUE(again.contains(QStringLiteral("EMAIL;TYPE=home:eva.novakova@example.cz\r\n"))) << again.toStdString();
+    EXPECT_EQ(again.count(QStringLiteral("EMAIL")), 1);
+}
+
+// A card richer than the book: what the book cannot hold is named at the import, and a save writes neither a cut
+// value over the card's longer one nor drops a line the book had no field for.
+TEST_F(CardPeerTest, WhatTheBookCannotHoldIsNamedAndNeverCutFromTheCard)
+{
+    const QString longName = QString(140, u'N');
+    const QString longStreet = QString(150, u'S');
+    QByteArray rich = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:rich-1\r\nN:" + longName.toUtf8() + ";Ria;;;\r\nFN:Ria " +
+                      longName.toUtf8() + "\r\n";
+    for (int i = 1; i <= 5; ++i)
+        rich += QStringLiteral("EMAIL;TYPE=internet:r%1@example.org\r\n").arg(i).toUtf8();
+    for (int i = 1; i <= 3; ++i)
+        rich += QStringLiteral("TEL;TYPE=cell:+1 555 010%1\r\nTEL;TYPE=home:+1 555 020%1\r\n").arg(i).toUtf8();
+    rich += "ADR;TYPE=home:;;" + longStreet.toUtf8() + ";Town;;1000;Land\r\nADR;TYPE=home:;;Second St 2;Town;;;\r\n";
+    rich += "REV:20250101T000000Z\r\nEND:VCARD\r\n";
+    const QString file = writeCard(QStringLiteral("rich.vcf"), rich);
+    const ol::ContactImport imported = importAllResult();
+    ASSERT_EQ(imported.written, 1);
+    const QString named = imported.leftOut.listed(QStringLiteral("contact"), QStringLiteral("contacts"));
+    for (const char* words : {"mail addresses beyond the third", "phone numbers beyond the book's fields",
+                              "addresses beyond one of each kind", "last name longer than the book keeps",
+                              "home street longer than the book keeps"})
+        EXPECT_TRUE(named.contains(QLatin1String(words))) << named.toStdString();
+    const qint64 id = contactOfUid(QStringLiteral("rich-1"));
+    EXPECT_EQ(field(id, "LastName").size(), 100);
+    setField(id, "JobTitle", QStringLiteral("Pilot"));
+    save(id);
+    const QString after = readFile(file);
+    EXPECT_TRUE(after.contains(longName)) << "the card keeps its full name";
+    EXPECT_TRUE(after.contains(longStreet)) << "the card keeps its full street";
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(after.contains(QStringLiteral("r%1@example.org").arg(i)));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(after.contains(QStringLiteral("+1 555 010%1").arg(i)) &&
+                    after.contains(QStringLiteral("+1 555 020%1").arg(i)));
+    EXPECT_TRUE(after.contains(QStringLiteral("Second St 2")));
+}
+
+// A change saved here with No to the card's question, then the card changed in khard in another field: the import
+// brings the card's change and leaves the book's; the book's change then goes into the card. The same field changed
+// on both sides asks, naming the field as the window shows it.
+TEST_F(CardPeerTest, AnImportBringsOnlyWhatTheCardChangedAndAsksWhereBothChanged)
+{
+    const QString file =
+        writeCard(QStringLiteral("dan.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:dan-1\r\nN:Dvořák;Dan;;;\r\n"
+                                             "FN:Dan Dvořák\r\nTEL;TYPE=work:+420 111\r\nTEL;TYPE=cell:+420 600\r\n"
+                                             "REV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("dan-1"));
+    setField(id, "BusinessTelephoneNumber", QStringLiteral("+420 999")); // saved here, No to the card
+    editCard(file, [](QString& text) {
+        // khard writes the categories and a REV of its own.
+        text.replace(QStringLiteral("REV:20250101T000000Z"), QStringLiteral("CATEGORIES:Golf\r\nREV:20250301T101010Z"));
+    });
+    ASSERT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "BusinessTelephoneNumber"), QStringLiteral("+420 999")) << "the change saved here stays";
+    EXPECT_EQ(field(id, "Category"), QStringLiteral("Golf"));
+    // The export carries the book's change into the card itself, not into a second card.
+    exportAll();
+    EXPECT_EQ(filesHolding(QStringLiteral("dan-1")).size(), 1);
+    EXPECT_TRUE(readFile(file).contains(QStringLiteral("TEL;TYPE=work:+420 999")));
+    EXPECT_TRUE(readFile(file).contains(QStringLiteral("CATEGORIES:Golf")));
+
+    // Both sides change the mobile: asked, with the window's label and both values; Yes keeps the book's.
+    setField(id, "MobileTelephoneNumber", QStringLiteral("+420 601"));
+    editCard(file, [](QString& text) {
+        text.replace(QStringLiteral("TEL;TYPE=cell:+420 600"), QStringLiteral("TEL;TYPE=cell:+420 602"));
+        text.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QStringLiteral("REV:20250401T101010Z"));
+    });
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        EXPECT_EQ(importAll(), 0) << "the book's value kept: nothing comes in";
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("Mobile: yours \"+420 601\", theirs \"+420 602\"")))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 601"));
+    exportAll();
+    EXPECT_TRUE(readFile(file).contains(QStringLiteral("TEL;TYPE=cell:+420 601")));
+    EXPECT_EQ(importAll(), 0) << "both sides agree: nothing to bring";
+}
+
+// The import asks about fields changed on both sides before it writes: while the user thinks, a second copy of the
+// program on the same book saves a contact at once. A row that copy changed meanwhile in the asked field is not
+// written over with the answer: its card stays ticked for the next import.
+TEST_F(CardPeerTest, TheImportAsksBeforeItHoldsTheBook)
+{
+    const QString file =
+        writeCard(QStringLiteral("ida.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ida-1\r\nN:Ina;Ida;;;\r\n"
+                                             "FN:Ida Ina\r\nTEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\n"
+                                             "END:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("ida-1"));
+    const qint64 other = addContact({{"SORTNAME", "Other"}, {"LastName", "Other"}});
+    const auto clash = [&](const char* book, const char* card, const char* rev) {
+        setField(id, "MobileTelephoneNumber", QString::fromLatin1(book));
+        editCard(file, [&](QString& text) {
+            text.replace(QRegularExpression(QStringLiteral("TEL;TYPE=cell:[^\r]+")),
+                         QStringLiteral("TEL;TYPE=cell:") + QString::fromLatin1(card));
+            text.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QString::fromLatin1(rev));
+        });
+    };
+    // A user who, before answering, lets the second copy save; `thenMobile` is what that copy saves into the mobile.
+    struct Busy final : testsupport::MessagesOnlyUser
+    {
+        std::function<void()> meanwhile;
+        int asked = 0;
+        dialogs::Answer message(const dialogs::MessageRequest&) override
+        {
+            ++asked;
+            meanwhile();
+            return dialogs::Answer::No; // theirs: the card's number
+        }
+    };
+    const auto secondCopySaves = [&](qint64 row, const QString& mobile) {
+        auto second = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(second.ok());
+        const dao::Status saved = second->execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [MobileTelephoneNumber]=? WHERE [ID]=?"), {mobile, row});
+        EXPECT_TRUE(saved.ok()) << "the book is free while the question is up: "
+                                << saved.error().description.toStdString();
+    };
+
+    clash("+420 601", "+420 602", "REV:20250201T000000Z");
+    {
+        Busy user;
+        dialogs::ScopedPrompter scope(user);
+        user.meanwhile = [&] { secondCopySaves(other, QStringLiteral("+420 555")); };
+        EXPECT_EQ(importAll(), 1);
+        EXPECT_EQ(user.asked, 1);
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 602"));
+    EXPECT_EQ(field(other, "MobileTelephoneNumber"), QStringLiteral("+420 555"));
+
+    // The second copy changes the asked field itself while the question is up: nothing is written over it.
+    clash("+420 611", "+420 612", "REV:20250301T000000Z");
+    {
+        Busy user;
+        dialogs::ScopedPrompter scope(user);
+        user.meanwhile = [&] { secondCopySaves(id, QStringLiteral("+420 613")); };
+        const ol::ContactImport imported = importAllResult();
+        EXPECT_EQ(imported.written, 0);
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 613"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        EXPECT_EQ(importAll(), 1) << "the card is listed again and asked about anew";
+    }
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 612"));
+}
+
+// A batch of rewritten cards (the Case run's) stopped once its links were committed, its cards still waiting; another
+// program then writes one of those cards anew. The next settling does not put the waiting card over it, and the two
+// meet field by field against the state before the run: the other program's number comes in, the book's name goes
+// out, nothing is asked and nothing is lost.
+TEST_F(CardPeerTest, AStoppedBatchNeverPutsItsCardOverAnotherProgramsLaterChange)
+{
+    const QString file =
+        writeCard(QStringLiteral("%1.vcf").arg(randomName(3)),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eva@phone\r\nN:Svobodová;eva;;;\r\nFN:eva Svobodová\r\n"
+                  "TEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("eva@phone"));
+    setField(id, "FirstName", QStringLiteral("Eva"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        common::CardBatch batch(m_root);
+        if (!db || !db->beginTrans() || !batch.write(*db, QStringLiteral("[CONTACTS]"), {id}, {}) || !batch.prepare() ||
+            !db->commitTrans())
+            ::_exit(1);
+        ::_exit(9); // stopped before the cards were put in place
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    ASSERT_FALSE(PimStore(m_root).leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty());
+    editCard(file, [](QString& text) {
+        text.replace(QStringLiteral("+420 600"), QStringLiteral("+420 700"));
+        text.replace(QStringLiteral("REV:20250101T000000Z"), QStringLiteral("REV:20300101T000000Z"));
+    });
+    const QString theirs = readFile(file);
+    PimStore store(m_root);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 0);
+    EXPECT_EQ(readFile(file), theirs) << "the other program's card stays";
+    EXPECT_TRUE(store.leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty());
+
+    testsupport::ScriptedAnswers nothingAsked;
+    EXPECT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 700"));
+    EXPECT_EQ(field(id, "FirstName"), QStringLiteral("Eva"));
+    (void)exportAll();
+    const QString text = readFile(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("N:Svobodová;Eva;;;\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:+420 700\r\n"))) << text.toStdString();
+    EXPECT_EQ(filesHolding(QStringLiteral("eva@phone")), QStringList{file});
+    EXPECT_EQ(importAll(), 0);
+}
+
+// The notes box and the picture go into the card and come back; the window names what no card carries.
+TEST_F(CardPeerTest, NotesAndPicturesCrossTheFolderBothWays)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(homeFile(QStringLiteral("ann.jpg"))));
+    const qint64 id = addContact({{"FirstName", "Ann"},
+                                  {"LastName", "LEE"},
+                                  {"SORTNAME", "LEE, Ann"},
+                                  {"FileAs", "LEE, Ann"},
+                                  {"NOTES", "Allergic to cats.\r\nCall after six."},
+                                  {"FILENAME", homeFile(QStringLiteral("ann.jpg"))},
+                                  {"DOB2", "01/02/2003"},
+                                  {"Private", true}});
+    const QString notCarried = exportAll();
+    EXPECT_TRUE(notCarried.contains(QStringLiteral("the birthdays of the family of 1 contact")))
+        << notCarried.toStdString();
+    const QString uid = field(id, "ENTRYID");
+    ASSERT_FALSE(uid.isEmpty());
+    const QString file = filesHolding(uid).value(0);
+    const platform::pim::VCard card = platform::pim::readVCards(readFile(file).toUtf8()).value(0);
+    EXPECT_EQ(card.text("NOTE"), QStringLiteral("Allergic to cats.\nCall after six."));
+    ASSERT_NE(card.first("PHOTO"), nullptr);
+    EXPECT_FALSE(QImage::fromData(QByteArray::fromBase64(card.first("PHOTO")->value.toLatin1())).isNull());
+    // Changed on a phone: the notes come back into the notes box.
+    editCard(file, [](QString& text) {
+        text.replace(QStringLiteral("Call after six."), QStringLiteral("Call after seven."));
+        text.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QStringLiteral("REV:20990101T000000Z"));
+    });
+    ASSERT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "NOTES"), QStringLiteral("Allergic to cats.\nCall after seven."));
+    // A new card with a photo comes in with its picture.
+    writeCard(QStringLiteral("pia.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pia-1\r\nN:Park;Pia;;;\r\nFN:Pia Park\r\n"
+                                         "PHOTO;ENCODING=b;TYPE=JPEG:" +
+                                             card.first("PHOTO")->value.toLatin1() + "\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const QString picture = field(contactOfUid(QStringLiteral("pia-1")), "FILENAME");
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_FALSE(QImage(platform::homeFilePath(picture)).isNull());
+}
+
+// After a move, the new home's own contact of a person the folder holds a card of is named at the export, offered
+// to be linked, and never written as a second card.
+TEST_F(CardPeerTest, TheExportNamesANamesakeAndLinksItInsteadOfASecondCard)
+{
+    writeCard(QStringLiteral("household-bo.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bo-household\r\n"
+                                                  "N:Adams;Bo;;;\r\nFN:Bo Adams\r\nTEL;TYPE=cell:0400 1\r\n"
+                                                  "X-FILE-AS:ADAMS\\, Bo\r\nEND:VCARD\r\n");
+    const qint64 bo = addContact({{"FirstName", "Bo"},
+                                  {"LastName", "ADAMS"},
+                                  {"SORTNAME", "ADAMS, Bo"},
+                                  {"FileAs", "ADAMS, Bo"},
+                                  {"Private", true}});
+    addContact({{"FirstName", "Cy"}, {"LastName", "COLE"}, {"SORTNAME", "COLE, Cy"}, {"FileAs", "COLE, Cy"}});
+    PimStore store(m_root);
+    auto preview = ol::previewExport(store, m_db, {});
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->namesakes.size(), 1);
+    EXPECT_EQ(preview->rows.at(preview->namesakes[0].row).value(ol::kIdColumn).toLongLong(), bo);
+    ASSERT_TRUE(ol::linkNamesakes(m_db, {{bo, preview->namesakes[0]}}));
+    EXPECT_EQ(field(bo, "ENTRYID"), QStringLiteral("bo-household"));
+    exportAll();
+    EXPECT_EQ(filesHolding(QStringLiteral("bo-household")).size(), 1);
+    EXPECT_EQ(QDir(m_root + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 2) << "Cy's card, none for Bo";
+}
+
+// A linked card that carries the full name its book kept in its own form: the import keys the contact by it, a
+// change of it here goes into that one line of the card (FN and every other line as they were), a card change of
+// another field leaves it alone, and a full name the names give again takes the line out.
+TEST_F(CardPeerTest, TheOwnFullNameOfALinkedCardIsOneKeyThroughImportChangeAndExport)
+{
+    const QString file = writeCard(QStringLiteral("%1.vcf").arg(randomName(7)),
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:oswin@old.home\r\nN:Merridew;Oswin;Lyle;;\r\n"
+                                   "FN:Oswin Lyle Merridew\r\nX-ZELTO-FULLNAME:MERRIDEW\\, Oswin Lyle\r\n"
+                                   "TEL;TYPE=cell:+420 600 1\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("oswin@old.home"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(field(id, "Fullname"), QStringLiteral("MERRIDEW, Oswin Lyle"));
+
+    // Changed here, saved without the card; the export carries it into its own line.
+    setField(id, "Fullname", QStringLiteral("Oswin Lyle MERRIDEW (Ossie)"));
+    (void)exportAll();
+    QString text = readFile(file);
+    EXPECT_EQ(text.count(QStringLiteral("X-ZELTO-FULLNAME")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("X-ZELTO-FULLNAME:Oswin Lyle MERRIDEW (Ossie)\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FN:Oswin Lyle Merridew\r\n"))) << text.toStdString();
+    EXPECT_EQ(filesHolding(QStringLiteral("oswin@old.home")), QStringList{file});
+
+    // Another program changes the number: only the number comes in, the full name stays as kept here.
+    editCard(file, [](QString& t) {
+        t.replace(QStringLiteral("+420 600 1"), QStringLiteral("+420 700 2"));
+        t.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QStringLiteral("REV:20300101T000000Z"));
+    });
+    ASSERT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 700 2"));
+    EXPECT_EQ(field(id, "Fullname"), QStringLiteral("Oswin Lyle MERRIDEW (Ossie)"));
+    EXPECT_EQ(importAll(), 0);
+
+    // A full name the names give: the card no longer carries one of its own.
+    setField(id, "Fullname", QString());
+    save(id);
+    text = readFile(file);
+    EXPECT_FALSE(text.contains(QStringLiteral("X-ZELTO-FULLNAME"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:+420 700 2\r\n"))) << text.toStdString();
+    EXPECT_EQ(importAll(), 0);
+}
+
+// A merge repeated after a stop between the card's write and the book's note of it brings nothing twice: the next
+// sync finds both sides agree.
+TEST_F(CardPeerTest, ACardWrittenBeforeAStopIsFoundAgreedByTheNextSync)
+{
+    const QString file = writeCard(QStringLiteral("kim.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kim-1\r\n"
+                                                              "N:Kim;Ko;;;\r\nFN:Ko Kim\r\nTEL;TYPE=cell:1\r\n"
+                                                              "REV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("kim-1"));
+    setField(id, "MobileTelephoneNumber", QStringLiteral("2"));
+    // The card is written, then the program stops before the book notes it.
+    const auto link = readLink(id);
+    PimStore store(m_root);
+    const auto found = store.locateContact(QStringLiteral("kim-1"), QDir(m_root).filePath(link.file));
+    ASSERT_TRUE(found);
+    const QHash<QString, QString> row = rowOf(id);
+    const auto rowField = [&row](const QString& f) { return row.value(f.toUpper()); };
+    const common::CardSync sync = common::planCardSync(*found, link.base, rowField, {});
+    QString error;
+    ASSERT_TRUE(common::writeBookChanges(store, sync, rowField, &error)) << error.toStdString();
+    const QString written = readFile(file);
+    // The next save finds the card as the book: it writes nothing, and notes the agreement.
+    save(id);
+    EXPECT_EQ(readFile(file), written);
+    EXPECT_EQ(readLink(id).base->value(QStringLiteral("MOBILETELEPHONENUMBER")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(importAll(), 0);
+}
+
+} // namespace
