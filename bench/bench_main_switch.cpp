@@ -1,5 +1,6 @@
 // The main window's contacts view as the user waits for it, on a whole household's app home (Household.h) that the
-// program has started on before, with the window started in this process as the program starts it:
+// program has started on before, with the program started in this process as its main() starts it
+// (StartedProgram.h):
 // - the first click on the Contacts button after the start: the view read, its columns fitted and its first screen
 //   painted; aim 100 ms. The event loop's next passes, which read the rest of the book a share at a time, are given
 //   beside it: their sum (rest_ms) and the longest (longest_pass_ms), while which the window cannot answer. With
@@ -14,24 +15,22 @@
 //   back to the main window painted with that contact current (aim 100 ms at 100,000);
 // - the first choices of next, last and this month after a start on a household of 200,000 appointments, each
 //   through the period menu until the window is painted (aim 5 ms a choice).
-// The first-time figures are one per process: run the program once per figure with --benchmark_filter=<its name>.
+// Each is a first time after the program's own start, and runs in a process of its own (OwnProcess.h).
 #include "Household.h"
 #include "PaintCount.h"
-#include "books/BookForms.h"
+#include "StartedProgram.h"
 #include "common/DataGrid.h"
 #include "common/DataGridModel.h"
-#include "common/FormRegistry.h"
-#include "contacts/ContactForms.h"
-#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
+#include "mainwindow/DueGrids.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/dao/Dao.h"
-#include "startup/Startup.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -50,6 +49,8 @@ namespace {
 constexpr int kContactsButton = 8;
 constexpr int kBooksButton = 9;
 
+using benchdata::waitMs;
+
 // The program itself, started on the home until its window shows; false when it did not get there.
 bool startProgram(const QString& home)
 {
@@ -66,75 +67,33 @@ bool startProgram(const QString& home)
     return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-void waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A household's home made by a first start, filled, and started on once more (what a start after new data does
-// once is done there), then the program's start in this process up to its window shown and settled.
+// once is done there), then the program's own start in this process up to its window shown and a person's look.
+// `before` runs on the home before that start (a book put back as an earlier version left it).
 class StartedHousehold
 {
 public:
-    explicit StartedHousehold(int contacts, int appointments = benchdata::HouseholdShape{}.appointments)
+    explicit StartedHousehold(int contacts, int appointments = benchdata::HouseholdShape{}.appointments,
+                              const std::function<bool(const QString& home)>& before = {})
     {
-        // The record forms the window opens, as the program registers them.
-        books::registerBookForms();
-        contacts::registerContactForms();
-        if (!startProgram(m_home.path()) ||
-            !benchdata::fillHousehold(
-                m_home.path(), {.today = QDate::currentDate(), .appointments = appointments, .contacts = contacts}) ||
-            !startProgram(m_home.path()))
-            return;
-        qputenv("ZELTO_HOME", QFile::encodeName(m_home.path()));
-        MainWindowServices services;
-        services.programFolder = m_home.path();
-        services.playAlertSound = [](int) {};
-        services.notify = [](const QString&, const QString&) {};
-        services.endProgram = [] {};
-        // A record form is shown as the user meets it: modal over the window, until it is closed.
-        services.showRecordForm = [this](QDialog& form) {
-            if (showForm)
-                showForm(form);
-            else
-                form.exec();
+        const auto make = [&](const QString& home) {
+            return startProgram(home) &&
+                   benchdata::fillHousehold(
+                       home, {.today = QDate::currentDate(), .appointments = appointments, .contacts = contacts}) &&
+                   startProgram(home);
         };
-        m_splash = std::make_unique<startup::Startup>(startup::StartupHooks{
-            .loadMainWindow =
-                [this, services] {
-                    m_window = std::make_unique<frmQuillo>(services);
-                    return m_window.get();
-                },
-            .disableButtons = [this](int count, bool enabled) { m_window->DisableButtons(count, enabled); },
-            .printerAnswered = [this] { m_window->printerAnswered(); },
-            .settled = [this] { m_window->prepareAhead(); },
-            .programFolder = m_home.path(),
-        });
-        bool shown = false;
-        QObject::connect(m_splash.get(), &startup::Startup::mainWindowShown, [&shown] { shown = true; });
-        if (m_splash->Load() != startup::Startup::LoadResult::Continue)
+        const QString shape = QStringLiteral("household-%1-%2").arg(contacts).arg(appointments);
+        if (!benchdata::madeOrCopied(m_home.path(), shape, QStringLiteral(ZELTOPLAN_BINARY), make) ||
+            (before && !before(m_home.path())))
             return;
-        const QDeadlineTimer deadline(60000);
-        while (!shown && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        // A person looks at the window a moment before the first click; the start's last steps run meanwhile.
-        waitMs(1000);
-        m_ready = shown && m_window && m_window->isVisible();
+        m_program = std::make_unique<benchdata::StartedProgram>(m_home.path());
+        m_ready = m_program->ready();
     }
-    ~StartedHousehold()
-    {
-        m_window.reset();
-        m_splash.reset();
-    }
-
-    // What the user does with a record form the window opens; unset: the form's own modal loop.
-    std::function<void(QDialog& form)> showForm;
+    ~StartedHousehold() { m_program.reset(); }
 
     [[nodiscard]] bool ready() const { return m_ready; }
-    [[nodiscard]] frmQuillo& window() const { return *m_window; }
-    [[nodiscard]] common::DataGrid& grid() const { return m_window->subjectGrid().grid(); }
+    [[nodiscard]] frmQuillo& window() const { return m_program->window(); }
+    [[nodiscard]] common::DataGrid& grid() const { return window().subjectGrid().grid(); }
 
     // A click on a category button, timed until the window is painted; the grid's paints are counted. The click's
     // handler returns to the event loop, whose next pass handles what it posted before it paints (the paint is
@@ -145,7 +104,7 @@ public:
         viewport.installEventFilter(&paints);
         QElapsedTimer clock;
         clock.start();
-        m_window->cmdCat(button)->click();
+        window().cmdCat(button)->click();
         QCoreApplication::processEvents();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         viewport.removeEventFilter(&paints);
@@ -211,10 +170,8 @@ public:
     }
 
 private:
-    const common::FormRegistry m_forms;
     QTemporaryDir m_home;
-    std::unique_ptr<frmQuillo> m_window;
-    std::unique_ptr<startup::Startup> m_splash;
+    std::unique_ptr<benchdata::StartedProgram> m_program;
     bool m_ready = false;
 };
 
@@ -239,6 +196,48 @@ void BM_FirstSwitchToContacts(benchmark::State& state)
         state.SkipWithError("the contacts view was not shown whole and painted");
 }
 BENCHMARK(BM_FirstSwitchToContacts)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// The same on a book the last release left, read for the first time by this version: the click on Contacts until
+// the view is painted (aim within a second at 100,000); the passes after it until the whole book is listed, and
+// those that then fill the names' order keys (fill_ms, their longest longest_fill_pass_ms).
+void BM_FirstSwitchToContactsOfEarlierBook(benchmark::State& state)
+{
+    const int contacts = static_cast<int>(state.range(0));
+    StartedHousehold home(contacts, benchdata::HouseholdShape{}.appointments, [](const QString& path) {
+        return benchdata::asEarlierVersionLeftContacts(QDir(path).filePath(QStringLiteral("CONTACTS.MDB")));
+    });
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    StartedHousehold::Rest rest;
+    StartedHousehold::Rest fill;
+    PaintCount paints;
+    for (auto _ : state) {
+        state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
+        rest = home.restPasses();
+        // The keys filled behind the list, in the passes after its rest.
+        const QDeadlineTimer deadline(120000);
+        while (benchdata::contactKeysBeingFilled() && !deadline.hasExpired()) {
+            const double ms = StartedHousehold::nextPassMs();
+            fill.ms += ms;
+            fill.longestMs = std::max(fill.longestMs, ms);
+        }
+    }
+    state.counters["rest_ms"] = rest.ms;
+    state.counters["longest_pass_ms"] = rest.longestMs;
+    state.counters["fill_ms"] = fill.ms;
+    state.counters["longest_fill_pass_ms"] = fill.longestMs;
+    state.counters["rows"] = home.grid().model().recordCount();
+    if (paints.paints < 1 || !home.showsContacts())
+        state.SkipWithError("the contacts view was not shown whole and painted");
+}
+BENCHMARK(BM_FirstSwitchToContactsOfEarlierBook)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
@@ -405,9 +404,9 @@ QString middleSortName()
     auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
     if (!db)
         return {};
-    (void)data::prepareContactOrder(*db);
+    (void)benchdata::prepareContactOrder(*db);
     auto rows = db->openRecordset(QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [INVISIBLE]=0") +
-                                      data::contactNameOrder(true) +
+                                      benchdata::contactNameOrder() +
                                       QStringLiteral(" LIMIT 1 OFFSET (SELECT COUNT(*)/2 FROM [CONTACTS])"),
                                   dao::RecordsetType::Snapshot);
     return rows && rows->recordCount() == 1 && rows->moveFirst() ? rows->value(0).valueOr(QVariant()).toString()
@@ -436,39 +435,23 @@ void BM_ContactFormThroughMainWindow(benchmark::State& state)
         QCoreApplication::processEvents();
     const qint64 found = grid.model().id(grid.currentRow());
     const bool whileReading = !grid.model().allRowsRead();
-    QElapsedTimer clock;
-    double openMs = 0;
+    // The user looks at the contact a moment before closing the window.
+    benchdata::FormWatch form(1000);
     double closeMs = 0;
-    int formPaints = 0;
-    home.showForm = [&](QDialog& form) {
-        PaintCount painted;
-        form.installEventFilter(&painted);
-        form.setWindowModality(Qt::ApplicationModal);
-        form.show();
-        const QDeadlineTimer shown(30000);
-        while (painted.paints < 1 && !shown.hasExpired())
-            QCoreApplication::processEvents();
-        openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        form.removeEventFilter(&painted);
-        formPaints = painted.paints;
-        // The user looks at the contact a moment before closing the window.
-        waitMs(1000);
-        clock.restart();
-        form.close();
-    };
     for (auto _ : state) {
-        clock.start();
+        form.start();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&home.window().txtSearch(), &enter);
         QCoreApplication::processEvents();
-        closeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(openMs / 1e3);
+        closeMs = form.msSinceClose();
+        state.SetIterationTime(form.paintedMs() / 1e3);
     }
     state.counters["close_ms"] = closeMs;
+    state.counters["cpu_ms"] = form.paintedCpuMs();
     state.counters["rows"] = grid.model().recordCount();
     // A program that reads the whole book for the search has it read before Enter.
     state.counters["while_reading"] = whileReading ? 1 : 0;
-    if (name.isEmpty() || formPaints < 1 || found == 0 || grid.model().id(grid.currentRow()) != found)
+    if (name.isEmpty() || form.formsPainted() != 1 || found == 0 || grid.model().id(grid.currentRow()) != found)
         state.SkipWithError("the contact found was not opened and made current again");
 }
 BENCHMARK(BM_ContactFormThroughMainWindow)
@@ -495,41 +478,26 @@ void BM_RecordFormOpenedAgainAfterAClose(benchmark::State& state)
     waitMs(1000);
     common::DataGrid& grid = home.grid();
     grid.setCurrentCell(grid.model().recordCount() / 2, 1);
-    QElapsedTimer clock;
-    double openMs = 0;
-    int opened = 0;
-    double madeMs = 0;
-    home.showForm = [&](QDialog& form) {
-        madeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        PaintCount painted;
-        form.installEventFilter(&painted);
-        form.setWindowModality(Qt::ApplicationModal);
-        form.show();
-        const QDeadlineTimer shown(30000);
-        while (painted.paints < 1 && !shown.hasExpired())
-            QCoreApplication::processEvents();
-        openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        form.removeEventFilter(&painted);
-        opened += painted.paints > 0 ? 1 : 0;
-        waitMs(300);
-        clock.restart();
-        form.close();
-    };
+    benchdata::FormWatch form(300);
     double closeMs = 0;
+    double openMs = 0;
+    double madeMs = 0;
     for (auto _ : state) {
-        clock.start();
+        form.start();
         home.window().ShowEdit();
         QCoreApplication::processEvents();
-        closeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        closeMs = form.msSinceClose();
         // At once again: the user double-clicks the same record.
-        clock.restart();
+        form.start();
         home.window().ShowEdit();
+        openMs = form.paintedMs();
+        madeMs = form.shownMs();
         state.SetIterationTime(openMs / 1e3);
     }
     state.counters["close_ms"] = closeMs;
     // Of the opening, the part until the form is made and loaded, before it is shown.
     state.counters["made_ms"] = madeMs;
-    if (opened != 2)
+    if (form.formsPainted() != 2)
         state.SkipWithError("the form was not opened and painted twice");
 }
 BENCHMARK(BM_RecordFormOpenedAgainAfterAClose)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -565,5 +533,31 @@ void BM_MonthsAfterStart200k(benchmark::State& state)
         state.SkipWithError("the contacts were not shown whole");
 }
 BENCHMARK(BM_MonthsAfterStart200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// One month chosen first after a start on a household of 200,000 appointments, with the window as it starts (the
+// due lists of the period it keeps): next (0), last (1) or this month (2), through the period menu until the window
+// is painted (aim 5 ms). Each in a process of its own, so each is the first choice the program meets.
+void BM_FirstMonthAfterStart200k(benchmark::State& state)
+{
+    static constexpr mainwindow::PeriodChoice kMonths[] = {
+        mainwindow::PeriodChoice::NextMonth, mainwindow::PeriodChoice::LastMonth, mainwindow::PeriodChoice::ThisMonth};
+    const StartedHousehold home(20000, 200000);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    const QString caption = home.window().windowTitle();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        home.window().mnuPeriod_Click(kMonths[state.range(0)]);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = home.window().dueGrids().grid(mainwindow::DueGrid::Appointments).model().recordCount();
+    if (state.counters["rows"] < 1)
+        state.SkipWithError("the month's appointments were not shown");
+}
+BENCHMARK(BM_FirstMonthAfterStart200k)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace

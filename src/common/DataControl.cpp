@@ -165,6 +165,7 @@ dao::Error DataControl::notOpen() const
 dao::Status DataControl::readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
                                     Current current)
 {
+    const qint64 startKey = std::exchange(m_startKey, 0);
     m_rows.reset();
     m_keys.clear();
     m_position = -1;
@@ -210,7 +211,10 @@ dao::Status DataControl::readSource(const std::function<std::optional<QList<qint
         setFieldInfo(*rs);
         m_rows.emplace(std::move(*rs));
     }
-    show(recordCount() == 0 ? -1 : current == Current::Last ? recordCount() - 1 : 0);
+    int start = recordCount() == 0 ? -1 : current == Current::Last ? recordCount() - 1 : 0;
+    if (const qsizetype at = startKey != 0 && keyed() ? m_keys.indexOf(startKey) : -1; at >= 0)
+        start = static_cast<int>(at);
+    show(start);
     return {};
 }
 

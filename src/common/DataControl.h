@@ -60,6 +60,9 @@ public:
     // source's rows in the source's order, or none to have the source read as usual.
     dao::Status refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
                         Current current = Current::First);
+    // The row the next refresh of a keyed source makes current instead, when its key is among the rows read: a
+    // window opened on one record reads and shows that one alone, not the first row and then it.
+    void setStartKey(qint64 key) { m_startKey = key; }
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
     // Why the last refresh read nothing: the file is damaged, or was set aside as damaged. The user was told when
     // it was first met (and may have had it mended); until a refresh reads the file, every write and new row is
@@ -215,6 +218,7 @@ private:
     std::optional<dao::Recordset> m_rows; // a source without a key: every row; else the current row alone
     QList<qint64> m_keys;
     int m_position = -1;
+    qint64 m_startKey = 0;
 
     QStringList m_fieldNames;
     QMap<QString, dao::DataType> m_types; // by upper-case name

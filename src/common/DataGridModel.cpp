@@ -1226,31 +1226,55 @@ void RecordsetModel::restyle()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-std::optional<RowLook>& RowLooks::grownTo(std::size_t row, std::size_t rows)
+const RowLook& RowLooks::plainLook()
 {
-    if (row >= m_looks.capacity())
-        m_looks.reserve(std::max(rows, row + 1));
-    m_looks.resize(row + 1);
-    return m_looks[row];
+    static const RowLook plain;
+    return plain;
+}
+
+const RowLook& RowLooks::keep(std::size_t row, std::size_t rows, RowLook look)
+{
+    if (row >= m_looked.size()) {
+        // A bit for every row of the list at the first, so a walk down it never grows it again.
+        m_looked.reserve(std::max(rows, row + 1));
+        m_looked.resize(row + 1);
+    }
+    m_looked[row] = true;
+    if (look.plain()) {
+        m_looks.erase(row);
+        return plainLook();
+    }
+    return m_looks.insert_or_assign(row, std::move(look)).first->second;
+}
+
+void RowLooks::erase(std::size_t row)
+{
+    if (row >= m_looked.size())
+        return;
+    m_looked.erase(m_looked.begin() + std::ptrdiff_t(row));
+    std::unordered_map<std::size_t, RowLook> moved;
+    moved.reserve(m_looks.size());
+    for (auto& [at, look] : m_looks) {
+        if (at != row)
+            moved.emplace(at > row ? at - 1 : at, std::move(look));
+    }
+    m_looks = std::move(moved);
 }
 
 const RowLook& RecordsetModel::rowLook(int row) const
 {
-    static const RowLook plain;
     if (row < 0 || row >= recordCount())
-        return plain;
+        return RowLooks::plainLook();
     const auto at = static_cast<std::size_t>(row);
-    const auto rows = static_cast<std::size_t>(recordCount());
-    if (const std::optional<RowLook>& kept = m_looks.at(at, rows))
+    if (const RowLook* kept = m_looks.find(at))
         return *kept;
-    // Made apart: a styler reading a row still to come has a share read, which may move or drop the looks kept.
+    // Made apart: a styler reading a row still to come has a share read, which may drop the looks kept.
     RowLook made;
     if (m_styler)
         m_styler(*this, row, made);
-    std::optional<RowLook>& look = m_looks.at(at, rows);
-    if (!look)
-        look = std::move(made);
-    return *look;
+    if (const RowLook* kept = m_looks.find(at))
+        return *kept;
+    return m_looks.keep(at, static_cast<std::size_t>(recordCount()), std::move(made));
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const

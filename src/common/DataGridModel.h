@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The rows of one query of a database file as a table model: the data side of DataGrid. The rows are read whole
@@ -83,7 +84,7 @@ struct StyleSet
 };
 
 // The styles and texts the row styler chose for one row; columns without an entry look plain.
-// A grid keeps one per row read, and a search reads every row's: the few entries are kept in flat lists.
+// A grid keeps the looks of the rows it read, and a search reads every row's: the few entries are kept in flat lists.
 class RowLook
 {
 public:
@@ -103,6 +104,8 @@ public:
     }
     // The same text, held here: no copy for a walk that only reads it.
     [[nodiscard]] const QString* textAt(int column) const { return find(m_texts, column); }
+    // No style and no text of its own: the row looks as the grid does.
+    [[nodiscard]] bool plain() const { return m_styles.empty() && m_texts.empty() && m_defaultStyle.isEmpty(); }
 
 private:
     using Entries = std::vector<std::pair<int, QString>>;
@@ -130,35 +133,42 @@ private:
     QString m_defaultStyle;
 };
 
-// The looks made so far, by row. Kept only up to the last row looked at: a long list shows a few dozen rows, and
-// a place for each of its rows would be memory touched anew at each reading.
+// The looks made so far, by row. Most rows of a long list look plain (a contact without picture, mark or person):
+// of those only the mark that they were looked at is kept, a bit a row, and a look only for the rows that have one.
+// A search's first walk down 100,000 rows then touches a few kilobytes, not a place for a look for every row.
 class RowLooks
 {
 public:
-    void clear() { m_looks.clear(); }
-    // The look of `row` of a list of `rows`. Room for all of them is taken at once and filled only as rows are
-    // looked at: a walk down a long list (a search) never moves the looks made into fresh memory.
-    [[nodiscard]] std::optional<RowLook>& at(std::size_t row, std::size_t rows)
+    void clear()
     {
-        return row < m_looks.size() ? m_looks[row] : grownTo(row, rows);
+        m_looked.clear();
+        m_looks.clear();
     }
+    // The look kept for `row`; null while the row was not looked at.
+    [[nodiscard]] const RowLook* find(std::size_t row) const
+    {
+        if (row >= m_looked.size() || !m_looked[row])
+            return nullptr;
+        const auto kept = m_looks.find(row);
+        return kept == m_looks.end() ? &plainLook() : &kept->second;
+    }
+    // Keeps the look made for `row` of a list of `rows` and returns it as kept: it stays where it is until the row
+    // is forgotten.
+    const RowLook& keep(std::size_t row, std::size_t rows, RowLook look);
     void forget(std::size_t row)
     {
-        if (row < m_looks.size())
-            m_looks[row].reset();
+        if (row < m_looked.size()) {
+            m_looked[row] = false;
+            m_looks.erase(row);
+        }
     }
     // The row is gone: those below it move up with their looks.
-    void erase(std::size_t row)
-    {
-        if (row < m_looks.size())
-            m_looks.erase(m_looks.begin() + std::ptrdiff_t(row));
-    }
+    void erase(std::size_t row);
+    [[nodiscard]] static const RowLook& plainLook();
 
 private:
-    // The walk past the last row looked at: kept apart, so that looking up a row kept is a lookup and no more.
-    std::optional<RowLook>& grownTo(std::size_t row, std::size_t rows);
-
-    std::vector<std::optional<RowLook>> m_looks;
+    std::vector<bool> m_looked;
+    std::unordered_map<std::size_t, RowLook> m_looks; // the rows whose look is not plain
 };
 
 // Where the rows come from and where edits go.

@@ -1,15 +1,21 @@
 #include "common/RecordDetails.h"
 
 #include "common/DbValues.h"
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "data/TableCreator.h"
 #include "platform/dao/RowView.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <initializer_list>
+#include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace common {
@@ -214,7 +220,7 @@ dao::Result<DetailLinkOutcome> linkDetails(dao::Database& database, const BookDe
 }
 
 // Whether the pass has anything to do in the book's file: a link field to add, or a row found by name to link. Read
-// through the index of the link, so a long table is not walked at every start.
+// through the index of the link, so no detail table is walked at every start.
 dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
 {
     const QString owner = QLatin1String(book.recordTable);
@@ -228,15 +234,18 @@ dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
             return true;
         if (!*detail.nameField)
             continue;
-        for (const QString& condition :
-             {QStringLiteral("[%1] IS NULL OR [%1] <= 0").arg(key),
-              QStringLiteral("[%1] > 0 AND NOT EXISTS (SELECT 1 FROM [%3] WHERE [%3].[ID] = [%2].[%1])")
-                  .arg(key, table, owner)}) {
+        // Rows of no record, then rows whose record another program deleted: the second walks the link's index
+        // from one record's number to the next, so it reads as many entries as there are records with rows.
+        for (const QString& query :
+             {QStringLiteral("SELECT 1 FROM [%1] WHERE [%2] IS NULL LIMIT 1").arg(table, key),
+              QStringLiteral("SELECT 1 FROM [%1] WHERE [%2] <= 0 LIMIT 1").arg(table, key),
+              QStringLiteral("WITH RECURSIVE linked(id) AS (SELECT MIN([%2]) FROM [%1] WHERE [%2] > 0 UNION ALL "
+                             "SELECT (SELECT MIN([%2]) FROM [%1] WHERE [%2] > linked.id) FROM linked WHERE linked.id "
+                             "IS NOT NULL) SELECT 1 FROM linked WHERE linked.id IS NOT NULL AND NOT EXISTS (SELECT 1 "
+                             "FROM [%3] WHERE [%3].[ID] = linked.id) LIMIT 1")
+                  .arg(table, key, owner)}) {
             bool found = false;
-            if (dao::Status s =
-                    database.forEachRow(QStringLiteral("SELECT 1 FROM [%1] WHERE %2 LIMIT 1").arg(table, condition), {},
-                                        [&found](const dao::RowView&) { found = true; });
-                !s)
+            if (dao::Status s = database.forEachRow(query, {}, [&found](const dao::RowView&) { found = true; }); !s)
                 return s.error();
             if (found)
                 return true;
@@ -283,32 +292,97 @@ dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const 
     return outcome;
 }
 
+namespace {
+
+constexpr char kCheckedKey[] = "DetailRowsChecked";
+
+// What identifies one content of a file: any write, by this program or another, moves its change time, and a file
+// put in its place is another inode. Empty for a file that cannot be looked at, or that changed so lately that a
+// write within the same tick of the file clock would leave the same times.
+QString contentStamp(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    constexpr qint64 kSettledNs = 100'000'000;
+    if (ns(info.st_ctim) + kSettledNs >= ns(now) || ns(info.st_mtim) + kSettledNs >= ns(now))
+        return {};
+    const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +
+                                QByteArray::number(quint64(info.st_ino)) + '|' +
+                                QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(ns(info.st_mtim)) +
+                                '|' + QByteArray::number(ns(info.st_ctim));
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+} // namespace
+
 QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
 {
     QList<KeptDetailRows> kept;
+    // A file checked with nothing found, and written by nobody since, is not opened again: its stamp then is kept
+    // in the settings.
+    const QString iniPath = data::appGlobals().IniPath;
+    const QStringList checkedBefore = iniPath.isEmpty() ? QStringList()
+                                                        : ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection),
+                                                                         QString::fromLatin1(kCheckedKey), {})
+                                                              .split(u' ', Qt::SkipEmptyParts);
+    QStringList checked;
+    // Each file opened once, for all of its books.
+    QList<data::DatabaseFile> files;
     for (const BookDetails& book : bookDetails()) {
-        const QString path = data::appGlobals().databasePath(book.file);
+        if (!files.contains(book.file))
+            files.append(book.file);
+    }
+    for (const data::DatabaseFile file : std::as_const(files)) {
+        const QString path = data::appGlobals().databasePath(file);
         if (path.isEmpty() || !QFileInfo::exists(path))
             continue;
-        auto opened = db::open(path);
-        if (!opened) {
-            qWarning("Detail rows of %s not checked: %s", book.sectionCode, qUtf8Printable(opened.error().description));
+        const QString before = contentStamp(path);
+        if (!before.isEmpty() && checkedBefore.contains(before)) {
+            checked << before;
             continue;
         }
-        if (const dao::Status indexed = indexLinks(*opened, book); !indexed)
-            qWarning("Detail rows of %s not indexed: %s", book.sectionCode,
-                     qUtf8Printable(indexed.error().description));
-        const auto outcome = LinkRecordDetails(*opened, QLatin1String(book.sectionCode), today);
-        if (!outcome) {
-            qWarning("Detail rows of %s not checked: %s", book.sectionCode,
-                     qUtf8Printable(outcome.error().description));
-        } else {
-            if (outcome->linked > 0)
-                qInfo("Detail rows of %s: %d linked to their record", book.sectionCode, outcome->linked);
-            kept += outcome->kept;
+        auto opened = db::open(path);
+        if (!opened) {
+            qWarning("Detail rows of %s not checked: %s", qUtf8Printable(QFileInfo(path).fileName()),
+                     qUtf8Printable(opened.error().description));
+            continue;
+        }
+        bool clean = true;
+        for (const BookDetails& book : bookDetails()) {
+            if (book.file != file)
+                continue;
+            if (const dao::Status indexed = indexLinks(*opened, book); !indexed) {
+                clean = false;
+                qWarning("Detail rows of %s not indexed: %s", book.sectionCode,
+                         qUtf8Printable(indexed.error().description));
+            }
+            const auto outcome = LinkRecordDetails(*opened, QLatin1String(book.sectionCode), today);
+            if (!outcome) {
+                clean = false;
+                qWarning("Detail rows of %s not checked: %s", book.sectionCode,
+                         qUtf8Printable(outcome.error().description));
+            } else {
+                if (outcome->linked > 0)
+                    qInfo("Detail rows of %s: %d linked to their record", book.sectionCode, outcome->linked);
+                kept += outcome->kept;
+            }
         }
         (void)opened->close();
+        // Kept only when the check wrote nothing and nobody wrote while it read: else the next start looks again.
+        if (clean && !before.isEmpty() && contentStamp(path) == before)
+            checked << before;
     }
+    if (!iniPath.isEmpty() && checked != checkedBefore &&
+        !WriteIniSetting(iniPath, QString::fromLatin1(kSettingsSection), QString::fromLatin1(kCheckedKey),
+                         checked.join(u' '))
+             .ok())
+        qWarning("%s not written to %s", kCheckedKey, qPrintable(iniPath));
     return kept;
 }
 

@@ -130,6 +130,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"VehicleBillsMoved", F::Truth, nullptr, "False"},
     // Set once the names of files in the app home have been rewritten relative to it.
     {"HomeFilesRelative", F::Truth, nullptr, "False"},
+    // The record books' files whose detail rows the start found linked, by a stamp of each file's content then.
+    {"DetailRowsChecked", F::Text, nullptr, ""},
 };
 
 constexpr std::string_view kPathKeys[] = {

@@ -14,7 +14,8 @@ qint64 openOn(const common::RecordFormContext& context, qint64 id, bool includeH
         context.pauseTimers();
     qint64 shown = 0;
     {
-        frmContacts form(context.parent);
+        // Loaded on the contact: its row alone is read and shown. The hidden ones come with a second reading.
+        frmContacts form(context.parent, includeHidden ? 0 : id);
         if (includeHidden)
             form.includeHiddenContacts();
         if (id == 0)

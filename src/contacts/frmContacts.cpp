@@ -3,6 +3,7 @@
 #include "common/CardsOnDelete.h"
 #include "common/CloseWrite.h"
 #include "common/ContactNameKeys.h"
+#include "common/ContactOrderFill.h"
 #include "common/DbValues.h"
 #include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
@@ -290,13 +291,17 @@ QString text(const QWidget* w)
 
 } // namespace
 
-frmContacts::frmContacts(QWidget* parent) : QDialog(parent)
+frmContacts::frmContacts(QWidget* parent, qint64 openOn) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     m_focus = new common::FocusColouring(this);
+    // The keys of a book an earlier version left are filled once the window has closed: a share's write would have
+    // it read its rows again.
+    common::ContactOrderFill::instance().holdWhile(this, [] { return true; });
     build();
+    m_data.setStartKey(openOn);
     open();
 }
 
@@ -705,6 +710,9 @@ void frmContacts::readRowSource(bool firstLinesFirst)
         // The rows go by their order keys: a book made before them gets them, and rows another program wrote
         // since get theirs, before every read.
         const bool keyed = data::prepareContactOrder(database);
+        // A book an earlier version left has its keys filled behind its lists.
+        if (!keyed && data::contactOrderFillDue(database))
+            common::ContactOrderFill::instance().start(m_data.databaseName());
         if (m_includeHidden) {
             // Read here rather than by the source's order, which a book without the key cannot give.
             QList<qint64> keys;
@@ -840,6 +848,9 @@ void frmContacts::includeHiddenContacts()
 
 bool frmContacts::findRecord(qint64 id)
 {
+    // The contact the window was loaded on is not written and shown a second time.
+    if (m_data.hasRow() && !m_data.isDirty() && currentId() == id)
+        return true;
     return m_data.moveToKey(id);
 }
 

@@ -27,7 +27,7 @@ class FocusColouring;
 // tabs, the tree in four views with its search, and New, Save, Delete, Refresh.
 //
 //   frmContacts form;             // loads: reads the contacts, fills the lists and the tree
-//   form.findRecord(id);          // or form.AddNewRecord()
+//   form.findRecord(id);          // or form.AddNewRecord(); frmContacts form(parent, id) loads on it at once
 //   form.exec();                  // CurrentRecordID then names the contact last shown
 namespace contacts {
 
@@ -42,7 +42,8 @@ class frmContacts : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmContacts(QWidget* parent = nullptr);
+    // Loaded on the visible contact `openOn` when it is one, else on the first.
+    explicit frmContacts(QWidget* parent = nullptr, qint64 openOn = 0);
     ~frmContacts() override;
 
     [[nodiscard]] common::DataControl& navigator() { return m_data; }
@@ -67,6 +68,7 @@ public:
     // ---- What the openers call ----
     // The accounts windows show hidden contacts too.
     void includeHiddenContacts();
+    // True when the contact is current (it was already).
     bool findRecord(qint64 id);
     // Adds a blank private contact, stores it at once and shows it with the focus in the surname.
     void AddNewRecord();

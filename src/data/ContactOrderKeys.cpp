@@ -4,6 +4,8 @@
 #include "data/TableCreator.h"
 #include "platform/dao/RowView.h"
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
@@ -38,15 +40,96 @@ dao::Status addKeyField(dao::Database& db)
 
 bool prepareContactOrder(dao::Database& db)
 {
-    if (const dao::Status added = addKeyField(db); !added) {
-        qWarning("contacts: order key not added: %s", qPrintable(added.error().description));
-        return false;
+    // The order's index names the key: a book that has it has the field.
+    const bool ordered = hasEngineIndex(db, kContactOrderIndex);
+    if (!ordered) {
+        // The field and the triggers in one write of the file, before any key is filled: a contact this program
+        // renames then has its key cleared, not left stale.
+        dao::Status made = db.beginTrans();
+        if (made)
+            made = addKeyField(db);
+        if (made)
+            made = CreateEngineTriggers(db, DatabaseFile::Contacts);
+        if (made)
+            made = db.commitTrans();
+        else if (db.transactionDepth() > 0)
+            (void)db.rollback();
+        if (!made) {
+            qWarning("contacts: order key not added: %s", qPrintable(made.error().description));
+            return false;
+        }
+        // A book too long to be keyed at once is listed by its names while its keys are filled behind the list.
+        bool large = false;
+        const dao::Status counted =
+            db.forEachRow(QStringLiteral("SELECT 1 FROM [Contacts] LIMIT 1 OFFSET ?"), {kContactKeysFilledAtOnce},
+                          [&large](const dao::RowView&) { large = true; });
+        if (!counted.ok() || large)
+            return false;
+        // Filled before the indexes are made: an index made first is rewritten at every key.
+        if (const dao::Status filled = fillMissingKeys(db); !filled) {
+            qWarning("contacts: order keys not filled: %s", qPrintable(filled.error().description));
+            return false;
+        }
     }
     if (const dao::Status made = CreateEngineIndexes(db, engineIndexes(DatabaseFile::Contacts)); !made)
         qWarning("contacts: order key's index not made: %s", qPrintable(made.error().description));
     if (const dao::Status filled = fillMissingKeys(db); !filled)
         qWarning("contacts: order keys not filled: %s", qPrintable(filled.error().description));
-    return true;
+    return ordered || hasEngineIndex(db, kContactOrderIndex);
+}
+
+bool contactOrderFillDue(dao::Database& db)
+{
+    const dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
+    return names && names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive) &&
+           !hasEngineIndex(db, kContactOrderIndex);
+}
+
+dao::Result<ContactOrderShare> fillContactOrderShare(dao::Database& db, qint64 afterId, int rows)
+{
+    ContactOrderShare share{afterId, false};
+    qint64 last = afterId;
+    const dao::Status found = db.forEachRow(
+        QStringLiteral("SELECT MAX([ID]) FROM (SELECT [ID] FROM [Contacts] WHERE [ID]>? ORDER BY [ID] LIMIT ?)"),
+        {afterId, std::max(rows, 1)}, [&last](const dao::RowView& row) {
+            if (!row.isNull(0))
+                last = row.integer(0);
+        });
+    if (!found.ok())
+        return found.error();
+    share.done = last == afterId;
+    if (share.done)
+        return share;
+    if (const dao::Status filled =
+            db.execute(QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY(ifnull([SORTNAME],'')) WHERE [ID]>? "
+                                      "AND [ID]<=? AND [SORTKEY] IS NULL"),
+                       {afterId, last});
+        !filled)
+        return filled.error();
+    share.lastId = last;
+    return share;
+}
+
+dao::Status finishContactOrder(dao::Database& db)
+{
+    if (!contactOrderFillDue(db))
+        return {};
+    // The indexes' pages stay in memory until the end: written to the file on the way, they would keep the lists'
+    // readings out until then.
+    if (dao::Status s = db.execute(QStringLiteral("PRAGMA cache_spill=OFF")); !s)
+        return s;
+    if (dao::Status s = db.beginTrans(); !s)
+        return s;
+    dao::Status done = db.execute(
+        QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY(ifnull([SORTNAME],'')) WHERE [SORTKEY] IS NULL"));
+    if (done)
+        done = CreateEngineIndexes(db, engineIndexes(DatabaseFile::Contacts));
+    if (done)
+        done = db.commitTrans();
+    if (!done)
+        (void)db.rollback();
+    (void)db.execute(QStringLiteral("PRAGMA cache_spill=ON"));
+    return done;
 }
 
 dao::Result<bool> contactKeysMissing(dao::Database& db)
@@ -75,7 +158,8 @@ QString contactNameOrder(bool keyed, const QString& prefix)
 bool hasContactOrderKey(dao::Database& db)
 {
     const dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
-    return names && names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive);
+    return names && names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive) &&
+           hasEngineIndex(db, kContactOrderIndex);
 }
 
 QString withoutContactOrderKey(const QString& sql)

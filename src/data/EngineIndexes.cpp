@@ -1,6 +1,7 @@
 #include "data/EngineIndexes.h"
 
 #include "platform/dao/Engine.h"
+#include "platform/dao/RowView.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -182,32 +183,50 @@ std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
     }
 }
 
+namespace {
+
+// The engine's own list of the file's indexes, tables and triggers ("name on table", as both are written).
+struct SchemaNames
+{
+    QStringList indexes;
+    QStringList tables;
+    QStringList triggers;
+};
+
+dao::Result<SchemaNames> schemaNames(dao::Database& db)
+{
+    SchemaNames names;
+    dao::Result<dao::Recordset> rows = db.openRecordset(
+        QStringLiteral("SELECT type, name, tbl_name FROM sqlite_schema WHERE type IN ('index', 'table', 'trigger')"),
+        dao::RecordsetType::Snapshot);
+    if (!rows)
+        return rows.error();
+    for (bool more = rows->recordCount() > 0 && rows->moveFirst().ok(); more && !rows->eof();
+         more = rows->moveNext().ok()) {
+        const QString type = rows->value(0).valueOr(QVariant()).toString();
+        const QString name = rows->value(1).valueOr(QVariant()).toString();
+        if (type == QLatin1String("trigger"))
+            names.triggers << name + QStringLiteral(" on ") + rows->value(2).valueOr(QVariant()).toString();
+        else
+            (type == QLatin1String("index") ? names.indexes : names.tables) << name;
+    }
+    return names;
+}
+
+} // namespace
+
 dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSpec> indexes)
 {
     if (indexes.empty())
         return {};
     // At an ordinary start they are all there, and one look at the engine's own list says so. The same list
     // names the tables as the engine writes them, without reading any table's definition.
-    QStringList present;
-    QStringList tables;
-    QStringList triggers; // "name on table", as both are written
-    {
-        dao::Result<dao::Recordset> rows = db.openRecordset(
-            QStringLiteral(
-                "SELECT type, name, tbl_name FROM sqlite_schema WHERE type IN ('index', 'table', 'trigger')"),
-            dao::RecordsetType::Snapshot);
-        if (!rows)
-            return rows.status();
-        for (bool more = rows->recordCount() > 0 && rows->moveFirst().ok(); more && !rows->eof();
-             more = rows->moveNext().ok()) {
-            const QString type = rows->value(0).valueOr(QVariant()).toString();
-            const QString name = rows->value(1).valueOr(QVariant()).toString();
-            if (type == QLatin1String("trigger"))
-                triggers << name + QStringLiteral(" on ") + rows->value(2).valueOr(QVariant()).toString();
-            else
-                (type == QLatin1String("index") ? present : tables) << name;
-        }
-    }
+    dao::Result<SchemaNames> names = schemaNames(db);
+    if (!names)
+        return names.status();
+    const QStringList& present = names->indexes;
+    const QStringList& tables = names->tables;
+    const QStringList& triggers = names->triggers;
     for (const std::string_view retired : kRetiredIndexes) {
         if (present.contains(text(retired), Qt::CaseInsensitive)) {
             if (dao::Status s = db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(text(retired))); !s)
@@ -246,6 +265,23 @@ dao::Status CreateEngineIndexes(const QString& path, DatabaseFile file)
 dao::Status CreateEngineIndexes(dao::Database& db, DatabaseFile file)
 {
     return CreateEngineIndexes(db, engineIndexes(file));
+}
+
+dao::Status CreateEngineTriggers(dao::Database& db, DatabaseFile file)
+{
+    dao::Result<SchemaNames> names = schemaNames(db);
+    if (!names)
+        return names.status();
+    return createEngineTriggers(db, engineIndexes(file), names->tables, names->triggers);
+}
+
+bool hasEngineIndex(dao::Database& db, std::string_view name)
+{
+    bool found = false;
+    const dao::Status looked =
+        db.forEachRow(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type='index' AND name=?"), {text(name)},
+                      [&found](const dao::RowView&) { found = true; });
+    return looked.ok() && found;
 }
 
 } // namespace data

@@ -42,5 +42,9 @@ inline constexpr std::string_view kEventsMonthDay = R"(substr("DATE",6,5))";
 [[nodiscard]] dao::Status CreateEngineIndexes(dao::Database& db, DatabaseFile file);
 // The same on the file at `path`, for a file made before they existed.
 [[nodiscard]] dao::Status CreateEngineIndexes(const QString& path, DatabaseFile file);
+// The triggers alone, of the tables that lack them: they read no row, where an index reads every row of its table.
+[[nodiscard]] dao::Status CreateEngineTriggers(dao::Database& db, DatabaseFile file);
+// Whether the file has the engine index of that name.
+[[nodiscard]] bool hasEngineIndex(dao::Database& db, std::string_view name);
 
 } // namespace data

@@ -1,6 +1,7 @@
 #include "mainwindow/SubjectGrid.h"
 
 #include "common/CardsOnDelete.h"
+#include "common/ContactOrderFill.h"
 #include "common/DbValues.h"
 #include "common/LinkedCards.h"
 #include "common/RecordDetails.h"
@@ -59,6 +60,12 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
     model.setReadTurnsWait([this] {
         const QWidget* modal = QApplication::activeModalWidget();
         return modal && modal->window() != m_grid->window();
+    });
+    // The keys of a contacts book an earlier version left are filled behind the list, never while it reads its rest
+    // or a window over it answers: a share's write would have the list read again.
+    common::ContactOrderFill::instance().holdWhile(this, [this] {
+        return QApplication::activeModalWidget() ||
+               (m_view && m_view->file == data::DatabaseFile::Contacts && !m_grid->model().allRowsRead());
     });
     model.setRowStyler(
         [this](const common::RecordsetModel& m, int row, common::RowLook& look) { styleRow(m, row, look); });
@@ -209,8 +216,15 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
         source.connectInForce = [file = view.file] { return data::databaseFileSpec(file).connect; };
     // The contacts' lists go by the order key, which a row written by another program may still lack.
     if (view.file == data::DatabaseFile::Contacts)
-        source.prepare = [keyed = source.query.sql](dao::Database& db, data::SqlQuery& read) {
-            read.sql = data::prepareContactOrder(db) ? keyed : data::withoutContactOrderKey(keyed);
+        source.prepare = [keyed = source.query.sql, path = source.databasePath](dao::Database& db,
+                                                                                data::SqlQuery& read) {
+            if (data::prepareContactOrder(db)) {
+                read.sql = keyed;
+                return;
+            }
+            read.sql = data::withoutContactOrderKey(keyed);
+            if (data::contactOrderFillDue(db))
+                common::ContactOrderFill::instance().start(path);
         };
     const dao::Status bound = m_grid->model().setSource(std::move(source));
     fitRowsToLines();

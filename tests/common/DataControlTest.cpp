@@ -67,6 +67,26 @@ TEST_F(DataControlTest, MovesOverTheSourceRowsInItsOrderAndWithItsFilter)
     EXPECT_EQ(dc.currentKey(), ids[1]);
 }
 
+// A navigator opened on one row shows that row at once, the only one shown; a key that is not among the rows, and
+// the refreshes after, start at the first row.
+TEST_F(DataControlTest, ARefreshStartsAtTheKeyAskedForOnceWhenItIsAmongTheRows)
+{
+    int shown = 0;
+    QObject::connect(&dc, &common::DataControl::repositioned, [&shown] { ++shown; });
+    dc.setStartKey(ids[2]);
+    ASSERT_NO_FATAL_FAILURE(openAll());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dc.currentKey(), ids[2]);
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Car service");
+    EXPECT_EQ(dc.absolutePosition(), 2);
+    ASSERT_TRUE(dc.refresh().ok());
+    EXPECT_EQ(dc.currentKey(), ids[0]) << "once only";
+
+    dc.setStartKey(ids[3] + 100);
+    ASSERT_TRUE(dc.refresh().ok());
+    EXPECT_EQ(dc.currentKey(), ids[0]);
+}
+
 // A blank new row left untouched goes, unless another program on the same file typed into it meanwhile: then its
 // text stays, and a row nobody touched still goes.
 TEST_F(DataControlTest, ABlankRowIsDiscardedOnlyWhileNobodyElseTypedIntoIt)

@@ -1145,6 +1145,45 @@ TEST_F(DataGridTest, AWalkDownTheRowsLeavesTheLooksMadeInPlace)
     EXPECT_EQ(&model.rowLook(0), first);
 }
 
+// Most rows of a long list look plain: each is styled once all the same, the few with a look keep theirs, and a
+// row deleted moves the marked rows below it up with their looks.
+TEST_F(DataGridTest, PlainRowsAreStyledOnceAndTheMarkedKeepTheirLooksThroughADelete)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 3));
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    int styled = 0;
+    // Only the rows whose ID is a multiple of seven are marked, by their ID: a row keeps its mark as it moves.
+    model.setRowStyler([&styled](const RecordsetModel& m, int row, common::RowLook& look) {
+        ++styled;
+        if (m.id(row) % 7 == 0)
+            look.setText(3, QStringLiteral("#%1").arg(m.id(row)));
+    });
+    const auto expected = [&model](int row) {
+        return model.id(row) % 7 == 0 ? QStringLiteral("#%1").arg(model.id(row)) : QString();
+    };
+    for (int walk = 0; walk < 2; ++walk) {
+        for (int row = 0; row < model.recordCount(); ++row)
+            ASSERT_EQ(model.displayText(row, 3).startsWith(u'#'), !expected(row).isEmpty()) << row;
+    }
+    EXPECT_EQ(styled, model.recordCount());
+
+    // The row just above a marked one.
+    int marked = 1;
+    while (model.id(marked) % 7 != 0)
+        ++marked;
+    ASSERT_TRUE(model.deleteRow(marked - 1).ok());
+    const int afterDelete = styled;
+    for (int row = 0; row < model.recordCount(); ++row) {
+        if (!expected(row).isEmpty())
+            ASSERT_EQ(model.displayText(row, 3), expected(row)) << row;
+        else
+            ASSERT_FALSE(model.displayText(row, 3).startsWith(u'#')) << row;
+    }
+    EXPECT_EQ(styled, afterDelete);
+}
+
 // A view asks for all roles of a cell at once: the answers are those of the roles asked one by one, the style
 // every column takes unless the row names another included.
 TEST_F(DataGridTest, AllRolesOfACellAtOnceAreTheRolesOneByOne)

@@ -1,11 +1,15 @@
 #include "common/RecordDetails.h"
 
 #include "DbFixture.h"
+#include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "data/SchemaLinks.h"
 #include "data/SchemaTables.h"
 
+#include <QFile>
+#include <QThread>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +152,125 @@ TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsAndKeepsTheRest)
     EXPECT_EQ(again->linked, 0);
     EXPECT_TRUE(again->kept.isEmpty());
     EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [General]").toInt(), 4);
+}
+
+// A file whose rows are all linked is only read at a start; each thing another program may leave in it alone (a
+// round of no golfer, one numbered 0, a golfer deleted between two others with his rounds left behind) is found and
+// mended, and both books of a file are checked.
+TEST_F(RecordDetailsTest, TheStartFindsEachRowToLinkAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& sports, qint64 ben)> leave;
+        const char* keptName; // the name kept under a record made for it, if any
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](const QString&, qint64) {}, nullptr},
+        {"a round of no golfer",
+         [this](const QString& sports, qint64) {
+             insert(sports, "Golf", {{"USERNAME", "Ben"}});
+         },
+         nullptr},
+        {"a round numbered 0",
+         [this](const QString& sports, qint64) {
+             insert(sports, "Golf", {{"IDNUM", 0}, {"USERNAME", "Ben"}});
+         },
+         nullptr},
+        {"a golfer deleted with his rounds left",
+         [this](const QString& sports, qint64 ben) {
+             auto db = dao::Engine::instance().openDatabase(sports);
+             ASSERT_TRUE(db->execute("DELETE FROM [General] WHERE [ID]=?", {ben}).ok());
+         },
+         "Ben"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data::appGlobals().databasePath(data::DatabaseFile::Sports));
+        QFile::remove(data::appGlobals().databasePath(data::DatabaseFile::HowTo));
+        const QString sports = makeDatabase(data::DatabaseFile::Sports);
+        const QString howTo = makeDatabase(data::DatabaseFile::HowTo);
+        qint64 ben = 0;
+        for (const char* name : {"Anna", "Ben", "Carl"}) {
+            const qint64 golfer = insert(sports, "General", {{"USERNAME", name}});
+            if (QLatin1String(name) == QLatin1String("Ben"))
+                ben = golfer;
+            for (int round = 0; round < 3; ++round)
+                insert(sports, "Golf", {{"IDNUM", golfer}, {"USERNAME", name}});
+        }
+        const qint64 eva = insert(howTo, "Health", {{"USERNAME", "Eva"}});
+        insert(howTo, "HealthData", {{"USERNAME", "Eva"}, {"VALUE", 60}}); // the file's other book has work too
+        c.leave(sports, ben);
+
+        const QList<common::KeptDetailRows> kept = common::LinkAllRecordDetails(QDate(2027, 3, 5));
+        EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [Golf] WHERE [IDNUM] IS NULL OR [IDNUM] <= 0 OR NOT EXISTS "
+                                 "(SELECT 1 FROM [General] WHERE [General].[ID]=[Golf].[IDNUM])")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(count(howTo, "HealthData", "ID", int(eva)), 1);
+        ASSERT_EQ(kept.size(), c.keptName ? 1 : 0);
+        if (c.keptName) {
+            EXPECT_EQ(kept[0].name, c.keptName);
+            EXPECT_EQ(kept[0].rows, 3);
+        }
+        // Every round stays, under a golfer of its name.
+        EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [Golf] JOIN [General] ON [General].[ID]=[Golf].[IDNUM] WHERE "
+                                 "[General].[USERNAME]=[Golf].[USERNAME]")
+                      .toInt(),
+                  scalar(sports, "SELECT COUNT(*) FROM [Golf]").toInt());
+    }
+}
+
+// A file found linked is not read again at the next start while nobody writes it; a golfer another program deletes
+// afterwards, or a file put in the place of the one checked, is looked at again and mended.
+TEST_F(RecordDetailsTest, AFileCheckedIsLookedAtAgainOnceWritten)
+{
+    data::appGlobals().IniPath = homeFile("zeltoreminder.ini");
+    const QString sports = makeDatabase(data::DatabaseFile::Sports);
+    qint64 ben = 0;
+    for (const char* name : {"Anna", "Ben", "Carl"}) {
+        const qint64 golfer = insert(sports, "General", {{"USERNAME", name}});
+        if (QLatin1String(name) == QLatin1String("Ben"))
+            ben = golfer;
+        insert(sports, "Golf", {{"IDNUM", golfer}, {"USERNAME", name}});
+    }
+    const auto stamps = [this] {
+        return common::ReadIniSetting(homeFile("zeltoreminder.ini"), "Settings", "DetailRowsChecked", {})
+            .split(u' ', Qt::SkipEmptyParts);
+    };
+    // Files written this moment are looked at until their times have settled.
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    EXPECT_TRUE(stamps().isEmpty());
+    QThread::msleep(150);
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    ASSERT_EQ(stamps().size(), 1);
+    const QString first = stamps().front();
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    EXPECT_EQ(stamps(), QStringList{first});
+
+    {
+        auto db = dao::Engine::instance().openDatabase(sports);
+        ASSERT_TRUE(db->execute("DELETE FROM [General] WHERE [ID]=?", {ben}).ok());
+    }
+    QThread::msleep(150);
+    const QList<common::KeptDetailRows> kept = common::LinkAllRecordDetails();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].name, "Ben");
+    EXPECT_TRUE(stamps().isEmpty()); // the check wrote: looked at once more, then kept
+    QThread::msleep(150);
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    ASSERT_EQ(stamps().size(), 1);
+    EXPECT_NE(stamps().front(), first);
+
+    // An earlier copy of the file put back: its round of no golfer is linked.
+    const QString copy = homeFile("SPORTS.COPY");
+    ASSERT_TRUE(QFile::copy(sports, copy));
+    insert(copy, "Golf", {{"USERNAME", "Anna"}});
+    ASSERT_TRUE(QFile::remove(sports));
+    ASSERT_TRUE(QFile::rename(copy, sports));
+    QThread::msleep(150);
+    EXPECT_TRUE(common::LinkAllRecordDetails().isEmpty());
+    EXPECT_EQ(scalar(sports, "SELECT COUNT(*) FROM [Golf] WHERE [IDNUM] IS NULL").toInt(), 0);
 }
 
 // A failure part way changes nothing of the book.

@@ -78,6 +78,31 @@ protected:
                 .ok());
         return names;
     }
+    // The book as an earlier version left it: no key, its list's index by the names alone.
+    void asEarlierVersionLeftIt()
+    {
+        for (const char* sql : {"DROP TRIGGER engine_Contacts_key_added", "DROP TRIGGER engine_Contacts_key_renamed",
+                                "DROP INDEX engine_Contacts_order", "DROP INDEX engine_Contacts_keyless",
+                                "DROP INDEX engine_Contacts_shown", "ALTER TABLE Contacts DROP COLUMN SORTKEY",
+                                "DELETE FROM MSysDaoFields WHERE name='SORTKEY'",
+                                "CREATE INDEX engine_Contacts_tree ON Contacts (INVISIBLE,SORTNAME,ID)"})
+            ASSERT_TRUE(db->execute(sql).ok()) << sql;
+        ASSERT_TRUE(db->close().ok());
+        auto reopened = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Contacts));
+        ASSERT_TRUE(reopened.ok());
+        db.emplace(std::move(*reopened));
+    }
+    // The contacts whose key is not that of their name, by ID; an empty list when every key is right.
+    QStringList wrongKeys()
+    {
+        QStringList wrong;
+        EXPECT_TRUE(
+            db->forEachRow("SELECT [ID],[SORTNAME],[SORTKEY] FROM [Contacts]", {}, [&wrong](const dao::RowView& row) {
+                  if (row.isNull(2) || row.text(2) != platform::nameOrderKey(row.text(1)))
+                      wrong << row.text(0);
+              }).ok());
+        return wrong;
+    }
     std::optional<dao::Database> db;
 };
 
@@ -174,15 +199,7 @@ TEST_F(ContactOrderKeysTest, AContactWithoutItsKeyIsFoundWithOrWithoutItsIndex)
 // list is read from that index without sorting.
 TEST_F(ContactOrderKeysTest, ABookFromBeforeGetsTheKeyAndItsListComesFromTheIndex)
 {
-    for (const char* sql :
-         {"DROP TRIGGER engine_Contacts_key_added", "DROP TRIGGER engine_Contacts_key_renamed",
-          "DROP INDEX engine_Contacts_order", "DROP INDEX engine_Contacts_keyless", "DROP INDEX engine_Contacts_shown",
-          "ALTER TABLE Contacts DROP COLUMN SORTKEY", "DELETE FROM MSysDaoFields WHERE name='SORTKEY'"})
-        ASSERT_TRUE(db->execute(sql).ok()) << sql;
-    ASSERT_TRUE(db->close().ok());
-    auto reopened = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Contacts));
-    ASSERT_TRUE(reopened.ok());
-    db.emplace(std::move(*reopened));
+    ASSERT_NO_FATAL_FAILURE(asEarlierVersionLeftIt());
     add("Éva");
     add("Eve");
     ASSERT_TRUE(data::prepareContactOrder(*db));
@@ -202,6 +219,65 @@ TEST_F(ContactOrderKeysTest, ABookFromBeforeGetsTheKeyAndItsListComesFromTheInde
                     .ok());
     EXPECT_TRUE(plan.join(' ').contains("engine_Contacts_order")) << plan.join('\n').toStdString();
     EXPECT_FALSE(plan.join(' ').contains("TEMP B-TREE")) << plan.join('\n').toStdString();
+}
+
+// A long book an earlier version left is listed by its names at its first reading, as that version listed it,
+// without a key filled; its keys are filled in shares behind the list, and its indexes made at their end, from
+// when the lists go by the keys. A contact renamed behind the shares is keyed by its new name, one added meanwhile
+// too, and shares stopped part way (the program closed) begin again at the next reading.
+TEST_F(ContactOrderKeysTest, ALongBookFromBeforeIsListedByNameWhileItsKeysAreFilledInShares)
+{
+    ASSERT_NO_FATAL_FAILURE(asEarlierVersionLeftIt());
+    ASSERT_TRUE(db->beginTrans().ok());
+    for (int i = 0; i < data::kContactKeysFilledAtOnce; ++i)
+        add(QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
+    const qint64 skoda = add("Škoda");
+    add("Szabo");
+    ASSERT_TRUE(db->commitTrans().ok());
+
+    EXPECT_FALSE(data::prepareContactOrder(*db));
+    EXPECT_TRUE(data::contactOrderFillDue(*db));
+    EXPECT_FALSE(data::hasContactOrderKey(*db));
+    EXPECT_EQ(wrongKeys().size(), data::kContactKeysFilledAtOnce + 2) << "nothing filled before the list";
+    QStringList byName;
+    ASSERT_TRUE(db->forEachRow(data::withoutContactOrderKey("SELECT [SORTNAME],[SORTKEY] FROM [Contacts] WHERE "
+                                                            "[INVISIBLE]=0" +
+                                                            data::contactNameOrder(true)),
+                               {}, [&byName](const dao::RowView& row) { byName << row.text(0); })
+                    .ok());
+    EXPECT_EQ(byName.mid(byName.size() - 2), (QStringList{"Szabo", "Škoda"})) << "by the names' characters";
+
+    const auto shares = [this](qint64 from, int count) {
+        data::ContactOrderShare share{from, false};
+        for (int i = 0; i < count && !share.done; ++i) {
+            const auto next = data::fillContactOrderShare(*db, share.lastId, 300);
+            EXPECT_TRUE(next.ok());
+            if (!next)
+                break;
+            share = *next;
+        }
+        return share;
+    };
+    // Stopped after two shares: the next reading lists by name again, and the shares begin anew.
+    EXPECT_FALSE(shares(0, 2).done);
+    EXPECT_FALSE(data::prepareContactOrder(*db));
+    data::ContactOrderShare share = shares(0, 3);
+    ASSERT_FALSE(share.done);
+    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTNAME]='Zimmer' WHERE [ID]=1").ok());
+    add("Ärger");
+    share = shares(share.lastId, 1000);
+    ASSERT_TRUE(share.done);
+    EXPECT_FALSE(data::hasContactOrderKey(*db)) << "the index comes at the end";
+    ASSERT_TRUE(data::finishContactOrder(*db).ok());
+
+    EXPECT_TRUE(wrongKeys().isEmpty()) << wrongKeys().join(' ').toStdString();
+    EXPECT_FALSE(data::contactOrderFillDue(*db));
+    EXPECT_TRUE(data::hasContactOrderKey(*db));
+    EXPECT_TRUE(data::prepareContactOrder(*db));
+    const QStringList names = listed();
+    EXPECT_EQ(names.first(), "Ärger");
+    EXPECT_EQ(names.mid(names.size() - 3), (QStringList{"Škoda", "Szabo", "Zimmer"}));
+    EXPECT_EQ(keyOf(skoda).toString(), "skoda");
 }
 
 } // namespace

@@ -1211,6 +1211,8 @@ TEST_F(SubjectBrowserTest, AFormClosedWithoutAChangeReadsNoListAgainAndTheListWa
                                     {QString("Ames %1").arg(i, 5, 10, QChar(u'0'))})
                             .ok());
         ASSERT_TRUE(db->commitTrans().ok());
+        // With the indexes the program makes a book with: one without is an earlier version's, keyed behind it.
+        ASSERT_TRUE(data::CreateEngineIndexes(*db, data::DatabaseFile::Contacts).ok());
     }
     auto w = load();
     common::DataGrid& g = grid(*w);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,9 +45,21 @@ TEST_F(ProgramStart, AFreshHomeGetsItsSettingsAndDatabasesWithoutAQuestion)
     const QByteArray kept = readHomeFile("zeltoreminder.ini");
     EXPECT_TRUE(kept.startsWith(settings.left(settings.indexOf("GridFontName")))) << kept.toStdString();
 
-    // A later start finds everything in place.
+    // A later start finds everything in place: it keeps every key, adding at most the stamps of the files whose
+    // detail rows it found linked; once the files' times have settled, a start writes nothing.
+    const auto withoutStamps = [](const QByteArray& file) {
+        QList<QByteArray> lines = file.split('\n');
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("DetailRowsChecked="); });
+        return lines;
+    };
     EXPECT_EQ(runUntilShown(), 0);
-    EXPECT_EQ(readHomeFile("zeltoreminder.ini"), kept);
+    EXPECT_EQ(withoutStamps(readHomeFile("zeltoreminder.ini")), withoutStamps(kept));
+    QThread::msleep(150);
+    EXPECT_EQ(runUntilShown(), 0);
+    const QByteArray settled = readHomeFile("zeltoreminder.ini");
+    EXPECT_TRUE(settled.contains("DetailRowsChecked="));
+    EXPECT_EQ(runUntilShown(), 0);
+    EXPECT_EQ(readHomeFile("zeltoreminder.ini"), settled);
 }
 
 } // namespace

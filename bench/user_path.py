@@ -1,0 +1,266 @@
+#!/usr/bin/python3
+"""The user's path through the real program on a private X server, timed from outside as a person sees it.
+
+    bench/user_path.py [--runs N] [--months] NAME=PROGRAM:HOME ...
+
+Each run starts PROGRAM on a fresh copy of the app home HOME (a household a benchmark made: ZELTO_BENCH_HOMES keeps
+them) under Xvfb, with the programs named taking turns, and times: the start (launch until the main window is
+mapped and its first paint done), the click on Contacts, a contact halfway down the book typed into the search box
+(the last key until its row is marked), Enter (until the contacts window is painted) and its close (until the main
+window is painted again). With --months instead: next month and this month chosen from the period menu right after
+a start, each in a start of its own. "Painted" is the end of the window's first burst of drawing after the action:
+the last change of its pixels before a pause of 150 ms (the status bar's scrolling line aside). Medians of the runs; the load average beside them.
+
+Needs Xvfb, xdotool and the system's python3 with python3-xlib.
+"""
+import argparse
+import os
+import select
+import shutil
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import XK, X, Xatom, display, protocol
+from Xlib.ext import damage, xtest
+
+QUIET = 0.150  # a pause that ends a burst of drawing
+
+
+class Screen:
+    def __init__(self):
+        number = 90
+        while os.path.exists(f"/tmp/.X{number}-lock"):
+            number += 1
+        self.name = f":{number}"
+        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            try:
+                self.d = display.Display(self.name)
+                break
+            except Exception:
+                time.sleep(0.05)
+        self.root = self.d.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.d.sync()
+        self.wm_protocols = self.d.intern_atom("WM_PROTOCOLS")
+        self.wm_delete = self.d.intern_atom("WM_DELETE_WINDOW")
+        self.watched = {}
+        self.heights = {}
+        # The extension answers nothing else before it is asked its version.
+        self.d.damage_query_version()
+        self.damage_event = self.d.extension_event.DamageNotify
+
+    def close(self):
+        self.d.close()
+        self.server.terminate()
+        self.server.wait()
+
+    def events(self, until):
+        """Yields (time, event) as they arrive until the monotonic time `until`."""
+        while True:
+            while self.d.pending_events():
+                yield time.monotonic(), self.d.next_event()
+            left = until - time.monotonic()
+            if left <= 0:
+                return
+            select.select([self.d.fileno()], [], [], min(left, 0.01))
+
+    def watch(self, window):
+        if window.id not in self.watched:
+            self.watched[window.id] = window.damage_create(damage.DamageReportRawRectangles)
+            self.d.sync()
+
+    def title(self, window):
+        try:
+            name = window.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+            return name.value.decode("utf-8", "replace") if name else ""
+        except Exception:
+            return ""
+
+    def wait_map(self, accept, timeout=60):
+        """The first top-level window mapped that `accept` takes, and when."""
+        for at, event in self.events(time.monotonic() + timeout):
+            if event.type == X.MapNotify and accept(event.window):
+                self.watch(event.window)
+                return event.window, at
+        return None, None
+
+    def painted(self, window, since, timeout=30):
+        """The end of the first burst of drawing of `window` after `since`: its last change before a pause."""
+        last = None
+        deadline = time.monotonic() + timeout
+        while True:
+            for at, event in self.events(deadline):
+                if (event.type == self.damage_event and event.drawable.id == window.id and at >= since
+                        and not self.status_line(window, event.area)):
+                    last = at
+                    break
+            else:
+                return last
+            deadline = last + QUIET
+
+    def status_line(self, window, area):
+        """A change within the status bar at the window's foot (its line of text scrolls on, the clock ticks)."""
+        return area.height <= 20 and area.y >= self.height(window) - 24
+
+    def settle(self, seconds):
+        for _ in self.events(time.monotonic() + seconds):
+            pass
+
+    def height(self, window):
+        if window.id not in self.heights:
+            try:
+                self.heights[window.id] = window.get_geometry().height
+            except Exception:
+                return 0
+        return self.heights[window.id]
+
+    def origin(self, window):
+        at = window.translate_coords(self.root, 0, 0)
+        return -at.x, -at.y
+
+    def click(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+
+    def keys(self, *names):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=dict(os.environ, DISPLAY=self.name))
+
+    def press(self, name):
+        """One key pressed and let go, sent from here: no program is started between the press and its clock."""
+        code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.sync()
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "40", "--", text], env=dict(os.environ, DISPLAY=self.name))
+
+    def close_window(self, window):
+        message = protocol.event.ClientMessage(window=window, client_type=self.wm_protocols,
+                                               data=(32, [self.wm_delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message)
+        self.d.sync()
+
+
+def middle_name(home):
+    with sqlite3.connect(f"file:{os.path.join(home, 'CONTACTS.MDB')}?mode=ro", uri=True) as db:
+        count = db.execute("SELECT COUNT(*) FROM Contacts WHERE INVISIBLE=0").fetchone()[0]
+        return db.execute("SELECT LASTNAME FROM Contacts WHERE INVISIBLE=0 AND PRIVATE<>0 ORDER BY SORTNAME "
+                          "LIMIT 1 OFFSET ?", (count // 2,)).fetchone()[0]
+
+
+def one_run(program, home_source, months, look):
+    home = tempfile.mkdtemp(prefix="user-path-")
+    shutil.copytree(home_source, home, dirs_exist_ok=True)
+    screen = Screen()
+    figures = {}
+    env = dict(os.environ, DISPLAY=screen.name, ZELTO_HOME=home, QT_QPA_PLATFORM="xcb")
+    launched = time.monotonic()
+    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        # The main window, not the splash (a picture of 9345 x 4785 twips, without a caption of its own).
+        main, mapped = screen.wait_map(lambda w: screen.title(w).startswith("Zelto") and screen.height(w) > 400)
+        if not main:
+            return {}
+        shown = screen.painted(main, mapped)
+        figures["start_ms"] = ((shown or mapped) - launched) * 1e3
+        # A person looks at the window a moment before the first click.
+        screen.settle(look)
+        x, y = screen.origin(main)
+        if months:
+            # View Period, Month, then the month: the keys of the menu, typed into the window (there is no window
+            # manager to give it the keyboard).
+            main.set_input_focus(X.RevertToParent, X.CurrentTime)
+            screen.d.sync()
+            screen.keys("alt+i", "m")
+            # The month entries carry their dates in place of a key letter: This, Last, Next Month, in that order.
+            screen.keys(*(["Down", "Down"] if months == "next" else []))
+            screen.settle(0.3)
+            pressed = time.monotonic()
+            screen.press("Return")
+            done = screen.painted(main, pressed)
+            figures["month_ms"] = (done - pressed) * 1e3 if done else float("nan")
+            return figures
+        # The Contacts button of the main window.
+        pressed = time.monotonic()
+        screen.click(x + 663, y + 63)
+        done = screen.painted(main, pressed)
+        figures["contacts_ms"] = (done - pressed) * 1e3 if done else float("nan")
+        name = middle_name(home)
+        # Typed in small letters, the last one timed.
+        screen.type(name[:-1].lower())
+        pressed = time.monotonic()
+        screen.press(name[-1].lower())
+        done = screen.painted(main, pressed)
+        figures["search_ms"] = (done - pressed) * 1e3 if done else float("nan")
+        pressed = time.monotonic()
+        screen.press("Return")
+        form, mapped = screen.wait_map(lambda w: screen.title(w) == "Contacts")
+        done = screen.painted(form, mapped) if form else None
+        figures["form_ms"] = (done - pressed) * 1e3 if done else float("nan")
+        screen.settle(1.0)
+        if form:
+            pressed = time.monotonic()
+            screen.close_window(form)
+            done = screen.painted(main, pressed)
+            figures["close_ms"] = (done - pressed) * 1e3 if done else float("nan")
+        return figures
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        screen.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--months", action="store_true")
+    parser.add_argument("--look", type=float, default=1.0, help="seconds between the window's paint and the first "
+                        "action")
+    parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM:HOME")
+    args = parser.parse_args()
+    programs = []
+    for spec in args.programs:
+        name, rest = spec.split("=", 1)
+        program, home = rest.split(":", 1)
+        programs.append((name, program, home))
+    results = {}
+    loads = []
+    for run in range(args.runs):
+        order = programs if run % 2 == 0 else list(reversed(programs))
+        for name, program, home in order:
+            for month in (["next", "this"] if args.months else [None]):
+                loads.append(os.getloadavg()[0])
+                figures = one_run(program, home, month, args.look)
+                for figure, value in figures.items():
+                    key = figure if not month else f"{figure}:{month}"
+                    results.setdefault(key, {}).setdefault(name, []).append(value)
+        print(f"run {run + 1} of {args.runs}, load {os.getloadavg()[0]:.1f}", file=sys.stderr)
+    print(f"{args.runs} runs; load average (1 min) at the runs: min {min(loads):.1f}, "
+          f"median {statistics.median(loads):.1f}, max {max(loads):.1f}")
+    names = [name for name, _, _ in programs]
+    print(f"{'figure':<20}" + "".join(f"{name:>12}" for name in names) + ("   ratio" if len(names) == 2 else ""))
+    for figure, by in results.items():
+        medians = [statistics.median(by[name]) if by.get(name) else float("nan") for name in names]
+        line = f"{figure:<20}" + "".join(f"{m:>12.1f}" for m in medians)
+        if len(names) == 2 and medians[0]:
+            line += f"{medians[1] / medians[0]:>8.2f}"
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
