@@ -110,6 +110,51 @@ inline void appendTable(dao::Database& db, const dao::TableDef& def)
     ASSERT_TRUE(s.ok()) << s.error().description.toStdString();
 }
 
+// A file of two tables, Kept and Broken, of 300 rows and a few pages each, and ways to overwrite its pages as a disk
+// fault would.
+class TwoTableFileTest : public DaoTest
+{
+protected:
+    static constexpr int kPageSize = 4096;
+
+    void makeKeptAndBroken(const QString& name)
+    {
+        dao::Database db = create(name);
+        appendTable(db, simpleTable("Kept"));
+        appendTable(db, simpleTable("Broken"));
+        DAO_ASSERT_OK(db.beginTrans());
+        for (int i = 0; i < 300; ++i) {
+            DAO_ASSERT_OK(db.execute("INSERT INTO Kept (NAME) VALUES (?)", {QString("kept %1").arg(i)}));
+            DAO_ASSERT_OK(db.execute("INSERT INTO Broken (NAME) VALUES (?)", {QString("broken %1").arg(i)}));
+        }
+        DAO_ASSERT_OK(db.commitTrans());
+    }
+
+    int rootPage(const QString& name, const QString& table)
+    {
+        dao::Database db = open(name);
+        dao::Result<dao::Recordset> rs = db.openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = ?",
+                                                          dao::RecordsetType::Snapshot, {table});
+        return rs.ok() ? rs->get("rootpage").toInt() : 0;
+    }
+
+    void overwrite(const QString& name, qint64 offset, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    // The table's first page overwritten whole.
+    void overwriteRootPage(const QString& name, const QString& table)
+    {
+        const int root = rootPage(name, table);
+        ASSERT_GT(root, 1);
+        overwrite(name, qint64(root - 1) * kPageSize, QByteArray(kPageSize, '\xee'));
+    }
+};
+
 // Adds a row through a recordset; returns the new row's counter.
 inline int addRow(dao::Database& db, const QString& table, const QVariantMap& values)
 {

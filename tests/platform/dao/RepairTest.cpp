@@ -7,40 +7,15 @@ using namespace daotest;
 
 namespace {
 
-constexpr int kPageSize = 4096;
-
-class Repair : public DaoTest
+class Repair : public TwoTableFileTest
 {
 protected:
     // Two tables of a few pages each.
     void makeDatabase(const QString& name)
     {
-        dao::Database db = create(name);
-        appendTable(db, simpleTable("Kept"));
-        appendTable(db, simpleTable("Broken"));
-        DAO_ASSERT_OK(db.beginTrans());
-        for (int i = 0; i < 300; ++i) {
-            DAO_ASSERT_OK(db.execute("INSERT INTO Kept (NAME) VALUES (?)", {QString("kept %1").arg(i)}));
-            DAO_ASSERT_OK(db.execute("INSERT INTO Broken (NAME) VALUES (?)", {QString("broken %1").arg(i)}));
-        }
-        DAO_ASSERT_OK(db.commitTrans());
-        DAO_ASSERT_OK(db.execute("DELETE FROM Kept WHERE ID > 250"));
-    }
-
-    int rootPage(const QString& name, const QString& table)
-    {
+        makeKeptAndBroken(name);
         dao::Database db = open(name);
-        dao::Result<dao::Recordset> rs = db.openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = ?",
-                                                          dao::RecordsetType::Snapshot, {table});
-        return rs.ok() ? rs->get("rootpage").toInt() : 0;
-    }
-
-    void overwrite(const QString& name, qint64 offset, const QByteArray& bytes)
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(offset));
-        ASSERT_EQ(f.write(bytes), bytes.size());
+        DAO_ASSERT_OK(db.execute("DELETE FROM Kept WHERE ID > 250"));
     }
 
     QStringList asideFiles(const QString& name) const
@@ -81,9 +56,7 @@ TEST_F(Repair, SoundFileIsLeftAsItIs)
 TEST_F(Repair, DamagedTableIsSalvagedAndTheOriginalKeptAside)
 {
     makeDatabase("A.MDB");
-    const int root = rootPage("A.MDB", "Broken");
-    ASSERT_GT(root, 1);
-    overwrite("A.MDB", qint64(root - 1) * kPageSize, QByteArray(kPageSize, '\xee'));
+    overwriteRootPage("A.MDB", "Broken");
     const QByteArray damaged = fileBytes(path("A.MDB"));
 
     dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("A.MDB"));

@@ -7,42 +7,14 @@ using namespace daotest;
 
 namespace {
 
-constexpr int kDamagePageSize = 4096;
-
 // A file whose header is whole and whose pages of one table are overwritten: it opens, and the engine reports the
 // damage only when those rows are read.
-class DamagedFile : public DaoTest
+class DamagedFile : public TwoTableFileTest
 {
 protected:
-    void makeDatabase(const QString& name)
-    {
-        dao::Database db = create(name);
-        appendTable(db, simpleTable("Kept"));
-        appendTable(db, simpleTable("Broken"));
-        DAO_ASSERT_OK(db.beginTrans());
-        for (int i = 0; i < 300; ++i) {
-            DAO_ASSERT_OK(db.execute("INSERT INTO Kept (NAME) VALUES (?)", {QString("kept %1").arg(i)}));
-            DAO_ASSERT_OK(db.execute("INSERT INTO Broken (NAME) VALUES (?)", {QString("broken %1").arg(i)}));
-        }
-        DAO_ASSERT_OK(db.commitTrans());
-    }
+    void makeDatabase(const QString& name) { makeKeptAndBroken(name); }
 
-    void damage(const QString& name)
-    {
-        int root = 0;
-        {
-            dao::Database db = open(name);
-            dao::Result<dao::Recordset> rs = db.openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = ?",
-                                                              dao::RecordsetType::Snapshot, {"Broken"});
-            ASSERT_TRUE(rs.ok());
-            root = rs->get("rootpage").toInt();
-        }
-        ASSERT_GT(root, 1);
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(root - 1) * kDamagePageSize));
-        ASSERT_EQ(f.write(QByteArray(kDamagePageSize, '\xee')), kDamagePageSize);
-    }
+    void damage(const QString& name) { overwriteRootPage(name, "Broken"); }
 
     static int count(dao::Database& db, const QString& table)
     {
