@@ -15,6 +15,7 @@
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmQuillo.h"
 #include "print/ui/frmPreview.h"
+#include "startup/ProgramParts.h"
 #include "startup/ProgramStart.h"
 #include "startup/ReportMenu.h"
 
@@ -40,32 +41,13 @@ inline void waitMs(int ms)
     loop.exec();
 }
 
-// What main() registers before the start: the record books' forms, the accounts' forms and postings, the transfer
-// window, the preview window and the reports menu. Once a process.
-inline void registerProgramParts()
-{
-    static const bool registered = [] {
-        printing::installPreviewWindow();
-        startup::installReportMenu();
-        books::setBookHost({frmAbout::webSite(),
-                            frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
-        books::registerBookForms();
-        accounts::registerRecordForms();
-        accounts::registerPostings();
-        exchange::registerTransferWindow();
-        contacts::registerContactForms();
-        return true;
-    }();
-    (void)registered;
-}
-
 // The program's start on `home`, up to its window shown and a person's look at it.
 class StartedProgram
 {
 public:
     explicit StartedProgram(const QString& home, int lookMs = 1000)
     {
-        registerProgramParts();
+        startup::registerProgramParts();
         qputenv("ZELTO_HOME", QFile::encodeName(home));
         m_program = std::make_unique<startup::ProgramStart>(home);
         bool shown = false;

@@ -1,14 +1,7 @@
 #include "accounts/AccountsPostings.h"
 #include "accounts/frmEnterBill.h"
-#include "accounts/frmReport.h"
-#include "books/BookForms.h"
-#include "books/RecordBookForm.h"
 #include "common/HomeFilesPass.h"
-#include "common/ProgramVersion.h"
-#include "contacts/ContactForms.h"
 #include "data/Globals.h"
-#include "exchange/frmImportEvents.h"
-#include "mainwindow/frmAbout.h"
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/TerminateWatch.h"
@@ -17,15 +10,11 @@
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/UnreadPictures.h"
 #include "platform/ui/WindowRaise.h"
-#include "print/ui/frmPreview.h"
+#include "startup/ProgramParts.h"
 #include "startup/ProgramStart.h"
-#include "startup/ReportMenu.h"
-#include "startup/frmSetup.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
-#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -43,22 +32,7 @@ int main(int argc, char* argv[])
     const dialogs::WidgetDialogs dialogsShown;          // message boxes and choosers of this program are real windows
     const platform::UnreadPictureNotice unreadPictures; // a picture planted as a pipe or a device is said, not read
     const platform::PasteGuard pasteGuard;
-    printing::installPreviewWindow();
-    startup::installReportMenu();
-    // The record books open through the browser's registry; their web button and picture line name the program.
-    books::setBookHost({frmAbout::webSite(),
-                        frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
-    books::registerBookForms();
-    accounts::registerRecordForms();
-    accounts::registerPostings();
-    exchange::registerTransferWindow();
-    accounts::reportStarters().openFiscalSetup = [] {
-        startup::frmSetup setup;
-        setup.SSTab1->setCurrentIndex(4);
-        setup.cboMonth->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
-        setup.exec();
-    };
-    contacts::registerContactForms();
+    startup::registerProgramParts();
 
     const QString home = platform::appHome();
     const startup::ProgramHome claimed = startup::claimProgramHome(home);
