@@ -464,7 +464,7 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         if (link == links.cend())
             return;
         if (!rev || link->second != platform::pim::modificationText(*rev, shortDateFormat)) {
-            if (!item.mark.isEmpty()) // an unmarked card may be another home's
+            if (!item.mark.isEmpty())       // an unmarked card may be another home's
                 QFile::remove(item.hidden); // never committed
         } else if (writtenMeanwhile ? writtenMeanwhile(item.file) : writtenSince(link->first, item.file)) {
             QFile::remove(item.hidden);

@@ -68,8 +68,8 @@ private:
     bool m_open = false;
     QDateTime m_now;
     QSet<QString> m_uids;
-    qsizetype m_kept = 0;                         // cards left as another program changed them
-    QHash<QString, FileStamp> m_stamps;           // the folders' files when the batch began
+    qsizetype m_kept = 0;                 // cards left as another program changed them
+    QHash<QString, FileStamp> m_stamps;   // the folders' files when the batch began
     std::unique_ptr<WaitingCards> m_hold; // while cards wait
 };
 

@@ -276,8 +276,9 @@ QString newUid()
 
 bool isBatchMark(const QString& mark)
 {
-    return mark.size() == 16 &&
-           std::all_of(mark.cbegin(), mark.cend(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+    return mark.size() == 16 && std::all_of(mark.cbegin(), mark.cend(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 QString newBatchMark()

@@ -181,7 +181,8 @@ public:
     // endBatch() is prepareBatch(), which syncs the waiting files, then puts them in place. A caller that records
     // the items elsewhere (the contact book's links) does so between the two, so that a stop at any point leaves
     // either waiting files without records or records whose files wait (leftWaiting) or are in place.
-    // The batch's waiting files carry `mark` (isBatchMark) in their names: "." + the item's name + "." + mark + ".part".
+    // The batch's waiting files carry `mark` (isBatchMark) in their names: "." + the item's name + "." + mark +
+    // ".part".
     void beginBatch(const QString& mark = {});
     [[nodiscard]] bool prepareBatch();
     [[nodiscard]] bool endBatch();
