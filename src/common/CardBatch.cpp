@@ -463,11 +463,14 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
             return;
+        // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
+        const bool mine = !item.mark.isEmpty();
         if (!rev || link->second != platform::pim::modificationText(*rev, shortDateFormat)) {
-            if (!item.mark.isEmpty())       // an unmarked card may be another home's
+            if (mine)
                 QFile::remove(item.hidden); // never committed
         } else if (writtenMeanwhile ? writtenMeanwhile(item.file) : writtenSince(link->first, item.file)) {
-            QFile::remove(item.hidden);
+            if (mine)
+                QFile::remove(item.hidden);
             if (keptOthers)
                 ++*keptOthers;
         } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=
