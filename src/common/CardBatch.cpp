@@ -7,6 +7,8 @@
 #include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
+#include "platform/AppHomeFile.h"
+#include "platform/PrivateFile.h"
 #include "platform/pim/ContentLines.h"
 
 #include <QDir>
@@ -14,7 +16,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -41,12 +45,40 @@ std::optional<CardBatch::FileStamp> stampOf(const QString& file)
                                 static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// SettleWaitingCards; a card whose file `keep` says another program wrote meanwhile is not replaced: its waiting
-// card goes and is counted in `keptOthers`.
-qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
+// SettleWaitingCards for the cards of the batches marked `own`; a card whose file `keep` says another program wrote
+// meanwhile is not replaced: its waiting card goes and is counted in `keptOthers`.
+qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& own, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
                  const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers,
                  qsizetype* placed = nullptr);
+
+// The home's list of its batches: a line for each, its mark, a tab and the folder's path. A few lines at most.
+constexpr qint64 kOwnBatchesBytes = 256 * 1024;
+
+QString folderKey(const QString& storeRoot)
+{
+    const QFileInfo root(storeRoot);
+    const QString canonical = root.canonicalFilePath();
+    return canonical.isEmpty() ? root.absoluteFilePath() : canonical;
+}
+
+// Every line of the home's list; none when there is none or it is no note of this user's.
+QList<std::pair<QString, QString>> readOwnBatches(const QString& list)
+{
+    QList<std::pair<QString, QString>> batches;
+    if (list.isEmpty())
+        return batches;
+    const platform::HomeFileRead read = platform::readOwnHomeFile(list, kOwnBatchesBytes);
+    if (!read.ok())
+        return batches;
+    for (const QByteArray& line : read.bytes.split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        const QString mark = QString::fromLatin1(line.left(tab));
+        if (tab > 0 && platform::pim::isBatchMark(mark))
+            batches.append({mark, QString::fromUtf8(line.mid(tab + 1))});
+    }
+    return batches;
+}
 
 // The terms of a card the names and their keys give.
 const QSet<QString> kNameTerms{QStringLiteral("LASTNAME"),    QStringLiteral("FIRSTNAME"), QStringLiteral("MIDDLENAME"),
@@ -116,10 +148,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     }
     const QDir root(m_store.root());
     QString held;
-    m_lock = holdWaitingCards(kWaitForOtherRun, &held);
-    if (!m_lock)
+    m_hold = holdWaitingCards(m_store.root(), db.name(), kWaitForOtherRun, true, &held);
+    if (!m_hold)
         return db::error(dao::Err::FileLocked, QStringLiteral("CardBatch"), held);
-    m_store.beginBatch();
+    m_store.beginBatch(m_hold->mark());
     m_open = true;
     qsizetype done = 0;
     for (const QHash<QString, QString>& row : std::as_const(rows)) {
@@ -205,7 +237,7 @@ dao::Status CardBatch::prepare()
 {
     if (m_open && !m_store.prepareBatch()) {
         m_open = false; // the batch dropped its waiting cards
-        m_lock.reset();
+        m_hold.reset();
         return db::error(dao::Err::Generic, QStringLiteral("CardBatch"), m_store.lastError());
     }
     return {};
@@ -216,10 +248,10 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
     if (!std::exchange(m_open, false))
         return {};
     // What cannot be put in place now is the next start's to settle.
-    const std::unique_ptr<platform::SharedLock> lock = std::move(m_lock);
+    const std::unique_ptr<WaitingCards> hold = std::move(m_hold);
     qsizetype keptOthers = 0;
     const qsizetype left = settle(
-        m_store.root(), db, m_uids, step,
+        m_store.root(), db, {hold->mark()}, m_uids, step,
         [this](const QString& file) {
             const auto was = m_stamps.constFind(file);
             const std::optional<FileStamp> now = stampOf(file);
@@ -247,7 +279,7 @@ void CardBatch::drop()
 {
     if (std::exchange(m_open, false))
         m_store.dropBatch();
-    m_lock.reset();
+    m_hold.reset();
 }
 
 QString waitingCardsLockPath()
@@ -256,15 +288,93 @@ QString waitingCardsLockPath()
     return book.isEmpty() ? QString() : QFileInfo(book).dir().filePath(QStringLiteral("CARDS.WAITING.lock"));
 }
 
-std::unique_ptr<platform::SharedLock> holdWaitingCards(std::chrono::milliseconds wait, QString* error)
+QString folderCardsLockPath(const QString& storeRoot)
 {
-    auto lock = std::make_unique<platform::SharedLock>(waitingCardsLockPath());
-    if (lock->lock(wait) || lock->state() != platform::SharedLock::State::Held)
-        return lock;
-    if (error)
-        *error = QStringLiteral("Another copy of the program is writing cards to the address book folder just now. "
-                                "Try again when it has finished.");
-    return nullptr;
+    return storeRoot.isEmpty() ? QString() : QDir(storeRoot).filePath(QStringLiteral(".zeltoplan-cards.lock"));
+}
+
+QString ownBatchesPath(const QString& book)
+{
+    return book.isEmpty() ? QString() : QFileInfo(book).dir().filePath(QStringLiteral("CARDS.WAITING"));
+}
+
+WaitingCards::WaitingCards(const QString& storeRoot, const QString& book)
+    : m_home(waitingCardsLockPath()), m_folder(folderCardsLockPath(storeRoot)), m_root(folderKey(storeRoot)),
+      m_list(ownBatchesPath(book))
+{
+}
+
+WaitingCards::~WaitingCards()
+{
+    if (m_own.isEmpty() || !m_folder.isLocked())
+        return;
+    QSet<QString> waiting = m_own;
+    QSet<QString> still;
+    for (const platform::pim::WaitingItem& item :
+         platform::pim::PimStore(m_root).leftWaiting(platform::pim::DefaultFolder::Contacts)) {
+        if (waiting.contains(item.mark))
+            still.insert(item.mark);
+    }
+    if (still != m_own)
+        (void)list(still, nullptr);
+}
+
+bool WaitingCards::list(const QSet<QString>& marks, QString* error)
+{
+    QByteArray bytes;
+    for (const auto& [mark, root] : readOwnBatches(m_list)) {
+        if (root != m_root)
+            bytes += mark.toLatin1() + '\t' + root.toUtf8() + '\n';
+    }
+    for (const QString& mark : marks)
+        bytes += mark.toLatin1() + '\t' + m_root.toUtf8() + '\n';
+    const int failed = m_list.isEmpty() ? ENOENT : platform::writePrivateFileError(m_list, bytes);
+    if (failed != 0 && error)
+        *error = QStringLiteral("The cards cannot be written to the address book folder, as the list of its waiting "
+                                "cards cannot be kept beside the contact book (%1).")
+                     .arg(QString::fromLocal8Bit(std::strerror(failed)));
+    return failed == 0;
+}
+
+std::unique_ptr<WaitingCards> holdWaitingCards(const QString& storeRoot, const QString& book,
+                                               std::chrono::milliseconds wait, bool newBatch, QString* error)
+{
+    auto hold = std::make_unique<WaitingCards>(storeRoot, book);
+    const auto refused = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    // The home's lock first: a copy on this home that keeps it keeps the folder's too.
+    if (!hold->m_home.lock(wait) && hold->m_home.state() == platform::SharedLock::State::Held)
+        return refused(QStringLiteral("Another copy of the program is writing cards to the address book folder just "
+                                      "now. Try again when it has finished."));
+    if (!hold->m_folder.lock(wait)) {
+        if (hold->m_folder.state() == platform::SharedLock::State::Held)
+            return refused(QStringLiteral("The program is writing cards to the address book folder %1 with another "
+                                          "contact book just now (on another computer or user account). Try again "
+                                          "when it has finished.")
+                               .arg(QDir::toNativeSeparators(storeRoot)));
+        // A folder where the lock cannot be made is one where no card can be put in place either: nothing is written.
+        return refused(QStringLiteral("The address book folder %1 cannot be written to: %2. No card was written to it.")
+                           .arg(QDir::toNativeSeparators(storeRoot),
+                                hold->m_folder.reason().isEmpty() ? QStringLiteral("its lock file cannot be made")
+                                                                  : hold->m_folder.reason()));
+    }
+    for (const auto& [mark, root] : readOwnBatches(hold->m_list)) {
+        if (root == hold->m_root)
+            hold->m_own.insert(mark);
+    }
+    if (newBatch) {
+        hold->m_mark = platform::pim::newBatchMark();
+        QSet<QString> marks = hold->m_own;
+        marks.insert(hold->m_mark);
+        // Listed before the first card waits: a kill at any later point leaves cards this home knows for its own.
+        if (!hold->list(marks, error))
+            return nullptr;
+        hold->m_own = marks;
+    }
+    return hold;
 }
 
 bool waitingCardsInUse()
@@ -277,28 +387,31 @@ qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, 
                              const std::function<void(qsizetype, qsizetype)>& step, qsizetype* placed, bool dropTheRest)
 {
     // Held while settling, so that no run of another copy begins to leave cards waiting meanwhile.
-    const std::unique_ptr<platform::SharedLock> lock = holdWaitingCards(std::chrono::milliseconds(0), nullptr);
+    const std::unique_ptr<WaitingCards> hold =
+        holdWaitingCards(storeRoot, contacts.name(), std::chrono::milliseconds(0), false, nullptr);
     const platform::pim::PimStore store(storeRoot);
-    if (!lock) {
+    if (!hold) {
         if (placed)
             *placed = 0;
         return store.leftWaiting(platform::pim::DefaultFolder::Contacts).size();
     }
-    const qsizetype left = settle(storeRoot, contacts, only, step, {}, nullptr, placed);
+    const qsizetype left = settle(storeRoot, contacts, hold->own(), only, step, {}, nullptr, placed);
     // Unread links would take every waiting card for one never committed: they are left for the next run.
     if (!dropTheRest ||
         !data::forEachRow(contacts, QStringLiteral("SELECT [ENTRYID] FROM [Contacts] WHERE [ENTRYID]<>''"), {},
                           [](const dao::Recordset&) {}))
         return left;
-    const QList<platform::pim::WaitingItem> still = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
-    for (const platform::pim::WaitingItem& item : still)
-        (void)QFile::remove(item.hidden);
+    // Only this home's: another home's cards wait for that home's commit, or for its own next start.
+    for (const platform::pim::WaitingItem& item : store.leftWaiting(platform::pim::DefaultFolder::Contacts)) {
+        if (hold->own().contains(item.mark))
+            (void)QFile::remove(item.hidden);
+    }
     return 0;
 }
 
 namespace {
 
-qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
+qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& own, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
                  const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers, qsizetype* placed)
 {
@@ -333,6 +446,9 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
     qsizetype done = 0;
     QByteArray bytes;
     const auto settleOne = [&](const platform::pim::WaitingItem& item) {
+        // Another home's batch, which may link the same cards with its own times: never this book's to judge.
+        if (!item.mark.isEmpty() && !own.contains(item.mark))
+            return;
         QString uid;
         std::optional<QDateTime> rev;
         (void)platform::pim::PimStore::readContactFile(
@@ -347,10 +463,14 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
             return;
+        // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
+        const bool mine = !item.mark.isEmpty();
         if (!rev || link->second != platform::pim::modificationText(*rev, shortDateFormat)) {
-            QFile::remove(item.hidden); // never committed
+            if (mine)
+                QFile::remove(item.hidden); // never committed
         } else if (writtenMeanwhile ? writtenMeanwhile(item.file) : writtenSince(link->first, item.file)) {
-            QFile::remove(item.hidden);
+            if (mine)
+                QFile::remove(item.hidden);
             if (keptOthers)
                 ++*keptOthers;
         } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=

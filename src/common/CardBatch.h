@@ -16,6 +16,8 @@
 
 namespace common {
 
+class WaitingCards;
+
 // The cards of the linked contacts that a run changes in one transaction of its own (the Case run), written as one
 // batch so that they change with the run's rows or not at all: each card waits hidden in the folder, unsynced one by
 // one, while the run's transaction holds its contact's new link; prepare() puts them on the disk, the run commits,
@@ -66,27 +68,70 @@ private:
     bool m_open = false;
     QDateTime m_now;
     QSet<QString> m_uids;
-    qsizetype m_kept = 0;                         // cards left as another program changed them
-    QHash<QString, FileStamp> m_stamps;           // the folders' files when the batch began
-    std::unique_ptr<platform::SharedLock> m_lock; // while cards wait
+    qsizetype m_kept = 0;                 // cards left as another program changed them
+    QHash<QString, FileStamp> m_stamps;   // the folders' files when the batch began
+    std::unique_ptr<WaitingCards> m_hold; // while cards wait
 };
 
-// What a run stopped between its commit and putting its cards in place (or before its commit) left: each waiting card
-// whose contact links it with the time the card carries is put in place; one whose contact links it with another time
-// was never committed and goes. A waiting card no contact links is left to the export that wrote it. While another
-// copy of the program has a run with cards waiting (waitingCardsInUse) nothing is settled. `only` limits
-// it to the cards of these UIDs. Returns the cards it could not put in place.
-// `placed`, when given, gets the number put in place. `dropTheRest` removes every card still waiting after that (an
-// export's cards that no committed link names).
-// The lock a run holds, beside the contact book, while its cards wait in the folder: the settling at a start leaves
-// the waiting cards of a run alive in another copy of the program to that run.
+// What a run holds while its cards wait in the address-book folder: the home's lock beside the contact book (another
+// copy of the program on this home), the folder's lock in the address-book folder itself (a copy on another home, a
+// second computer or account, pointed at the same folder), and the marks of this home's batches in that folder,
+// listed beside the contact book so that a start tells its own waiting cards from another home's.
+class WaitingCards
+{
+public:
+    WaitingCards(const QString& storeRoot, const QString& book);
+    WaitingCards(const WaitingCards&) = delete;
+    WaitingCards& operator=(const WaitingCards&) = delete;
+    // Unlists the marks of this folder whose cards no longer wait, while the locks are still held.
+    ~WaitingCards();
+
+    // The mark of a run's new batch, listed as this home's; empty for a hold that only settles.
+    [[nodiscard]] const QString& mark() const { return m_mark; }
+    // The marks this home listed for the folder, the new batch's among them.
+    [[nodiscard]] const QSet<QString>& own() const { return m_own; }
+
+private:
+    friend std::unique_ptr<WaitingCards> holdWaitingCards(const QString& storeRoot, const QString& book,
+                                                          std::chrono::milliseconds wait, bool newBatch,
+                                                          QString* error);
+    // Writes the home's list with this folder's marks as `marks`, the other folders' as they are.
+    bool list(const QSet<QString>& marks, QString* error);
+
+    platform::SharedLock m_home;
+    platform::SharedLock m_folder;
+    QString m_root;
+    QString m_list;
+    QString m_mark;
+    QSet<QString> m_own;
+};
+
+// The lock beside the contact book: another copy of the program on the same home.
 [[nodiscard]] QString waitingCardsLockPath();
-// Taken for a run that is about to leave cards waiting, waiting up to `wait` for another run. Empty with `error` set
-// when another run keeps it; a home that takes no lock file runs without one, as the Case run does.
-[[nodiscard]] std::unique_ptr<platform::SharedLock> holdWaitingCards(std::chrono::milliseconds wait, QString* error);
+// The lock in the address-book folder itself, which every home pointed at the folder takes. A dot file that is no
+// card: address books and sync tools read only the folder's folders and their .vcf files.
+[[nodiscard]] QString folderCardsLockPath(const QString& storeRoot);
+// The list of this home's batch marks, beside the contact book `book`.
+[[nodiscard]] QString ownBatchesPath(const QString& book);
+// Taken for a run that is about to leave cards waiting in `storeRoot` (`newBatch`, which lists a new mark), or for
+// the settling of what runs left, waiting up to `wait` for another run. Empty with `error` set when another run
+// keeps either lock, when the folder's lock cannot be made there (a read-only folder: no card is written) or when the
+// new mark cannot be listed. A home that takes no lock file of its own runs without one, as the Case run does.
+[[nodiscard]] std::unique_ptr<WaitingCards> holdWaitingCards(const QString& storeRoot, const QString& book,
+                                                             std::chrono::milliseconds wait, bool newBatch,
+                                                             QString* error);
 // True while a run of another copy of the program has cards waiting: they are its own to settle.
 [[nodiscard]] bool waitingCardsInUse();
 
+// What a run stopped between its commit and putting its cards in place (or before its commit) left: each waiting card
+// of this home's (a mark it listed) whose contact links it with the time the card carries is put in place; one whose
+// contact links it with another time was never committed and goes. A waiting card no contact links is left to the
+// export that wrote it. Another home's waiting cards are never touched: they are that home's to settle. A card of a
+// batch that gave no mark (an older version's) is put in place as the links say and else left. While a run of
+// another copy has cards waiting in the folder (either lock held), or the folder's lock cannot be made, nothing is
+// settled. `only` limits it to the cards of these UIDs. Returns this home's cards it could not put in place.
+// `placed`, when given, gets the number put in place. `dropTheRest` removes every card of this home's still waiting
+// after that (an export's cards that no committed link names).
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only = {},
                              const std::function<void(qsizetype, qsizetype)>& step = {}, qsizetype* placed = nullptr,
                              bool dropTheRest = false);

@@ -1182,10 +1182,11 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     (void)settleStoppedExport(store, contacts);
-    // Held while this run's cards wait, so that a start of another copy leaves them to it.
+    // Held while this run's cards wait, so that a start of another copy, on this home or another one pointed at the
+    // folder, leaves them to it; its cards carry a mark this home lists as its own.
     QString held;
-    const std::unique_ptr<platform::SharedLock> waiting =
-        common::holdWaitingCards(std::chrono::milliseconds(5000), &held);
+    const std::unique_ptr<common::WaitingCards> waiting =
+        common::holdWaitingCards(store.root(), contacts.name(), std::chrono::milliseconds(5000), true, &held);
     if (!waiting) {
         result.error = held;
         return result;
@@ -1301,7 +1302,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     // The cards reach the disk together, waiting in hidden files, before the links to them are committed; only then
     // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
     // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
-    store.beginBatch();
+    store.beginBatch(waiting->mark());
     orderedWork<MadeCards>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
                            QThread::idealThreadCount(), kPartsAhead);
     if (stop && stop(ExportStage::LinksStored))

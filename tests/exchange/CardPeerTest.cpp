@@ -479,3 +479,217 @@ TEST_F(CardPeerTest, AStartLeavesTheWaitingCardsOfAnotherCopysExport)
     EXPECT_EQ(filesHolding(uid).size(), 1);
     EXPECT_TRUE(PimStore(m_root).leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty());
 }
+
+namespace {
+
+// A second home (its contact book copied from this one, as a family does for a second computer) pointed at the same
+// address-book folder: its runs go in a process of their own, which can stop midway until told to go on.
+class OtherHomeTest : public CardPeerTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const int fd : {m_toParent[0], m_toParent[1], m_toChild[0], m_toChild[1]})
+            if (fd >= 0)
+                ::close(fd);
+        CardPeerTest::TearDown();
+    }
+    QString otherBook() const { return homeFile(QStringLiteral("second/CONTACTS.MDB")); }
+    void copyBook()
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(otherBook()).absolutePath()));
+        ASSERT_TRUE(QFile::copy(data::appGlobals().ContactsDBPath, otherBook()));
+    }
+    // Runs `run` on the other home's book in a child; `pause` tells this process and waits for go().
+    void startOther(const std::function<int(dao::Database&, const std::function<bool()>& pause)>& run)
+    {
+        ASSERT_EQ(::pipe(m_toParent), 0);
+        ASSERT_EQ(::pipe(m_toChild), 0);
+        m_child = ::fork();
+        ASSERT_GE(m_child, 0);
+        if (m_child == 0) {
+            data::appGlobals().ContactsDBPath = otherBook();
+            auto db = dao::Engine::instance().openDatabase(otherBook());
+            if (!db)
+                ::_exit(1);
+            ::_exit(run(*db, [this] {
+                char go = 0;
+                return ::write(m_toParent[1], "w", 1) == 1 && ::read(m_toChild[0], &go, 1) == 1;
+            }));
+        }
+    }
+    void waitPaused()
+    {
+        char paused = 0;
+        ASSERT_EQ(::read(m_toParent[0], &paused, 1), 1);
+    }
+    int endOther(bool go)
+    {
+        if (go) {
+            EXPECT_EQ(::write(m_toChild[1], "g", 1), 1);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(m_child, &status, 0), m_child);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The other home's next start: its settling, on its own book.
+    qsizetype settleAsOther()
+    {
+        data::AppGlobals& g = data::appGlobals();
+        const QString mine = std::exchange(g.ContactsDBPath, otherBook());
+        auto db = dao::Engine::instance().openDatabase(otherBook());
+        EXPECT_TRUE(db.ok());
+        qsizetype placed = -1;
+        if (db)
+            (void)common::SettleWaitingCards(m_root, *db, {}, {}, &placed, true);
+        g.ContactsDBPath = mine;
+        return placed;
+    }
+    static QList<ol::ListRow> ticked(dao::Database& db)
+    {
+        QList<ol::ListRow> list;
+        const auto rows = ol::exportRows(db);
+        for (const QStringList& cells : rows ? *rows : QList<QStringList>())
+            list << ol::ListRow{cells, true};
+        return list;
+    }
+    // An export of every contact of `db` that calls `atStop` at `stage`: false there ends it as a kill would.
+    int exportEach(dao::Database& db, ol::ExportStage stage, const std::function<bool()>& atStop) const
+    {
+        const data::AppGlobals& g = data::appGlobals();
+        PimStore store(m_root);
+        const ol::ContactExport done = ol::exportContacts(store, db, ticked(db), g.DateDisplay, g.ShortDateFormat, {},
+                                                          QDateTime::currentDateTimeUtc(),
+                                                          [&](ol::ExportStage at) { return at == stage && !atStop(); });
+        return done.error.isEmpty() && done.linked == 1 ? 0 : 2;
+    }
+    qsizetype waitingCards() const
+    {
+        return PimStore(m_root).leftWaiting(platform::pim::DefaultFolder::Contacts).size();
+    }
+    qsizetype cardFiles() const
+    {
+        return QDir(m_root + QStringLiteral("/Contacts")).entryList({QStringLiteral("*.vcf")}, QDir::Files).size();
+    }
+
+    int m_toParent[2] = {-1, -1};
+    int m_toChild[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+// The worst case: this home starts while the other's export has its cards waiting before its commit. The start
+// settles none of them, this home's own run is told the folder is busy, and the other export ends with its card in
+// place.
+TEST_F(OtherHomeTest, AStartLeavesTheWaitingExportOfAnotherHomeOnTheFolder)
+{
+    const qint64 id = addContact({{"FirstName", "Eva"}, {"LastName", "SVOBODOVÁ"}, {"SORTNAME", "SVOBODOVÁ, Eva"}});
+    copyBook();
+    startOther([this](dao::Database& db, const std::function<bool()>& pause) {
+        return exportEach(db, ol::ExportStage::LinksStored, pause);
+    });
+    waitPaused();
+    ASSERT_EQ(waitingCards(), 1);
+    PimStore store(m_root);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 0);
+    EXPECT_EQ(waitingCards(), 1) << "the other home's card waits";
+    QString busy;
+    EXPECT_EQ(common::holdWaitingCards(m_root, m_db.name(), std::chrono::milliseconds(0), true, &busy), nullptr);
+    EXPECT_TRUE(busy.contains(QStringLiteral("with another contact book just now"))) << busy.toStdString();
+    EXPECT_EQ(endOther(true), 0);
+    EXPECT_EQ(waitingCards(), 0);
+    EXPECT_EQ(cardFiles(), 1);
+    EXPECT_TRUE(field(id, "ENTRYID").isEmpty()) << "this home exported nothing";
+    EXPECT_EQ(exportEach(m_db, ol::ExportStage::LinksStored, [] { return true; }), 0) << "the folder is free again";
+    EXPECT_EQ(cardFiles(), 2);
+}
+
+// The other home is killed with cards waiting: before its export's commit (cards no book links), or after its Case
+// run's commit on a card both homes link (this home with the time before the run). This home's start takes none of
+// them, though it settles its own stopped export beside them; the other home's next start settles its own.
+TEST_F(OtherHomeTest, AKilledRunsWaitingCardsAreLeftToItsOwnHome)
+{
+    const QString file = writeCard(QStringLiteral("eva.vcf"),
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eva@phone\r\nN:Svobodová;eva;;;\r\nFN:eva "
+                                   "Svobodová\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 eva = contactOfUid(QStringLiteral("eva@phone"));
+    const qint64 jan = addContact({{"FirstName", "Jan"}, {"LastName", "NOVÁK"}, {"SORTNAME", "NOVÁK, Jan"}});
+    copyBook();
+    struct Kill
+    {
+        const char* what;
+        std::function<int(dao::Database&)> run; // in the other home, dying with its cards waiting
+        qsizetype placedByOwner;
+    };
+    const QList<Kill> kills{
+        {"an export before its commit",
+         [&](dao::Database& db) {
+             // Only Jan is new there: Eva is linked.
+             return exportEach(db, ol::ExportStage::LinksStored, []() -> bool { ::_exit(9); });
+         },
+         0},
+        {"a Case run after its commit",
+         [&](dao::Database& db) {
+             common::CardBatch batch(m_root);
+             if (!db.execute(QStringLiteral("UPDATE [CONTACTS] SET [FirstName]='Eva' WHERE [ID]=?"), {eva}) ||
+                 !db.beginTrans() || !batch.write(db, QStringLiteral("[CONTACTS]"), {eva}, {}) || !batch.prepare() ||
+                 !db.commitTrans())
+                 return 1;
+             ::_exit(9);
+         },
+         1},
+    };
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.what);
+        const QString card = readFile(file);
+        startOther([&](dao::Database& db, const std::function<bool()>&) { return kill.run(db); });
+        ASSERT_EQ(endOther(false), 9);
+        ASSERT_EQ(waitingCards(), 1);
+        // This home's own export stopped before its commit, beside the other's card.
+        EXPECT_EQ(exportEach(m_db, ol::ExportStage::LinksStored, [] { return false; }), 0);
+        // The kill: the connection goes without committing.
+        ASSERT_TRUE(m_db.close().ok());
+        auto reopened = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(reopened.ok());
+        m_db = std::move(*reopened);
+        ASSERT_EQ(waitingCards(), 2);
+        PimStore store(m_root);
+        EXPECT_EQ(ol::settleStoppedExport(store, m_db), 0);
+        EXPECT_EQ(waitingCards(), 1) << "this home's own card went, the other's waits";
+        EXPECT_EQ(readFile(file), card) << "this home's link is no judge of the other's card";
+        EXPECT_TRUE(field(jan, "ENTRYID").isEmpty());
+        EXPECT_EQ(settleAsOther(), kill.placedByOwner);
+        EXPECT_EQ(waitingCards(), 0);
+        EXPECT_EQ(cardFiles(), 1);
+        const QString list = readFile(common::ownBatchesPath(otherBook()));
+        EXPECT_TRUE(list.isEmpty()) << "no mark is listed once its cards are settled: " << list.toStdString();
+    }
+    EXPECT_TRUE(readFile(file).contains(QStringLiteral("N:Svobodová;Eva;;;\r\n"))) << "the committed run's change";
+}
+
+// A folder where the lock cannot be made (here a folder planted at its name; a read-only mount alike): no run writes
+// a card there, with the reason named, and the cards already waiting stay for a start that can settle them.
+TEST_F(OtherHomeTest, AFolderWhereTheLockCannotBeMadeTakesNoCardAndLosesNone)
+{
+    const qint64 id = addContact({{"FirstName", "Eva"}, {"LastName", "SVOBODOVÁ"}, {"SORTNAME", "SVOBODOVÁ, Eva"}});
+    EXPECT_EQ(exportEach(m_db, ol::ExportStage::LinksCommitted, [] { return false; }), 0);
+    ASSERT_EQ(waitingCards(), 1);
+    const QString planted = common::folderCardsLockPath(m_root);
+    ASSERT_TRUE(QDir().mkpath(planted));
+    PimStore store(m_root);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 0);
+    EXPECT_EQ(waitingCards(), 1) << "nothing is settled, nothing lost";
+    (void)addContact({{"FirstName", "Jan"}, {"LastName", "NOVÁK"}, {"SORTNAME", "NOVÁK, Jan"}});
+    const data::AppGlobals& g = data::appGlobals();
+    const ol::ContactExport refused = ol::exportContacts(store, m_db, ticked(m_db), g.DateDisplay, g.ShortDateFormat);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("cannot be written to"))) << refused.error.toStdString();
+    EXPECT_EQ(refused.linked, 0);
+    EXPECT_EQ(waitingCards(), 1);
+    EXPECT_EQ(cardFiles(), 0);
+    ASSERT_TRUE(QDir(planted).removeRecursively());
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 1);
+    EXPECT_EQ(cardFiles(), 1);
+    EXPECT_FALSE(field(id, "ENTRYID").isEmpty());
+}
+
+} // namespace

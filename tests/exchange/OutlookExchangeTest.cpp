@@ -1,5 +1,6 @@
 #include "exchange/OutlookExchange.h"
 
+#include "common/CardBatch.h"
 #include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
 #include "data/ContactOrderKeys.h"
@@ -873,14 +874,32 @@ TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaiti
     }
 }
 
-// A waiting card that no contact links, that its contact links with another time (its run never committed), or whose
-// place is taken, goes; the import preview's settling runs alone.
+// A waiting card of this home's that no contact links, that its contact links with another time (its run never
+// committed), or whose place is taken, goes; the import preview's settling runs alone. An older version's card, which
+// carries no mark of this home's, is only put in place.
 TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
 {
     const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
     ASSERT_TRUE(QDir().mkpath(folder.path()));
-    const auto waitingCard = [&folder](const QString& uid) {
-        QFile file(folder.filePath(u'.' + uid + QStringLiteral(".vcf.part")));
+    // The waiting cards are left by a batch of this home's, marked as its cards are.
+    QString mark;
+    {
+        QString error;
+        const auto hold = common::holdWaitingCards(m_root, m_db.name(), std::chrono::milliseconds(0), true, &error);
+        ASSERT_NE(hold, nullptr) << error.toStdString();
+        mark = u'.' + hold->mark();
+        QFile older(folder.filePath(QStringLiteral(".older.vcf.part")));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:older\r\nFN:Ann\r\nREV:20250301T120000Z\r\nEND:VCARD\r\n");
+        QFile oldLinked(folder.filePath(QStringLiteral(".oldlinked.vcf.part")));
+        ASSERT_TRUE(oldLinked.open(QIODevice::WriteOnly));
+        oldLinked.write(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:oldlinked\r\nFN:Ann\r\nREV:20250301T120000Z\r\nEND:VCARD\r\n");
+        QFile placeholder(folder.filePath(QStringLiteral(".junk.vcf") + mark + QStringLiteral(".part")));
+        ASSERT_TRUE(placeholder.open(QIODevice::WriteOnly));
+    }
+    const auto waitingCard = [&folder, &mark](const QString& uid) {
+        QFile file(folder.filePath(u'.' + uid + QStringLiteral(".vcf") + mark + QStringLiteral(".part")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid.toUtf8() +
                    "\r\nFN:Ann\r\nREV:20250301T120000Z\r\nEND:VCARD\r\n");
@@ -895,11 +914,9 @@ TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("BEGIN:VCARD\r\nUID:taken\r\nFN:Someone else\r\nEND:VCARD\r\n");
     taken.close();
-    QFile junk(folder.filePath(QStringLiteral(".junk.vcf.part")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.close();
     // A pipe under a waiting name, with a card of a linked contact in it that a reader could take: not read.
-    const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral(".piped.vcf.part")));
+    const QByteArray fifo =
+        QFile::encodeName(folder.filePath(QStringLiteral(".piped.vcf") + mark + QStringLiteral(".part")));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
@@ -909,11 +926,13 @@ TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
     addContact({{"FirstName", "Ann"}, {"ENTRYID", "taken"}, {"LastModificationTime", linkTime}});
     addContact({{"FirstName", "Ann"}, {"ENTRYID", "piped"}, {"LastModificationTime", linkTime}});
     addContact({{"FirstName", "Ann"}, {"ENTRYID", "stale"}, {"LastModificationTime", "01/01/2020 00:00:00"}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "oldlinked"}, {"LastModificationTime", linkTime}});
 
     PimStore store(m_root);
-    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 1);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 2);
     ::close(writer);
-    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), (QStringList{"linked.vcf", "taken.vcf"}));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{".older.vcf.part", "linked.vcf", "oldlinked.vcf", "taken.vcf"}));
     EXPECT_EQ(store.findContact(QStringLiteral("taken"))->card.formattedName(), QStringLiteral("Someone else"));
 }
 

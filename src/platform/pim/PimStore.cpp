@@ -274,6 +274,18 @@ QString newUid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+bool isBatchMark(const QString& mark)
+{
+    return mark.size() == 16 && std::all_of(mark.cbegin(), mark.cend(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+}
+
+QString newBatchMark()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
 PimStore::PimStore(QString root) : m_root(std::move(root)) {}
 
 bool PimStore::isSetUp() const
@@ -721,7 +733,8 @@ bool PimStore::checkFolder(const QString& folder)
 QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
-    const QString hidden = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    const QString hidden = info.dir().filePath(u'.' + info.fileName() + (m_mark.isEmpty() ? QString() : u'.' + m_mark) +
+                                               QStringLiteral(".part"));
     const QByteArray name = QFile::encodeName(hidden);
     // Made new and private: a file or link left at the waiting name is removed, never written through.
     const auto create = [&name] {
@@ -751,8 +764,9 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-void PimStore::beginBatch()
+void PimStore::beginBatch(const QString& mark)
 {
+    m_mark = isBatchMark(mark) ? mark : QString();
     m_batchContactFolders.reset();
     m_batch = true;
     m_prepared = false;
@@ -885,13 +899,20 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
         if (!resolvesInside(path, canonicalRoot))
             continue;
         const QDir dir(path);
-        // Hidden names are this store's own: "." + the item's name + ".part".
+        // Hidden names are this store's own: "." + the item's name + ".part", the batch's mark before ".part" where
+        // it gave one.
         for (const QString& name :
              dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
             const QString hidden = dir.filePath(name);
             if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
                 continue; // this store's own batch, or a planted link
-            left << WaitingItem{hidden, dir.filePath(name.sliced(1, name.size() - 1 - 5))};
+            QString item = name.sliced(1, name.size() - 1 - 5);
+            QString mark;
+            if (item.size() > 18 && item.at(item.size() - 17) == u'.' && isBatchMark(item.right(16))) {
+                mark = item.right(16);
+                item.chop(17);
+            }
+            left << WaitingItem{hidden, dir.filePath(item), mark};
         }
     }
     return left;

@@ -53,13 +53,19 @@ struct ContactWalk
     qsizetype unreadable = 0; // files too large, or holding no card
 };
 
-// An item left waiting by a batch that never ended (the program was stopped): its hidden file and the item's file
-// it was to become.
+// An item left waiting by a batch that never ended (the program was stopped): its hidden file, the item's file it
+// was to become, and the mark of the batch that wrote it (empty for a batch that gave none).
 struct WaitingItem
 {
     QString hidden;
     QString file;
+    QString mark;
 };
+
+// A batch's mark: 16 lower-case hex digits, carried in the names of its waiting files, so that whoever began the batch
+// tells its own waiting files from another's in a folder that several address books share.
+[[nodiscard]] bool isBatchMark(const QString& mark);
+[[nodiscard]] QString newBatchMark();
 
 // A card written by createContact, with what the contact book links it by.
 struct CreatedContact
@@ -175,7 +181,9 @@ public:
     // endBatch() is prepareBatch(), which syncs the waiting files, then puts them in place. A caller that records
     // the items elsewhere (the contact book's links) does so between the two, so that a stop at any point leaves
     // either waiting files without records or records whose files wait (leftWaiting) or are in place.
-    void beginBatch();
+    // The batch's waiting files carry `mark` (isBatchMark) in their names: "." + the item's name + "." + mark +
+    // ".part".
+    void beginBatch(const QString& mark = {});
     [[nodiscard]] bool prepareBatch();
     [[nodiscard]] bool endBatch();
     // Removes the batch's waiting files; none of its items is kept.
@@ -208,6 +216,7 @@ private:
     mutable std::optional<QStringList> m_batchContactFolders; // contactFolders() as this batch first listed them
     QDateTime m_revTime;                                      // the time of the last card written and its REV text
     QString m_revText;
+    QString m_mark; // of the batch's waiting files
 };
 
 // The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder
