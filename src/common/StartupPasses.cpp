@@ -411,12 +411,10 @@ QDate purgeCountDate(QDate stored, QDate today)
     return after.isValid() && today.daysTo(after) < before.daysTo(today) ? after : before;
 }
 
-dao::Status RollForwardRecurring(const QString& dataPath, QDate today)
+namespace {
+
+dao::Status rollForwardIn(dao::Database& database, QDate today)
 {
-    auto opened = db::open(dataPath);
-    if (!opened)
-        return opened.status();
-    dao::Database& database = *opened;
     for (const PeriodicTable& table : kPeriodicTables) {
         // One transaction per table for speed; what moved before a failure is committed all the same.
         if (dao::Status s = database.beginTrans(); !s)
@@ -424,15 +422,11 @@ dao::Status RollForwardRecurring(const QString& dataPath, QDate today)
         if (dao::Status s = db::commitKeeping(database, RollForward(database, table, today).run()); !s)
             return s;
     }
-    return database.close();
+    return {};
 }
 
-dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QDate today, const QLocale& locale)
+dao::Status purgeIn(dao::Database& database, int deleteAfterDays, QDate today, const QLocale& locale)
 {
-    auto opened = db::open(dataPath);
-    if (!opened)
-        return opened.status();
-    dao::Database& database = *opened;
     // More than n days between the row's day and today: the row's day lies before today - n.
     const QDateTime limit = vb::makeDate(today.addDays(-deleteAfterDays));
     // "[Delete]<>0" is the condition of the engine's index of deleted rows, so the purge reads only those.
@@ -449,18 +443,13 @@ dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QD
     }
     if (dao::Status s = database.beginTrans(); !s)
         return s;
-    if (dao::Status s = db::commitKeeping(database, fillAppointmentTimes(database, locale)); !s)
-        return s;
-    return database.close();
+    return db::commitKeeping(database, fillAppointmentTimes(database, locale));
 }
 
-dao::Result<int> ReadDeleteAfterDays(const QString& dataPath)
+dao::Result<int> deleteAfterDaysIn(dao::Database& database)
 {
-    auto opened = db::open(dataPath);
-    if (!opened)
-        return opened.error();
     auto rows =
-        opened->openRecordset(QStringLiteral("SELECT [DeleteAfterDays] FROM [Setup]"), dao::RecordsetType::Snapshot);
+        database.openRecordset(QStringLiteral("SELECT [DeleteAfterDays] FROM [Setup]"), dao::RecordsetType::Snapshot);
     if (!rows)
         return rows.error();
     if (rows->recordCount() == 0)
@@ -468,14 +457,55 @@ dao::Result<int> ReadDeleteAfterDays(const QString& dataPath)
     return static_cast<int>(db::number(rows->get(QStringLiteral("DeleteAfterDays"))));
 }
 
+} // namespace
+
+dao::Status RollForwardRecurring(const QString& dataPath, QDate today)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.status();
+    if (dao::Status s = rollForwardIn(*opened, today); !s)
+        return s;
+    return opened->close();
+}
+
+dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QDate today, const QLocale& locale)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.status();
+    if (dao::Status s = purgeIn(*opened, deleteAfterDays, today, locale); !s)
+        return s;
+    return opened->close();
+}
+
+dao::Result<int> ReadDeleteAfterDays(const QString& dataPath)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    return deleteAfterDaysIn(*opened);
+}
+
 void RunDiaryStartupPasses(const QString& dataPath, QDate today)
 {
-    if (const dao::Status s = RollForwardRecurring(dataPath, today); !s)
+    // One connection for the three: each open reads the file's whole schema again.
+    auto opened = db::open(dataPath);
+    if (!opened) {
+        qWarning("Roll-forward and purge of the diary skipped: %d %s", opened.number(),
+                 qUtf8Printable(opened.error().description));
+        return;
+    }
+    dao::Database& database = *opened;
+    if (const dao::Status s = rollForwardIn(database, today); !s)
         qWarning("Roll-forward of recurring entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
-    if (const dao::Result<int> days = ReadDeleteAfterDays(dataPath); !days)
+    if (const dao::Result<int> days = deleteAfterDaysIn(database); !days)
         qWarning("Purge of deleted entries skipped: %d %s", days.number(), qUtf8Printable(days.error().description));
-    else if (const dao::Status s = PurgeDeletedEntries(dataPath, *days, today); !s)
+    else if (const dao::Status s = purgeIn(database, *days, today, QLocale()); !s)
         qWarning("Purge of deleted entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
+    if (const dao::Status s = database.close(); !s)
+        qWarning("The diary's file was not closed after its start passes: %d %s", s.number(),
+                 qUtf8Printable(s.error().description));
     // What the passes freed goes back to the system once the main window is up (its read-ahead of the months
     // trims the heap): handed back here, the window being built would take it again at once.
 }

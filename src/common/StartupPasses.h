@@ -38,8 +38,8 @@ namespace common {
 [[nodiscard]] dao::Result<int> ReadDeleteAfterDays(const QString& dataPath);
 
 // The two passes as the start-up runs them once, after the main window has loaded: the roll-forward, then the
-// purge with the Setup row's days, each on its own so a failure of the first does not stop the second. Failures
-// are logged and end only their pass.
+// purge with the Setup row's days, on one connection of their own, each on its own so a failure of the first does
+// not stop the second. Failures are logged and end only their pass.
 void RunDiaryStartupPasses(const QString& dataPath, QDate today = QDate::currentDate());
 // The same on the program's DataPath.
 void RunDiaryStartupPasses();

@@ -366,12 +366,27 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                 makeIndexes();
         }
 
-        outcome.failures += WriteDefaultRows(globals, now, options.locale, created);
-        if (!created.contains(DatabaseFile::Accounts)) {
-            if (const dao::Status chart = FillDefaultAccounts(globals.AccountsDBPath); !chart)
-                outcome.failures.append({globals.AccountsDBPath, chart.error()});
+        // Each file in place is opened once for all it may lack: every open reads the file's whole schema again.
+        for (const DatabaseFile file :
+             {DatabaseFile::Accounts, DatabaseFile::Main, DatabaseFile::Contacts, DatabaseFile::Garden}) {
+            if (created.contains(file))
+                continue;
+            const QString& path = globals.databasePath(file);
+            seedFile(
+                path,
+                [&](dao::Database& db) {
+                    // A step that fails leaves the next to run; the first failure is the one reported.
+                    dao::Status first = WriteDefaultRows(db, file, globals, now, options.locale);
+                    if (file == DatabaseFile::Accounts) {
+                        if (const dao::Status chart = FillDefaultAccounts(db); first && !chart)
+                            first = chart;
+                    }
+                    if (const dao::Status samples = AddSampleRows(db, file, folder, logoPicture); first && !samples)
+                        first = samples;
+                    return first;
+                },
+                outcome.failures);
         }
-        outcome.failures += AddSampleRows(globals, folder, logoPicture, created);
 
         if (!waiting.isEmpty()) {
             // Their rows are those of this moment: the globals as the passes above saw them, before the start

@@ -31,7 +31,8 @@ constexpr int kScrollIntervalMs = 100;
 // Each step costs an X round trip whatever is drawn (most of a core's 1% at ten steps a second): after a minute
 // without a key or a mouse movement in the program, nobody is reading the line and it stands still.
 constexpr int kIdlePauseMs = 60'000;
-constexpr int kTileWidth = 1024;
+// Narrow enough that the window's first paint, where the caption only enters at the right edge, draws few glyphs.
+constexpr int kTileWidth = 256;
 
 const char* const kTagProperty = "Tag";
 

@@ -154,6 +154,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
                                                                  : QStringConverter::Utf16BE,
                              QStringConverter::Flag::Stateless);
         doc.m_text = utf16.decode(QByteArrayView(bytes).sliced(kUtf16LeBom.size()));
+        doc.makeIndex();
         return doc;
     }
     doc.m_bom = bytes.startsWith(kUtf8Bom);
@@ -181,6 +182,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
         while (pos < body.size() && (body[pos] == '\r' || body[pos] == '\n'))
             doc.m_text += QLatin1Char(body[pos++]);
     }
+    doc.makeIndex();
     return doc;
 }
 
@@ -208,9 +210,50 @@ QByteArray IniDocument::toBytes() const
     return out;
 }
 
+void IniDocument::makeIndex()
+{
+    QHash<QString, KeyLines> index;
+    std::optional<QString> current; // the section whose first occurrence the lines are in
+    const QStringView text(m_text);
+    for (qsizetype pos = 0; pos < text.size();) {
+        const Line line = lineAt(text, pos);
+        pos = line.next;
+        const ParsedLine parsed = parse(text.sliced(line.begin, line.end - line.begin));
+        if (parsed.kind == LineKind::Other)
+            continue;
+        // ASCII names alone fold as the lookup's comparison does.
+        if (!QtPrivate::isAscii(parsed.name))
+            return;
+        const QString name = parsed.name.toString().toLower();
+        if (parsed.kind == LineKind::Header) {
+            current.reset();
+            if (!index.contains(name)) {
+                index.insert(name, {});
+                current = name;
+            }
+        } else if (current) {
+            KeyLines& keys = index[*current];
+            if (!keys.contains(name))
+                keys.insert(name, {line.begin, line.end});
+        }
+    }
+    m_index = std::move(index);
+}
+
 std::optional<QString> IniDocument::value(QStringView section, QStringView key) const
 {
-    const Location where = locate(m_text, trimBlanks(section), trimBlanks(key));
+    section = trimBlanks(section);
+    key = trimBlanks(key);
+    if (m_index && QtPrivate::isAscii(section) && QtPrivate::isAscii(key)) {
+        const auto keys = m_index->constFind(section.toString().toLower());
+        if (keys == m_index->cend())
+            return std::nullopt;
+        const auto found = keys->constFind(key.toString().toLower());
+        if (found == keys->cend())
+            return std::nullopt;
+        return unquote(parse(QStringView(m_text).sliced(found->first, found->second - found->first)).value);
+    }
+    const Location where = locate(m_text, section, key);
     if (!where.key)
         return std::nullopt;
     const Line& line = *where.key;
@@ -226,6 +269,7 @@ bool IniDocument::setValue(QStringView section, QStringView key, QStringView val
     QString oneLine = value.toString();
     oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
 
+    m_index.reset();
     const Location where = locate(m_text, section, key);
     if (where.key) {
         const QString line = where.storedKeyName.toString() + u'=' + oneLine;

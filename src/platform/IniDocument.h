@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -49,6 +50,13 @@ public:
 
 private:
     enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+    // Where each key of a section's first occurrence lies (begin and end of its line), by names folded to lower
+    // case: a start looks up a hundred keys in one file. Made when read, for files whose names are all ASCII, and
+    // dropped at the first edit; without it a lookup walks the lines.
+    using KeyLines = QHash<QString, std::pair<qsizetype, qsizetype>>;
+    std::optional<QHash<QString, KeyLines>> m_index;
+    void makeIndex();
 
     QString m_text;
     bool m_bom = false;

@@ -578,9 +578,10 @@ TEST_F(InitializeDatabasesTest, AccountsFileThatCannotBeOpenedLeavesTheOtherStep
 
     const data::InitializeOutcome outcome = initialize();
 
-    // Kept aside, no new file wanted: the default rows of ACCOUNTS.MDB and the chart both failed on it, and only
-    // the question named it.
-    EXPECT_EQ(outcome.failures.size(), 2);
+    // Kept aside, no new file wanted: ACCOUNTS.MDB, opened once for its default rows and its chart, failed once,
+    // and only the question named it.
+    ASSERT_EQ(outcome.failures.size(), 1);
+    EXPECT_EQ(outcome.failures.front().path, pathOf(DatabaseFile::Accounts));
     ASSERT_EQ(script.calls().size(), 1u);
     EXPECT_TRUE(script.lastMessage().contains(pathOf(DatabaseFile::Accounts)));
     EXPECT_EQ(countOf(DatabaseFile::Main, "Setup"), 1);

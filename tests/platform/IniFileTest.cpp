@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/IniDocument.h"
 #include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 #include "support/TestPaths.h"
@@ -278,6 +279,23 @@ TEST_F(IniFileTest, ReadsBackWhatWasWritten)
         ASSERT_TRUE(ini.writeString(u"Settings", u"WallpaperPeriod", c.written).ok());
         EXPECT_EQ(ini.readString(u"Settings", u"WallpaperPeriod", u"dflt"), c.read);
     }
+}
+
+// A document edited in memory answers from its text as it is now, not from the keys it was read with; a later
+// section of a name already met, and its keys, stay unseen.
+TEST(IniDocumentTest, LookupsFollowTheDocumentsEdits)
+{
+    platform::IniDocument doc = platform::IniDocument::fromBytes("[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
+    EXPECT_EQ(doc.value(u"a", u"X"), QStringLiteral("1"));
+    EXPECT_EQ(doc.value(u"A", u"z"), std::nullopt);
+    ASSERT_TRUE(doc.setValue(u"A", u"x", u"longer than before"));
+    ASSERT_TRUE(doc.setValue(u"B", u"w", u"new"));
+    ASSERT_TRUE(doc.setValue(u"C", u"v", u"newer"));
+    EXPECT_EQ(doc.value(u"A", u"x"), QStringLiteral("longer than before"));
+    EXPECT_EQ(doc.value(u"b", u"y"), QStringLiteral("2"));
+    EXPECT_EQ(doc.value(u"B", u"W"), QStringLiteral("new"));
+    EXPECT_EQ(doc.value(u"c", u"v"), QStringLiteral("newer"));
+    EXPECT_EQ(doc.value(u"A", u"z"), std::nullopt);
 }
 
 // Reads are served from the parsed file while it is unchanged: another program's edit in place, with the same
