@@ -15,9 +15,32 @@
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmQuillo.h"
 #include "print/ui/frmPreview.h"
-#include "startup/ProgramParts.h"
 #include "startup/ProgramStart.h"
 #include "startup/ReportMenu.h"
+
+#if __has_include("startup/ProgramParts.h")
+#include "startup/ProgramParts.h"
+#else
+// An earlier build's main() registered its parts itself: the same list, once a process.
+namespace startup {
+inline void registerProgramParts()
+{
+    static const bool registered = [] {
+        printing::installPreviewWindow();
+        installReportMenu();
+        books::setBookHost({frmAbout::webSite(),
+                            frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
+        books::registerBookForms();
+        accounts::registerRecordForms();
+        accounts::registerPostings();
+        exchange::registerTransferWindow();
+        contacts::registerContactForms();
+        return true;
+    }();
+    (void)registered;
+}
+} // namespace startup
+#endif
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -7,9 +7,11 @@
 // - a reposition to another contact, without pictures (aim under 20 ms);
 // - one search keystroke (aim under 10 ms);
 // - the repair, the merge of an import's duplicates and the birthday transfer (aim under 1 s each).
+#include "EarlierBuilds.h"
 #include "PaintCount.h"
 #include "SchemaFile.h"
 #include "common/DbValues.h"
+#include "contacts/ContactForms.h"
 #include "contacts/ContactMaintenance.h"
 #include "contacts/ContactTree.h"
 #include "contacts/frmContacts.h"
@@ -68,6 +70,10 @@ public:
         }
         if (!db->commitTrans())
             qFatal("commit failed");
+        // The order keys as the program's readings leave them: each contact is keyed at the first list after its
+        // write, so a book in use has them, and a window's first opening does not fill them for the whole book.
+        if (!benchdata::prepareContactOrder(*db))
+            qFatal("the contacts' order keys were not made");
     }
 
     void use() const
@@ -139,10 +145,11 @@ qint64 middleContact()
 }
 
 // The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
-// It opens as the main window opens it on the contact a search found there, halfway down the book: made, moved to
-// that contact, shown and painted. Only one opening is timed, and only the first in a process is one, so run the
-// program once per figure with a filter naming one of them (--benchmark_filter=FirstOpenPainted100000). The book's
-// file is written in this process, so the file is in the system's cache, as on a machine in use.
+// It opens as the main window opens it on the contact a search found there, halfway down the book: through the
+// program's opener (contacts::openContact), made on that contact, shown and painted. Only one opening is timed, and
+// only the first in a process is one, so run the program once per figure with a filter naming one of them
+// (--benchmark_filter=FirstOpenPainted100000). The book's file is written in this process, so the file is in the
+// system's cache, as on a machine in use.
 void firstOpenPainted(benchmark::State& state, int contacts)
 {
     useContacts(contacts);
@@ -155,31 +162,34 @@ void firstOpenPainted(benchmark::State& state, int contacts)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        contacts::frmContacts form;
-        PaintCount window;
-        form.installEventFilter(&window);
-        form.findRecord(found);
-        form.show();
-        QCoreApplication::processEvents();
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        if (window.paints != 1)
-            state.SkipWithError("the window was not painted once");
-        if (found == 0 || form.navigator().currentKey() != found)
-            state.SkipWithError("the window was not opened on the contact found");
-        // A long book's tree comes whole in the passes after the first paint; the window answers between them.
-        QElapsedTimer rest;
-        rest.start();
-        qint64 longest = 0;
-        while (!form.treeWhole()) {
-            QElapsedTimer pass;
-            pass.start();
+        common::RecordFormContext context;
+        context.showModal = [&](QDialog& dialog) {
+            auto& form = static_cast<contacts::frmContacts&>(dialog);
+            PaintCount window;
+            form.installEventFilter(&window);
+            form.show();
             QCoreApplication::processEvents();
-            longest = std::max(longest, pass.nsecsElapsed());
-        }
-        state.counters["rest_ms"] = static_cast<double>(rest.nsecsElapsed()) / 1e6;
-        state.counters["longest_pass_ms"] = static_cast<double>(longest) / 1e6;
-        if (form.tree()->currentIndex().data(Qt::DisplayRole).toString().isEmpty())
-            state.SkipWithError("the tree does not show the contact found");
+            state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            if (window.paints != 1)
+                state.SkipWithError("the window was not painted once");
+            if (found == 0 || form.navigator().currentKey() != found)
+                state.SkipWithError("the window was not opened on the contact found");
+            // A long book's tree comes whole in the passes after the first paint; the window answers between them.
+            QElapsedTimer rest;
+            rest.start();
+            qint64 longest = 0;
+            while (!form.treeWhole()) {
+                QElapsedTimer pass;
+                pass.start();
+                QCoreApplication::processEvents();
+                longest = std::max(longest, pass.nsecsElapsed());
+            }
+            state.counters["rest_ms"] = static_cast<double>(rest.nsecsElapsed()) / 1e6;
+            state.counters["longest_pass_ms"] = static_cast<double>(longest) / 1e6;
+            if (form.tree()->currentIndex().data(Qt::DisplayRole).toString().isEmpty())
+                state.SkipWithError("the tree does not show the contact found");
+        };
+        (void)contacts::openContact(context, found);
     }
 }
 

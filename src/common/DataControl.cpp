@@ -127,7 +127,7 @@ dao::Status DataControl::refresh(Current current)
     return refresh(nullptr, current);
 }
 
-dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+dao::Status DataControl::refresh(const std::function<std::optional<KeysRead>(dao::Database&)>& readKeys,
                                  Current current)
 {
     if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
@@ -162,12 +162,13 @@ dao::Error DataControl::notOpen() const
         dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")});
 }
 
-dao::Status DataControl::readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+dao::Status DataControl::readSource(const std::function<std::optional<KeysRead>(dao::Database&)>& readKeys,
                                     Current current)
 {
     const qint64 startKey = std::exchange(m_startKey, 0);
     m_rows.reset();
     m_keys.clear();
+    m_keysToCome = nullptr;
     m_position = -1;
     m_loaded.clear();
     m_edits.clear();
@@ -184,8 +185,10 @@ dao::Status DataControl::readSource(const std::function<std::optional<QList<qint
         if (keys.isEmpty())
             return dao::Error{3001, QStringLiteral("DataControl"),
                               QStringLiteral("The record source does not select every field of one table.")};
-        if (std::optional<QList<qint64>> read = readKeys ? readKeys(*m_db) : std::nullopt) {
-            m_keys = std::move(*read);
+        if (std::optional<KeysRead> read = readKeys ? readKeys(*m_db) : std::nullopt) {
+            m_keys = std::move(read->keys);
+            if (read->rest && !m_keys.isEmpty())
+                m_keysToCome = std::move(read->rest);
         } else {
             auto rs = m_db->openRecordset(keys, dao::RecordsetType::ForwardOnly, m_source.params);
             if (!rs) {
@@ -211,18 +214,60 @@ dao::Status DataControl::readSource(const std::function<std::optional<QList<qint
         setFieldInfo(*rs);
         m_rows.emplace(std::move(*rs));
     }
-    int start = recordCount() == 0 ? -1 : current == Current::Last ? recordCount() - 1 : 0;
+    if (current == Current::Last)
+        needAllKeys();
+    const int count = keyed() ? static_cast<int>(m_keys.size()) : (m_rows ? m_rows->recordCount() : 0);
+    int start = count == 0 ? -1 : current == Current::Last ? count - 1 : 0;
     if (const qsizetype at = startKey != 0 && keyed() ? m_keys.indexOf(startKey) : -1; at >= 0)
         start = static_cast<int>(at);
     show(start);
     return {};
 }
 
-int DataControl::recordCount() const
+int DataControl::recordCount()
 {
-    if (keyed())
+    if (keyed()) {
+        needAllKeys();
         return static_cast<int>(m_keys.size());
+    }
     return m_rows ? m_rows->recordCount() : 0;
+}
+
+int DataControl::absolutePosition()
+{
+    needAllKeys();
+    return m_position;
+}
+
+bool DataControl::isEmpty() const
+{
+    return keyed() ? m_keys.isEmpty() : !m_rows || m_rows->recordCount() == 0;
+}
+
+bool DataControl::readKeysToCome()
+{
+    if (!m_keysToCome || !m_db)
+        return !m_keysToCome;
+    const KeyReader read = std::exchange(m_keysToCome, nullptr);
+    std::optional<QList<qint64>> keys = read(*m_db);
+    if (!keys) {
+        m_keysToCome = read;
+        return false;
+    }
+    // The row shown stays current where the keys have it. Another program may have taken it out of the source
+    // since it was read; it then stays first, as it was shown.
+    if (hasRow()) {
+        const qint64 current = m_keys.at(m_position);
+        qsizetype at = keys->indexOf(current);
+        if (at < 0) {
+            keys->prepend(current);
+            at = 0;
+        }
+        m_position = static_cast<int>(at);
+    }
+    m_keys = std::move(*keys);
+    Q_EMIT keysRead();
+    return true;
 }
 
 qint64 DataControl::currentKey() const
@@ -434,6 +479,7 @@ dao::Status DataControl::resolveDeleted(const QVariantMap& read)
         return deletedLeft(QStringLiteral("DataControl"));
     case DeletedChoice::Drop: {
         m_edits.clear();
+        needAllKeys();
         m_keys.removeAt(m_position);
         m_discarded = true;
         show(std::min(m_position, int(m_keys.size()) - 1));
@@ -584,11 +630,13 @@ bool DataControl::moveLast()
 
 bool DataControl::moveNext()
 {
+    needAllKeys();
     return moveTo(m_position + 1);
 }
 
 bool DataControl::movePrevious()
 {
+    needAllKeys();
     return m_position > 0 && moveTo(m_position - 1);
 }
 
@@ -596,6 +644,7 @@ bool DataControl::moveToKey(qint64 key)
 {
     if (!keyed())
         return false;
+    needAllKeys();
     const auto at = m_keys.indexOf(key);
     return at >= 0 && moveTo(static_cast<int>(at));
 }
@@ -726,6 +775,9 @@ dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& value
         return notOpen();
     if (hasRow() && !leaveRow())
         return dao::Error{3020, QStringLiteral("DataControl"), QStringLiteral("The current record was not saved.")};
+    // The new row goes last, after all the others: their keys are read before it is stored.
+    if (keyed())
+        needAllKeys();
     std::optional<dao::Recordset> target;
     if (keyed()) {
         auto rs = m_db->openRecordset(
@@ -767,6 +819,9 @@ dao::Status DataControl::removeCurrent(bool onlyAsRead)
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
     if (!keyed() && (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position))))
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
+    // The row after it becomes current: its key is needed.
+    if (keyed())
+        needAllKeys();
     m_edits.clear();
     if (m_rows->recordCount() > 0) {
         if (const dao::Status s = m_rows->remove(onlyAsRead); !s)
@@ -792,6 +847,8 @@ dao::Status DataControl::removeCurrent(const Alongside& alongside, bool onlyAsRe
         return removeCurrent(onlyAsRead);
     if (!hasRow() || !m_rows || !m_db)
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
+    if (keyed())
+        needAllKeys();
     if (const dao::Status s = m_db->beginTrans(); !s)
         return s;
     const qint64 key = currentKey();
@@ -849,6 +906,7 @@ dao::Status DataControl::close()
     m_rows.reset();
     m_db.reset();
     m_keys.clear();
+    m_keysToCome = nullptr;
     m_position = -1;
     m_loaded.clear();
     m_edits.clear();

@@ -55,11 +55,25 @@ public:
     // Writes a pending edit, then reads the source again; the first row (or the last) becomes current, and only
     // that row is read and shown.
     dao::Status refresh(Current current = Current::First);
+    // What a caller reads of a keyed source's keys itself: the keys of the source's rows in the source's order;
+    // or, with `rest`, the key of the row to show alone, the others to be read by `rest` (all of them, in order)
+    // at the first step, count or write that needs them, so a window on a long source shows its row at once.
+    using KeyReader = std::function<std::optional<QList<qint64>>(dao::Database&)>;
+    struct KeysRead
+    {
+        QList<qint64> keys;
+        KeyReader rest;
+    };
     // The same for a keyed source whose keys the caller reads itself (with the other fields it needs) once the
-    // pending edit is written: `readKeys` reads them from the navigator's own database and gives the keys of the
-    // source's rows in the source's order, or none to have the source read as usual.
-    dao::Status refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+    // pending edit is written: `readKeys` reads them from the navigator's own database, or gives none to have the
+    // source read as usual.
+    dao::Status refresh(const std::function<std::optional<KeysRead>(dao::Database&)>& readKeys,
                         Current current = Current::First);
+    // True while the keys of a refresh given with `rest` are still to be read.
+    [[nodiscard]] bool keysToCome() const { return static_cast<bool>(m_keysToCome); }
+    // Reads them now; the current row, its pending edits and what the form shows stay. False when the read
+    // failed: the navigator then steps over the rows it knows, and tries again at the next step.
+    bool readKeysToCome();
     // The row the next refresh of a keyed source makes current instead, when its key is among the rows read: a
     // window opened on one record reads and shows that one alone, not the first row and then it.
     void setStartKey(qint64 key) { m_startKey = key; }
@@ -72,10 +86,12 @@ public:
     // before the first refresh and after close.
     [[nodiscard]] dao::Database* database() { return m_db ? &*m_db : nullptr; }
 
-    [[nodiscard]] int recordCount() const;
-    // 0-based place of the current row; -1 when there is none.
-    [[nodiscard]] int absolutePosition() const { return m_position; }
+    // The rows' count and the current row's 0-based place (-1 when there is none); both read the keys to come.
+    [[nodiscard]] int recordCount();
+    [[nodiscard]] int absolutePosition();
     [[nodiscard]] bool hasRow() const { return m_position >= 0; }
+    // True when the source has no rows; the keys to come are not read for it.
+    [[nodiscard]] bool isEmpty() const;
     // The current row's key; 0 without a key field or a row.
     [[nodiscard]] qint64 currentKey() const;
 
@@ -168,10 +184,13 @@ Q_SIGNALS:
     // A write found the row changed by another program and read it again: bound controls show it as it is
     // stored now, with the edits still pending.
     void rowReread();
+    // The keys to come were read: the count and the place are known.
+    void keysRead();
 
 private:
-    dao::Status readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
-                           Current current);
+    dao::Status readSource(const std::function<std::optional<KeysRead>(dao::Database&)>& readKeys, Current current);
+    // Every step, count or write that places a row among the others first has all the keys.
+    void needAllKeys() { (void)readKeysToCome(); }
     // Keeps a damaged or set-aside file's error and tells the user the first time; true when it was mended.
     bool unreadable(const dao::Error& error);
     [[nodiscard]] dao::Error notOpen() const;
@@ -217,6 +236,7 @@ private:
     std::optional<dao::Error> m_fileTrouble;
     std::optional<dao::Recordset> m_rows; // a source without a key: every row; else the current row alone
     QList<qint64> m_keys;
+    KeyReader m_keysToCome; // while m_keys holds the current row's key alone
     int m_position = -1;
     qint64 m_startKey = 0;
 

@@ -95,12 +95,15 @@ void NavigatorBar::drive(DataControl& navigator, std::function<bool(bool steppin
     arrow(&NavigatorBar::previousClicked, &DataControl::movePrevious, true);
     arrow(&NavigatorBar::nextClicked, &DataControl::moveNext, true);
     arrow(&NavigatorBar::lastClicked, &DataControl::moveLast, false);
-    connect(&navigator, &DataControl::repositioned, this, [this, &navigator] {
+    // The place is told once the navigator knows it: a window on one row of a long source does not wait for it.
+    const auto tellPlace = [this, &navigator] {
         m_caption->setToolTip(
-            navigator.hasRow()
+            navigator.hasRow() && !navigator.keysToCome()
                 ? QStringLiteral("%1 of %2").arg(navigator.absolutePosition() + 1).arg(navigator.recordCount())
                 : QString());
-    });
+    };
+    connect(&navigator, &DataControl::repositioned, this, tellPlace);
+    connect(&navigator, &DataControl::keysRead, this, tellPlace);
 }
 
 } // namespace common

@@ -97,7 +97,7 @@ public:
     // Binds further boxes of the window to the shown set's fields.
     [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
     [[nodiscard]] int slotCount() const { return m_slots; }
-    [[nodiscard]] bool hasSets() const { return m_sets.recordCount() > 0; }
+    [[nodiscard]] bool hasSets() const { return !m_sets.isEmpty(); }
     [[nodiscard]] qint64 recordId() const { return m_recordId; }
     [[nodiscard]] const QString& sectionCode() const { return m_config.sectionCode; }
     [[nodiscard]] bool resortMarked() const { return m_resort.marked(); }

@@ -506,6 +506,18 @@ ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactT
                        params << count, QStringLiteral(" LIMIT ?"));
 }
 
+std::optional<QList<qint64>> ReadVisibleContactKeys(dao::Database& database)
+{
+    QList<qint64> keys;
+    const dao::Status read =
+        database.forEachRow(QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=?") +
+                                ContactsOrder(data::hasContactOrderKey(database)),
+                            {false}, [&keys](const dao::RowView& row) { keys.append(row.integer(0)); });
+    if (!read.ok())
+        return std::nullopt;
+    return keys;
+}
+
 FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows)
 {
     FirstContactRows first;
@@ -523,17 +535,13 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
     // A book without the order key is read whole: its engine order is not the tree's.
     if (!first.stamp || !data::hasContactOrderKey(database))
         return whole();
-    const dao::Status keysRead =
-        database.forEachRow(QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=?") + ContactsOrder(),
-                            {false}, [&first](const dao::RowView& row) { first.keys.append(row.integer(0)); });
-    if (!keysRead.ok() || first.keys.size() <= firstRows)
-        return whole();
-    first.read = readVisible(database, QString(), {false, firstRows}, QStringLiteral(" LIMIT ?"));
+    // One row more than the share tells whether there is a rest; the keys of a long book are not read here, they
+    // come with the rest (ReadVisibleContactKeys).
+    first.read = readVisible(database, QString(), {false, firstRows + 1}, QStringLiteral(" LIMIT ?"));
     QList<ContactTreeRow>& rows = first.read.rows;
-    if (first.read.error || rows.size() != firstRows ||
-        !std::equal(rows.cbegin(), rows.cend(), first.keys.cbegin(),
-                    [](const ContactTreeRow& row, qint64 key) { return row.id == key; }))
+    if (first.read.error || rows.size() <= firstRows)
         return whole();
+    rows.removeLast();
     // The rows not read yet follow the last one read under its letter, or stand under a later one, as long as that
     // name begins with a letter of ASCII: the order puts the other initials (digits, blanks) first.
     // The rows not read yet follow the last one read, in the tree's order too (both go by the names' order keys),

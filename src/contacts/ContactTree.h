@@ -82,11 +82,11 @@ struct ContactRowsRead
 [[nodiscard]] ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last,
                                                        qsizetype count);
 
-// What the contacts window reads before it is first shown: the navigator's keys whole, and of a long book only the
-// rows its first lines show, the rest to come in shares while the file stays as it was.
+// What the contacts window reads before it is first shown: of a long book only the rows its first lines show, the
+// rest and the navigator's keys to come after the window is painted, while the file stays as it was.
 struct FirstContactRows
 {
-    QList<qint64> keys; // every visible contact, in ContactsOrder's order
+    QList<qint64> keys; // read whole: every visible contact, in ContactsOrder's order; none for a share
     // Every visible contact; or, while `inOrder` is less than the keys' count, the first `inOrder` of them followed
     // by the others that may stand among the first lines: the contact persons of firms and names that begin with
     // a letter out of ASCII (Škoda under S), which the order puts last.
@@ -95,6 +95,8 @@ struct FirstContactRows
     std::optional<dao::ChangeStamp> stamp; // the file's stamp while the share was read; none when read whole
 };
 [[nodiscard]] FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows);
+// The IDs of the visible contacts in ContactsOrder's order, read from the order's index alone; none on an error.
+[[nodiscard]] std::optional<QList<qint64>> ReadVisibleContactKeys(dao::Database& database);
 // The lines of the letter view built from such a share, as far as they are those of the whole book: up to the last
 // contact of the share's first rows and its persons.
 [[nodiscard]] QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,

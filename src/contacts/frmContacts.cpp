@@ -301,6 +301,7 @@ frmContacts::frmContacts(QWidget* parent, qint64 openOn) : QDialog(parent)
     // it read its rows again.
     common::ContactOrderFill::instance().holdWhile(this, [] { return true; });
     build();
+    m_openOn = openOn;
     m_data.setStartKey(openOn);
     open();
 }
@@ -705,8 +706,10 @@ void frmContacts::readRowSource(bool firstLinesFirst)
     m_treeRows.reset();
     m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
                            QStringLiteral("ID"));
+    const qint64 openOn = std::exchange(m_openOn, 0);
+    using KeysRead = common::DataControl::KeysRead;
     // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
-    const auto readTreeRows = [this, firstLinesFirst](dao::Database& database) -> std::optional<QList<qint64>> {
+    const auto readTreeRows = [this, firstLinesFirst, openOn](dao::Database& database) -> std::optional<KeysRead> {
         // The rows go by their order keys: a book made before them gets them, and rows another program wrote
         // since get theirs, before every read.
         const bool keyed = data::prepareContactOrder(database);
@@ -719,7 +722,7 @@ void frmContacts::readRowSource(bool firstLinesFirst)
             const dao::Status read =
                 database.forEachRow(rowSource(true, QStringLiteral("[ID]"), keyed), {},
                                     [&keys](const dao::RowView& row) { keys.append(row.integer(0)); });
-            return read.ok() ? std::optional(std::move(keys)) : std::nullopt;
+            return read.ok() ? std::optional(KeysRead{std::move(keys), {}}) : std::nullopt;
         }
         m_treeRowsWritten.clear();
         if (firstLinesFirst) {
@@ -728,13 +731,25 @@ void frmContacts::readRowSource(bool firstLinesFirst)
                 return std::nullopt;
             m_treeOrder = std::move(first.read.order);
             m_treeRows = std::move(first.read.rows);
-            if (first.stamp && first.inOrder < first.keys.size()) {
-                QList<ContactTreeRow> inOrder = m_treeRows->first(first.inOrder);
-                inOrder.reserve(first.keys.size());
-                m_treeRest = TreeRest{*first.stamp, first.keys, std::move(inOrder), first.inOrder};
-                m_treeTurns->post();
+            if (!first.stamp)
+                return KeysRead{std::move(first.keys), {}};
+            // A long book: the window shows the contact it opens on (or the first) before the navigator has the
+            // others' keys; they come at the first pass after the paint, or at once for a step that needs them.
+            QList<ContactTreeRow> inOrder = m_treeRows->first(first.inOrder);
+            m_treeRest = TreeRest{*first.stamp, {}, std::move(inOrder), first.inOrder};
+            m_treeTurns->post();
+            qint64 shown = m_treeRows->constFirst().id;
+            if (openOn != 0) {
+                bool visible = false;
+                const dao::Status looked =
+                    database.forEachRow(QStringLiteral("SELECT 1 FROM [Contacts] WHERE [ID]=? AND [INVISIBLE]=?"),
+                                        {openOn, false}, [&visible](const dao::RowView&) { visible = true; });
+                if (!looked.ok())
+                    return std::nullopt;
+                if (visible)
+                    shown = openOn;
             }
-            return first.keys;
+            return KeysRead{{shown}, [this](dao::Database& db) { return readNavigatorKeys(db); }};
         }
         ContactRowsRead read = ReadVisibleContacts(database);
         if (read.error)
@@ -745,23 +760,38 @@ void frmContacts::readRowSource(bool firstLinesFirst)
         for (const qsizetype i : std::as_const(m_treeOrder))
             keys.append(read.rows.at(i).id);
         m_treeRows = std::move(read.rows);
-        return keys;
+        return KeysRead{std::move(keys), {}};
     };
     if (const dao::Status read = m_data.refresh(readTreeRows); !read.ok())
         qWarning("contacts: %s", qPrintable(read.error().description));
+}
+
+std::optional<QList<qint64>> frmContacts::readNavigatorKeys(dao::Database& database)
+{
+    const std::optional<dao::ChangeStamp> before = database.changeStamp();
+    std::optional<QList<qint64>> keys = ReadVisibleContactKeys(database);
+    // The rest of the tree is told apart by them while the file stays as the share was read.
+    if (keys && m_treeRest && m_treeRest->keys.isEmpty() && before && before == m_treeRest->stamp &&
+        database.changeStamp() == before) {
+        m_treeRest->keys = *keys;
+        m_treeRest->rows.reserve(keys->size());
+    }
+    return keys;
 }
 
 void frmContacts::readTreeRest(qsizetype count)
 {
     if (!m_treeRest)
         return;
+    if (m_treeRest->keys.isEmpty())
+        (void)m_data.readKeysToCome();
     TreeRest& rest = *m_treeRest;
     const qsizetype from = rest.rows.size();
     const qsizetype wanted = count < 0 ? rest.keys.size() - from : std::min(count, rest.keys.size() - from);
     // Read through the navigator's connection, whose stamp tells whether the file changed since the keys.
     dao::Database* database = m_data.database();
     bool read = false;
-    if (database && database->changeStamp() == rest.stamp) {
+    if (database && !rest.keys.isEmpty() && database->changeStamp() == rest.stamp) {
         ContactRowsRead more = from > 0 ? ReadVisibleContactsAfter(*database, rest.rows.constLast(), wanted)
                                         : ReadVisibleContacts(*database);
         if (!more.error && more.rows.size() == wanted && database->changeStamp() == rest.stamp) {
@@ -801,6 +831,8 @@ void frmContacts::readTreeRestInTurn()
         QTimer::singleShot(kTreeTurnWaitAgain, this, [this] { readTreeRestInTurn(); });
         return;
     }
+    // The navigator's keys come first, outside the share's pace.
+    (void)m_data.readKeysToCome();
     const qsizetype before = m_treeRest->rows.size();
     const int rows = m_treePace.rows();
     const qint64 startUs = common::SharePace::threadCpuUs();
@@ -1184,7 +1216,7 @@ void frmContacts::unmarkTreeNode(qint64 id)
 
 void frmContacts::AllowInput()
 {
-    const bool on = m_data.recordCount() > 0;
+    const bool on = !m_data.isEmpty();
     for (const char* name : {"cmdDelete", "cmdUpdate", "cmdPostal", "cmdBusAsPostal"}) {
         if (QWidget* w = control(QLatin1String(name)))
             w->setEnabled(on);

@@ -195,12 +195,15 @@ private:
     // The tree's rows still to come while m_treeRows holds the share read for the first lines.
     struct TreeRest
     {
-        dao::ChangeStamp stamp; // the navigator's file as the keys and the share were read
-        QList<qint64> keys;
+        dao::ChangeStamp stamp;     // the navigator's file as the share was read
+        QList<qint64> keys;         // read with the navigator's after the first paint, while the file stays as it was
         QList<ContactTreeRow> rows; // the rows in order read so far
         qsizetype shown = 0;        // of them in the tree's lines
     };
     std::optional<TreeRest> m_treeRest;
+    // The navigator's keys of a long book, read after the window's first paint; they are the rest's too.
+    std::optional<QList<qint64>> readNavigatorKeys(dao::Database& database);
+    qint64 m_openOn = 0; // the contact the window opens on, till its first reading
     // The shares of the rest, sized by the time they take, each at a pass of the event loop.
     static constexpr int kFirstTreeShare = 300;
     static constexpr int kTreeShareAtLeast = 20;

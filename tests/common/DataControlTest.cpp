@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <functional>
@@ -85,6 +87,109 @@ TEST_F(DataControlTest, ARefreshStartsAtTheKeyAskedForOnceWhenItIsAmongTheRows)
     dc.setStartKey(ids[3] + 100);
     ASSERT_TRUE(dc.refresh().ok());
     EXPECT_EQ(dc.currentKey(), ids[0]);
+}
+
+// A navigator shown on one row before the other rows' keys are read (a window opened on one row of a long source)
+// steps, counts, deletes and adds from that row's place as one that read them all, reading them once; what was typed
+// into the row meanwhile stays pending until a step writes it.
+TEST_F(DataControlTest, ARowShownBeforeTheOtherKeysAreReadStepsFromItsPlace)
+{
+    struct Case
+    {
+        const char* step;
+        std::function<void(common::DataControl&)> take;
+        qint64 current;
+        int position;
+        int count;
+        const char* stored; // the shown row's text in the file afterwards
+    };
+    const QList<Case> cases = {
+        {"next", [](common::DataControl& d) { EXPECT_TRUE(d.moveNext()); }, ids[3], 3, 4, "typed"},
+        {"previous", [](common::DataControl& d) { EXPECT_TRUE(d.movePrevious()); }, ids[1], 1, 4, "typed"},
+        {"first", [](common::DataControl& d) { EXPECT_TRUE(d.moveFirst()); }, ids[0], 0, 4, "typed"},
+        {"last", [](common::DataControl& d) { EXPECT_TRUE(d.moveLast()); }, ids[3], 3, 4, "typed"},
+        {"to a key", [this](common::DataControl& d) { EXPECT_TRUE(d.moveToKey(ids[0])); }, ids[0], 0, 4, "typed"},
+        {"count", [](common::DataControl& d) { EXPECT_EQ(d.recordCount(), 4); }, ids[2], 2, 4, "Car service"},
+        {"place", [](common::DataControl& d) { EXPECT_EQ(d.absolutePosition(), 2); }, ids[2], 2, 4, "Car service"},
+        {"keys read", [](common::DataControl& d) { EXPECT_TRUE(d.readKeysToCome()); }, ids[2], 2, 4, "Car service"},
+        {"delete", [](common::DataControl& d) { EXPECT_TRUE(d.deleteCurrent().ok()); }, ids[3], 2, 3, ""},
+        {"add",
+         [](common::DataControl& d) {
+             EXPECT_TRUE(d.addNew({{"DATE", day(2003, 11, 1)}}).ok());
+         },
+         ids[3] + 1, 4, 5, "typed"},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.step);
+        const QString file = QDir(QFileInfo(path).path()).filePath(QStringLiteral("case%1.mdb").arg(i));
+        ASSERT_TRUE(QFile::copy(path, file));
+        common::DataControl lazy;
+        lazy.setDatabaseName(file);
+        lazy.setRecordSource({QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE]"), {}},
+                             QStringLiteral("APPOINTMENTS"), QStringLiteral("ID"));
+        int reads = 0;
+        int told = 0;
+        QObject::connect(&lazy, &common::DataControl::keysRead, [&told] { ++told; });
+        const auto readAll = [&reads](dao::Database& db) -> std::optional<QList<qint64>> {
+            ++reads;
+            QList<qint64> keys;
+            if (!db.forEachRow(QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] ORDER BY [DATE]"), {},
+                               [&keys](const dao::RowView& row) { keys << row.integer(0); }))
+                return std::nullopt;
+            return keys;
+        };
+        ASSERT_TRUE(lazy.refresh([&](dao::Database&) {
+                            return std::optional(common::DataControl::KeysRead{{ids[2]}, readAll});
+                        })
+                        .ok());
+        ASSERT_TRUE(lazy.keysToCome());
+        EXPECT_FALSE(lazy.isEmpty());
+        EXPECT_EQ(lazy.value("APPOINTMENT").toString(), "Car service");
+        lazy.setValue("APPOINTMENT", "typed");
+        c.take(lazy);
+        EXPECT_FALSE(lazy.keysToCome());
+        EXPECT_EQ(lazy.currentKey(), c.current);
+        EXPECT_EQ(lazy.absolutePosition(), c.position);
+        EXPECT_EQ(lazy.recordCount(), c.count);
+        EXPECT_EQ(std::make_pair(reads, told), std::make_pair(1, 1)) << "read once";
+        EXPECT_EQ(scalar(file, "SELECT [APPOINTMENT] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[2]}).toString(),
+                  QLatin1String(c.stored));
+        if (c.current == ids[2]) {
+            EXPECT_EQ(lazy.value("APPOINTMENT").toString(), "typed") << "still pending";
+        }
+    }
+}
+
+// The keys to come read after another program took the shown row out of the file: it stays current, before the
+// others. A read that fails leaves the keys to come for the next step.
+TEST_F(DataControlTest, TheRowShownStaysCurrentWhateverTheKeysToComeFind)
+{
+    openAll();
+    bool fail = true;
+    ASSERT_TRUE(dc.refresh([&](dao::Database&) {
+                      return std::optional(common::DataControl::KeysRead{
+                          {ids[1]}, [&fail](dao::Database& db) -> std::optional<QList<qint64>> {
+                              if (fail)
+                                  return std::nullopt;
+                              QList<qint64> keys;
+                              (void)db.forEachRow(QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] ORDER BY [DATE]"), {},
+                                                  [&keys](const dao::RowView& row) { keys << row.integer(0); });
+                              return keys;
+                          }});
+                  }).ok());
+    EXPECT_FALSE(dc.readKeysToCome());
+    EXPECT_TRUE(dc.keysToCome());
+    EXPECT_FALSE(dc.moveNext()) << "the rows known: the shown one alone";
+    EXPECT_EQ(dc.currentKey(), ids[1]);
+    fail = false;
+    ASSERT_TRUE(
+        dao::Engine::instance().openDatabase(path)->execute("DELETE FROM [APPOINTMENTS] WHERE [ID]=?", {ids[1]}));
+    EXPECT_TRUE(dc.moveNext());
+    EXPECT_EQ(dc.currentKey(), ids[0]);
+    EXPECT_EQ(dc.recordCount(), 4);
+    EXPECT_TRUE(dc.movePrevious());
+    EXPECT_EQ(dc.currentKey(), ids[1]);
 }
 
 // A blank new row left untouched goes, unless another program on the same file typed into it meanwhile: then its

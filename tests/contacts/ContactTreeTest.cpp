@@ -308,14 +308,14 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
     for (qsizetype firstRows = 1; firstRows <= keys.size(); ++firstRows) {
         const contacts::FirstContactRows first = contacts::ReadFirstVisibleContacts(*db, firstRows);
         ASSERT_FALSE(first.read.error.has_value());
-        EXPECT_EQ(first.keys, keys) << firstRows;
-        if (first.inOrder == first.keys.size()) {
+        if (!first.stamp) {
+            EXPECT_EQ(first.keys, keys) << firstRows;
             EXPECT_EQ(lines(contacts::BuildContactTreeEntries(first.read.rows, ContactView::All), first.read.rows),
                       wholeLines);
             continue;
         }
         ++shares;
-        EXPECT_TRUE(first.stamp.has_value());
+        EXPECT_TRUE(first.keys.isEmpty()) << firstRows;
         const QStringList shown =
             lines(contacts::FirstTreeLines(contacts::BuildContactTreeEntries(first.read.rows, ContactView::All),
                                            first.read.rows, first.inOrder),
@@ -331,6 +331,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         EXPECT_EQ(restKeys, keys.mid(first.inOrder)) << firstRows;
     }
     EXPECT_GT(shares, 3) << "most sizes of share end on a name of ASCII letters";
+    EXPECT_EQ(contacts::ReadVisibleContactKeys(*db), std::optional(keys)) << "the keys a share leaves to come";
 }
 
 TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInTheOrderOfTheirKeysWithTiesByNameThenID)

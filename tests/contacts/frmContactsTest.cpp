@@ -212,6 +212,40 @@ TEST_F(LongContactBookTest, AWindowOpenedOnAContactBeyondTheFirstLinesPaintsFirs
     }
 }
 
+// The window opened on a contact (as the main window opens a search's find) shows it before the navigator has the
+// other contacts' keys: what is typed meanwhile stays in its box and is written with the step, and the steps go from
+// that contact's place, whether the keys came in the passes after the paint or come with the step.
+TEST_F(LongContactBookTest, WhatIsTypedBeforeTheOtherContactsAreReadStaysAndTheStepsGoFromTheContactShown)
+{
+    const qint64 found = contactId("Name 650");
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted);
+        frmContacts form(nullptr, found);
+        ASSERT_TRUE(form.navigator().keysToCome());
+        EXPECT_EQ(current(form, "SORTNAME"), "Name 650");
+        const QString street = painted ? QStringLiteral("1 Painted Row") : QStringLiteral("2 Quick Lane");
+        ASSERT_TRUE(form.control<QLineEdit>("txtHomeStreet"));
+        type(form, "txtHomeStreet", street);
+        if (painted) {
+            form.resize(900, 600);
+            form.show();
+            readRest(form);
+            EXPECT_FALSE(form.navigator().keysToCome());
+            EXPECT_EQ(form.control<QLineEdit>("txtHomeStreet")->text(), street);
+            EXPECT_EQ(currentTreeText(form), "Name 650");
+        }
+        EXPECT_EQ(form.navigator().absolutePosition(), 651) << "after AAA Firm and Name 000 to 649";
+        EXPECT_EQ(form.navigator().recordCount(), kNames + 2);
+        ASSERT_TRUE(form.navigator().moveNext());
+        EXPECT_EQ(current(form, "SORTNAME"), "Name 651");
+        EXPECT_EQ(
+            testdb::rows(m_path, QStringLiteral("SELECT [HomeAddressStreet] FROM [Contacts] WHERE [ID]=%1").arg(found))
+                .value(0)
+                .value("HOMEADDRESSSTREET"),
+            street);
+    }
+}
+
 // The rest of the book comes in small shares, one at a pass of the event loop, sized by the time they take; while a
 // window opened over this one is up (a question, another record's window), none is read.
 TEST_F(LongContactBookTest, TheRestComesInSmallSharesThatWaitForAWindowOpenedOverIt)
