@@ -203,7 +203,8 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
         record.setText("SORTNAME", QStringLiteral("New%1, Bo").arg(i));
         record.setText("LASTNAME", QStringLiteral("New%1").arg(i));
         record.setText("FIRSTNAME", QStringLiteral("Bo"));
-        // As another household's export writes them.
+        // As another household's export writes a person.
+        record.setNumber("PRIVATE", -1);
         record.setText("FILEAS", QStringLiteral("New%1, Bo").arg(i));
         record.setText("FULLNAME", QStringLiteral("New%1, Bo").arg(i));
         record.setText("HOMETELEPHONENUMBER", QStringLiteral("555-%1").arg(i));

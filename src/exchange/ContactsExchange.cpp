@@ -63,12 +63,32 @@ QString namedText(const contacts::NameBoxes& named, NameField field)
     return {};
 }
 
+// The name box a slot fills, whose text the import has read already; none for any other slot.
+QString contacts::NameBoxes::*nameBoxOf(const char* field)
+{
+    const auto is = [field](const char* name) { return std::strcmp(field, name) == 0; };
+    if (is("COMPANYNAME"))
+        return &contacts::NameBoxes::companyName;
+    if (is("LASTNAME"))
+        return &contacts::NameBoxes::surname;
+    if (is("FIRSTNAME"))
+        return &contacts::NameBoxes::firstName;
+    if (is("MIDDLENAME"))
+        return &contacts::NameBoxes::middleName;
+    if (is("FILEAS"))
+        return &contacts::NameBoxes::fileAs;
+    if (is("FULLNAME"))
+        return &contacts::NameBoxes::fullName;
+    return nullptr;
+}
+
 // A field the import writes from a slot of the record: its slot found once for the whole file.
 struct WrittenSlot
 {
     const Slot* slot;
     bool date;
     NameField name;
+    QString contacts::NameBoxes::*box;
 };
 
 } // namespace
@@ -250,7 +270,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         const bool date = s.rule == SlotRule::Date;
         if ((s.rule == SlotRule::Field && s.kind == SlotKind::Text) || date) {
             fields << QString::fromLatin1(s.field);
-            written.push_back({&s, date, date ? NameField::None : nameFieldOf(s.field)});
+            written.push_back(
+                {&s, date, date ? NameField::None : nameFieldOf(s.field), date ? nullptr : nameBoxOf(s.field)});
         }
     }
     fields << QStringLiteral("PRIVATE") << QStringLiteral("PRINT") << QStringLiteral("ACTIVE")
@@ -288,9 +309,9 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
                                         record->number(privateFlag) != 0, fileKey,
                                         record->storedText(fileAs),       record->storedText(fullName)};
         const contacts::NameBoxes typed = contacts::UpdateRecord(given, upperCase);
-        const contacts::NameBoxes named = contacts::ImportedNames(given, typed, upperCase);
         // A record of no name the rule reads keeps the key and the names it came with.
         const bool renamed = !typed.sortName.trimmed().isEmpty();
+        const contacts::NameBoxes named = renamed ? contacts::ImportedNames(given, typed, upperCase) : given;
         const QString key = renamed ? contacts::cutKey(named.sortName) : fileKey;
         const QString folded = bookKey(key);
         if (keys.contains(folded) || keys.contains(bookKey(fileKey))) {
@@ -310,8 +331,10 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
                 const QString date = record->storedText(*w.slot);
                 values << (isDateText(date) ? QVariant(date) : QVariant());
             } else {
-                values << common::db::textParam(renamed && w.name != NameField::None ? namedText(named, w.name)
-                                                                                     : record->storedText(*w.slot));
+                if (renamed && w.name != NameField::None)
+                    values << common::db::textParam(namedText(named, w.name));
+                else
+                    values << common::db::textParam(w.box ? given.*w.box : record->storedText(*w.slot));
             }
         }
         values << given.isPrivate << true << true << 1;
