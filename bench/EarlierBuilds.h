@@ -7,6 +7,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QString>
+#include <QStringList>
 
 #if __has_include("common/ContactOrderFill.h")
 #include "common/ContactOrderFill.h"
@@ -27,6 +28,17 @@ namespace platform {
 // chosen before this template.)
 template <typename... None> void keepFreedMemoryForReuse(None...) {}
 } // namespace platform
+
+namespace exchange {
+// An earlier build's import of a contacts record file stored the names as the file gave them: it had no case rule
+// to follow. (The build's own function, where it takes the rule, is chosen before this template; the call below
+// finds the earlier one by the reader's namespace.)
+template <typename Book, typename Reader>
+auto importContactsFile(Book& db, Reader& file, const QStringList& chosen, bool /*upperCase*/)
+{
+    return importContactsFile(db, file, chosen);
+}
+} // namespace exchange
 
 namespace benchdata {
 

@@ -182,6 +182,7 @@ BENCHMARK(BM_ImportCsvContacts20000)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ContactsFile20000Into20000(benchmark::State& state)
 {
     double readMs = 0;
+    double keysMs = 0;
     QTemporaryDir dir;
     const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
     {
@@ -193,6 +194,8 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
                 {QStringLiteral("Held%1, Ann").arg(i), QStringLiteral("Held%1").arg(i), QStringLiteral("Ann")});
         }
         (void)db->commitTrans();
+        // The book as the household's lists left it: every contact with its order key.
+        (void)benchdata::prepareContactOrder(*db);
     }
     QByteArray file;
     for (int i = 0; i < 20000; ++i) {
@@ -200,6 +203,10 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
         record.setText("SORTNAME", QStringLiteral("New%1, Bo").arg(i));
         record.setText("LASTNAME", QStringLiteral("New%1").arg(i));
         record.setText("FIRSTNAME", QStringLiteral("Bo"));
+        // As another household's export writes a person.
+        record.setNumber("PRIVATE", -1);
+        record.setText("FILEAS", QStringLiteral("New%1, Bo").arg(i));
+        record.setText("FULLNAME", QStringLiteral("New%1, Bo").arg(i));
         record.setText("HOMETELEPHONENUMBER", QStringLiteral("555-%1").arg(i));
         record.setText("BIRTHDAY", QStringLiteral("03/04/1970"));
         record.setNumber("NEWIMPORT", -1);
@@ -219,9 +226,16 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
         readMs = static_cast<double>(clock.elapsed());
         exchange::RecordReader records(exchange::contactsLayout(), file);
         added = exchange::importContactsFile(*db, records, chosen, data::appGlobals().ContactsUpperCase).added;
+        // The new contacts' order keys, which the next list fills: apart from the import's time.
+        state.PauseTiming();
+        clock.restart();
+        (void)benchdata::prepareContactOrder(*db);
+        keysMs = static_cast<double>(clock.elapsed());
+        state.ResumeTiming();
     }
     state.counters["added"] = static_cast<double>(added);
     state.counters["read_ms"] = readMs;
+    state.counters["keys_after_ms"] = keysMs;
 }
 BENCHMARK(BM_ContactsFile20000Into20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,6 +2,8 @@
 
 #include "common/TextHelpers.h"
 
+#include <optional>
+
 namespace contacts {
 
 namespace {
@@ -87,13 +89,39 @@ QStringList nameWords(const QString& text)
 
 } // namespace
 
-QString ownKey(const NameBoxes& given, QString NameBoxes::*key)
+namespace {
+
+// The keys the rule gives a contact's names in each letter case, each made once and only when asked for: an import
+// asks for all three keys of every row.
+class RuledNames
+{
+public:
+    explicit RuledNames(const NameBoxes& given) : m_given(given) {}
+    RuledNames(const NameBoxes& given, bool upperCase, const NameBoxes& ruled) : m_given(given)
+    {
+        m_ruled[upperCase ? 1 : 0] = ruled;
+    }
+
+    const NameBoxes& in(bool upperCase)
+    {
+        std::optional<NameBoxes>& ruled = m_ruled[upperCase ? 1 : 0];
+        if (!ruled)
+            ruled = UpdateRecord(m_given, upperCase);
+        return *ruled;
+    }
+
+private:
+    const NameBoxes& m_given;
+    std::optional<NameBoxes> m_ruled[2];
+};
+
+QString ownKeyOf(const NameBoxes& given, QString NameBoxes::*key, RuledNames& ruled)
 {
     const QString text = (given.*key).trimmed();
     if (text.isEmpty())
         return {};
     for (const bool upper : {true, false}) {
-        if (text.compare(cutKey(UpdateRecord(given, upper).*key).trimmed(), Qt::CaseInsensitive) == 0)
+        if (text.compare(cutKey(ruled.in(upper).*key).trimmed(), Qt::CaseInsensitive) == 0)
             return {};
     }
     const QStringList keyWords = nameWords(text);
@@ -106,6 +134,14 @@ QString ownKey(const NameBoxes& given, QString NameBoxes::*key)
     return given.*key;
 }
 
+} // namespace
+
+QString ownKey(const NameBoxes& given, QString NameBoxes::*key)
+{
+    RuledNames ruled(given);
+    return ownKeyOf(given, key, ruled);
+}
+
 QString ownFullName(const NameBoxes& given)
 {
     return ownKey(given, &NameBoxes::fullName);
@@ -113,12 +149,17 @@ QString ownFullName(const NameBoxes& given)
 
 NameBoxes ImportedNames(const NameBoxes& given, bool upperCase)
 {
-    const NameBoxes typed = UpdateRecord(given, upperCase);
+    return ImportedNames(given, UpdateRecord(given, upperCase), upperCase);
+}
+
+NameBoxes ImportedNames(const NameBoxes& given, const NameBoxes& typed, bool upperCase)
+{
+    RuledNames ruled(given, upperCase, typed);
     NameBoxes out = given;
     out.companyName = typed.companyName;
     out.surname = (upperCase ? common::UpperCaseLetters(given.surname) : proper(given.surname)).trimmed();
-    const auto keyOf = [&given](QString NameBoxes::*key, const QString& otherwise) {
-        const QString own = ownKey(given, key);
+    const auto keyOf = [&given, &ruled](QString NameBoxes::*key, const QString& otherwise) {
+        const QString own = ownKeyOf(given, key, ruled);
         return own.isEmpty() ? otherwise : own;
     };
     out.sortName = keyOf(&NameBoxes::sortName, typed.sortName);

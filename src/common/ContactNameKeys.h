@@ -40,6 +40,8 @@ inline constexpr int kMaxKeyLength = 200;
 // contact keeps its own surname (in the book's case), and the keys given stay where they are the household's own
 // (ownKey); FileAs is then the sort name, unless its own.
 [[nodiscard]] NameBoxes ImportedNames(const NameBoxes& given, bool upperCase);
+// The same for a caller that has the names the rule gives (`typed`: UpdateRecord(given, upperCase)) already.
+[[nodiscard]] NameBoxes ImportedNames(const NameBoxes& given, const NameBoxes& typed, bool upperCase);
 
 // A key a contact comes with (`key`: its sortName, fileAs or fullName) when its names do not give it in either letter
 // case: a full name typed into the full-name box, or one kept from the old phone list ("Oswin Lyle MERRIDEW",

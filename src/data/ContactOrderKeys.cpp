@@ -132,6 +132,17 @@ dao::Status finishContactOrder(dao::Database& db)
     return done;
 }
 
+bool hasContactKeyField(dao::Database& db)
+{
+    const dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
+    return names && names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive);
+}
+
+QString contactKeyOf(int sortName)
+{
+    return QStringLiteral("NAMEKEY(ifnull(?%1,''))").arg(sortName);
+}
+
 dao::Result<bool> contactKeysMissing(dao::Database& db)
 {
     bool missing = false;

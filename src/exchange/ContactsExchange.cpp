@@ -15,6 +15,7 @@
 #include <QMultiHash>
 #include <QSet>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace exchange {
@@ -28,20 +29,67 @@ QString bookKey(const QString& sortName)
     return sortName.trimmed().toCaseFolded();
 }
 
-// The text of a name field as the import stores it: the names the rule rebuilt, any other field as the file gives.
-QString namedText(const contacts::NameBoxes& named, const char* field, const QString& given)
+// The name fields the import rebuilds by the case rule; any other field is stored as the file gives it.
+enum class NameField { None, Company, Surname, FileAs, FullName };
+
+NameField nameFieldOf(const char* field)
 {
     const auto is = [field](const char* name) { return std::strcmp(field, name) == 0; };
     if (is("COMPANYNAME"))
-        return named.companyName;
+        return NameField::Company;
     if (is("LASTNAME"))
-        return named.surname;
+        return NameField::Surname;
     if (is("FILEAS"))
-        return contacts::cutKey(named.fileAs);
+        return NameField::FileAs;
     if (is("FULLNAME"))
-        return contacts::cutKey(named.fullName);
-    return given;
+        return NameField::FullName;
+    return NameField::None;
 }
+
+QString namedText(const contacts::NameBoxes& named, NameField field)
+{
+    switch (field) {
+    case NameField::Company:
+        return named.companyName;
+    case NameField::Surname:
+        return named.surname;
+    case NameField::FileAs:
+        return contacts::cutKey(named.fileAs);
+    case NameField::FullName:
+        return contacts::cutKey(named.fullName);
+    case NameField::None:
+        break;
+    }
+    return {};
+}
+
+// The name box a slot fills, whose text the import has read already; none for any other slot.
+QString contacts::NameBoxes::*nameBoxOf(const char* field)
+{
+    const auto is = [field](const char* name) { return std::strcmp(field, name) == 0; };
+    if (is("COMPANYNAME"))
+        return &contacts::NameBoxes::companyName;
+    if (is("LASTNAME"))
+        return &contacts::NameBoxes::surname;
+    if (is("FIRSTNAME"))
+        return &contacts::NameBoxes::firstName;
+    if (is("MIDDLENAME"))
+        return &contacts::NameBoxes::middleName;
+    if (is("FILEAS"))
+        return &contacts::NameBoxes::fileAs;
+    if (is("FULLNAME"))
+        return &contacts::NameBoxes::fullName;
+    return nullptr;
+}
+
+// A field the import writes from a slot of the record: its slot found once for the whole file.
+struct WrittenSlot
+{
+    const Slot* slot;
+    bool date;
+    NameField name;
+    QString contacts::NameBoxes::*box;
+};
 
 } // namespace
 
@@ -217,31 +265,53 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     dao::Status status;
     // One statement for every contact: a date slot that holds no date gives Null, as an unwritten field has.
     QStringList fields{QStringLiteral("SORTNAME")};
+    std::vector<WrittenSlot> written;
     for (const Slot& s : layout.slots) {
-        if ((s.rule == SlotRule::Field && s.kind == SlotKind::Text) || s.rule == SlotRule::Date)
+        const bool date = s.rule == SlotRule::Date;
+        if ((s.rule == SlotRule::Field && s.kind == SlotKind::Text) || date) {
             fields << QString::fromLatin1(s.field);
+            written.push_back(
+                {&s, date, date ? NameField::None : nameFieldOf(s.field), date ? nullptr : nameBoxOf(s.field)});
+        }
     }
     fields << QStringLiteral("PRIVATE") << QStringLiteral("PRINT") << QStringLiteral("ACTIVE")
            << QStringLiteral("NEWIMPORT");
     QStringList marks;
     for (qsizetype i = 0; i < fields.size(); ++i)
         marks << QStringLiteral("?");
+    // Each new contact has its order key from the start: the next list has none to fill.
+    const bool keyed = data::hasContactKeyField(db);
+    if (keyed) {
+        fields << QLatin1String(data::kContactOrderKey);
+        marks << data::contactKeyOf(1);
+    }
     const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
                             .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
     const Slot& privateFlag = *layout.slot("PRIVATE");
+    const Slot& sortName = *layout.slot("SORTNAME");
+    const Slot& company = *layout.slot("COMPANYNAME");
+    const Slot& surname = *layout.slot("LASTNAME");
+    const Slot& firstName = *layout.slot("FIRSTNAME");
+    const Slot& middleName = *layout.slot("MIDDLENAME");
+    const Slot& fileAs = *layout.slot("FILEAS");
+    const Slot& fullName = *layout.slot("FULLNAME");
+    std::optional<data::ContactTriggersOff> triggersOff;
+    if (keyed)
+        triggersOff.emplace(db);
     QVariantList values;
     values.reserve(fields.size());
     while (const std::optional<FixedRecord> record = file.next()) {
-        const QString fileKey = record->storedText("SORTNAME");
+        const QString fileKey = record->storedText(sortName);
         if (fileKey.isEmpty() || !wanted.contains(bookKey(fileKey)))
             continue;
-        const contacts::NameBoxes given{record->storedText("COMPANYNAME"), record->storedText("LASTNAME"),
-                                        record->storedText("FIRSTNAME"),   record->storedText("MIDDLENAME"),
-                                        record->number(privateFlag) != 0,  fileKey,
-                                        record->storedText("FILEAS"),      record->storedText("FULLNAME")};
-        const contacts::NameBoxes named = contacts::ImportedNames(given, upperCase);
+        const contacts::NameBoxes given{record->storedText(company),      record->storedText(surname),
+                                        record->storedText(firstName),    record->storedText(middleName),
+                                        record->number(privateFlag) != 0, fileKey,
+                                        record->storedText(fileAs),       record->storedText(fullName)};
+        const contacts::NameBoxes typed = contacts::UpdateRecord(given, upperCase);
         // A record of no name the rule reads keeps the key and the names it came with.
-        const bool renamed = !contacts::UpdateRecord(given, upperCase).sortName.trimmed().isEmpty();
+        const bool renamed = !typed.sortName.trimmed().isEmpty();
+        const contacts::NameBoxes named = renamed ? contacts::ImportedNames(given, typed, upperCase) : given;
         const QString key = renamed ? contacts::cutKey(named.sortName) : fileKey;
         const QString folded = bookKey(key);
         if (keys.contains(folded) || keys.contains(bookKey(fileKey))) {
@@ -256,16 +326,18 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         }
         values.clear();
         values << key;
-        for (const Slot& s : layout.slots) {
-            if (s.rule == SlotRule::Field && s.kind == SlotKind::Text) {
-                values << common::db::textParam(renamed ? namedText(named, s.field, record->storedText(s))
-                                                        : record->storedText(s));
-            } else if (s.rule == SlotRule::Date) {
-                const QString date = record->storedText(s);
+        for (const WrittenSlot& w : written) {
+            if (w.date) {
+                const QString date = record->storedText(*w.slot);
                 values << (isDateText(date) ? QVariant(date) : QVariant());
+            } else {
+                if (renamed && w.name != NameField::None)
+                    values << common::db::textParam(namedText(named, w.name));
+                else
+                    values << common::db::textParam(w.box ? given.*w.box : record->storedText(*w.slot));
             }
         }
-        values << (record->number(privateFlag) != 0) << true << true << 1;
+        values << given.isPrivate << true << true << 1;
         if (status = db.execute(sql, values); !status)
             break;
         keys.insert(folded);

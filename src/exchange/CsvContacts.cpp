@@ -2,6 +2,7 @@
 
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
 #include "exchange/ExchangeFiles.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <optional>
 
 namespace exchange {
 
@@ -165,6 +167,12 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
     QStringList marks;
     for (qsizetype i = 0; i < fields.size(); ++i)
         marks << QStringLiteral("?");
+    // Each new contact has its order key from the start: the next list has none to fill.
+    const bool keyed = data::hasContactKeyField(db);
+    if (keyed) {
+        marks << data::contactKeyOf(int(fields.indexOf(QStringLiteral("SORTNAME"))) + 1);
+        fields << QLatin1String(data::kContactOrderKey);
+    }
     const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
                             .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
 
@@ -172,6 +180,9 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
         result.error = status.error().description;
         return result;
     }
+    std::optional<data::ContactTriggersOff> triggersOff;
+    if (keyed)
+        triggersOff.emplace(db);
     for (const CsvRecord& record : read.records) {
         const QStringList& v = record.fields;
         if (v.size() < kContactPositions) {

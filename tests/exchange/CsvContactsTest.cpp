@@ -1,6 +1,8 @@
 #include "exchange/CsvContacts.h"
 
+#include "data/ContactOrderKeys.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/NameOrder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,37 @@ TEST_F(CsvContactsTest, AnImportedContactStartsUnlinked)
         EXPECT_EQ(row.value("ENTRYID").toString(), "");
         EXPECT_EQ(row.value("LASTMODIFICATIONTIME").toString(), "");
     }
+}
+
+// Each contact the file adds has the order key of the name it is stored under from the start, as a list would fill
+// it; the book's triggers, off while the rows are written, clear another writer's key again after the import. A
+// book from before the key takes the same contacts.
+TEST_F(CsvContactsTest, AnImportedContactHasTheOrderKeyOfItsNameAndTheTriggersAreOnAfter)
+{
+    ASSERT_TRUE(data::prepareContactOrder(m_db)); // as a list's reading leaves the book
+    const QByteArray file = record({{1, "Zoé"}, {3, "émile"}}) + record({{5, "Øst Bakery"}});
+    const auto result = import(file);
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.added, 2);
+    QStringList names;
+    for (const QVariantMap& r : contacts()) {
+        names << r.value("SORTNAME").toString();
+        EXPECT_EQ(r.value("SORTKEY"), QVariant(platform::nameOrderKey(r.value("SORTNAME").toString())))
+            << names.constLast().toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"Émile, Zoé", "Øst Bakery"}));
+    ASSERT_TRUE(m_db.execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[SORTKEY]) VALUES ('Other','stale')")));
+    EXPECT_TRUE(contacts().constLast().value("SORTKEY").isNull());
+
+    ASSERT_TRUE(m_db.close());
+    ASSERT_TRUE(testdb::dropContactOrderKey(m_path));
+    auto reopened = dao::Engine::instance().openDatabase(m_path);
+    ASSERT_TRUE(reopened.ok());
+    m_db = std::move(*reopened);
+    ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [Contacts]")));
+    const auto intoOld = import(file);
+    EXPECT_TRUE(intoOld.error.isEmpty()) << intoOld.error.toStdString();
+    EXPECT_EQ(intoOld.added, 2);
 }
 
 TEST_F(CsvContactsTest, ShortOrForeignInputsAddNothing)

@@ -1,6 +1,7 @@
 #include "exchange/RecordFile.h"
 
 #include "common/RecordDetails.h"
+#include "data/ContactOrderKeys.h"
 #include "data/SchemaTables.h"
 #include "dbsupport/DbFiles.h"
 #include "exchange/CollectionExchange.h"
@@ -9,12 +10,14 @@
 #include "exchange/LeftOut.h"
 #include "exchange/LostLetters.h"
 #include "exchange/RecipeExchange.h"
+#include "platform/NameOrder.h"
 #include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -177,6 +180,61 @@ TEST_F(RecordFileTest, ContactsFileGoldenAndRoundTrip)
     EXPECT_TRUE(ann.value("PRINT").toBool());
     EXPECT_TRUE(ann.value("ACTIVE").toBool());
     EXPECT_EQ(ann.value("NEWIMPORT").toInt(), 1);
+}
+
+// Each contact the file adds has the order key of the name it is stored under from the start, as a list would fill
+// it; the book's triggers, off while the rows are written, clear another writer's key again after the import. A
+// book from before the key takes the same contacts.
+TEST_F(RecordFileTest, AnImportedContactHasTheOrderKeyOfItsNameAndTheTriggersAreOnAfter)
+{
+    QByteArray bytes;
+    for (const auto& [sortName, surname, first] :
+         {std::tuple("Émile, Zoé", "Émile", "Zoé"), std::tuple("Lee, Bo", "Lee", "Bo"),
+          std::tuple("Kept key", "", "")}) {
+        FixedRecord record(contactsLayout());
+        record.setText("SORTNAME", QString::fromUtf8(sortName));
+        record.setText("LASTNAME", QString::fromUtf8(surname));
+        record.setText("FIRSTNAME", QString::fromUtf8(first));
+        record.setNumber("PRIVATE", -1);
+        record.setNumber("NEWIMPORT", -1);
+        bytes += record.bytes();
+    }
+    QStringList keys;
+    for (const ListedContact& c : listContacts(bytes))
+        keys << c.key;
+    ASSERT_EQ(keys.size(), 3);
+
+    dao::Database db = database(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    ASSERT_TRUE(data::prepareContactOrder(db)); // as a list's reading leaves the book
+    const ContactsImport imported = importContacts(db, bytes, keys, true);
+    ASSERT_TRUE(imported.status.ok());
+    EXPECT_EQ(imported.added, 3);
+    QStringList names;
+    for (const QVariantMap& r : rows(QStringLiteral("CONTACTS.MDB"), QStringLiteral("SELECT [SORTNAME],[SORTKEY] FROM "
+                                                                                    "[Contacts] ORDER BY [ID]"))) {
+        names << r.value("SORTNAME").toString();
+        EXPECT_EQ(r.value("SORTKEY"), QVariant(platform::nameOrderKey(r.value("SORTNAME").toString())))
+            << names.constLast().toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{"ÉMILE, Zoé", "LEE, Bo", "Kept key"}));
+    const auto missing = data::contactKeysMissing(db);
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(*missing);
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[SORTKEY]) VALUES ('Other','stale')")));
+    EXPECT_TRUE(rows(QStringLiteral("CONTACTS.MDB"), QStringLiteral("SELECT [SORTKEY] FROM [Contacts] WHERE "
+                                                                    "[SORTNAME]='Other'"))
+                    .value(0)
+                    .value("SORTKEY")
+                    .isNull());
+
+    dao::Database old = database(data::DatabaseFile::Contacts, QStringLiteral("OLD.MDB"));
+    ASSERT_TRUE(old.close());
+    ASSERT_TRUE(testdb::dropContactOrderKey(m_paths.value(QStringLiteral("OLD.MDB"))));
+    auto reopened = dao::Engine::instance().openDatabase(m_paths.value(QStringLiteral("OLD.MDB")));
+    ASSERT_TRUE(reopened.ok());
+    const ContactsImport intoOld = importContacts(*reopened, bytes, keys, true);
+    ASSERT_TRUE(intoOld.status.ok());
+    EXPECT_EQ(intoOld.added, 3);
 }
 
 TEST(ContactsFileNames, ANameTheFileCouldNotCarryIsKnownByItsQuestionMarks)
