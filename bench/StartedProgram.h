@@ -15,7 +15,6 @@
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmQuillo.h"
 #include "print/ui/frmPreview.h"
-#include "startup/ProgramParts.h"
 #include "startup/ProgramStart.h"
 #include "startup/ReportMenu.h"
 
@@ -31,6 +30,30 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+
+#if __has_include("startup/ProgramParts.h")
+#include "startup/ProgramParts.h"
+#else
+// An earlier build registered its parts in main() alone: the same list, once a process.
+namespace startup {
+inline void registerProgramParts()
+{
+    static const bool registered = [] {
+        printing::installPreviewWindow();
+        startup::installReportMenu();
+        books::setBookHost({frmAbout::webSite(),
+                            frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
+        books::registerBookForms();
+        accounts::registerRecordForms();
+        accounts::registerPostings();
+        exchange::registerTransferWindow();
+        contacts::registerContactForms();
+        return true;
+    }();
+    (void)registered;
+}
+} // namespace startup
+#endif
 
 namespace benchdata {
 
