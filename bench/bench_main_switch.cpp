@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -50,6 +51,14 @@ constexpr int kContactsButton = 8;
 constexpr int kBooksButton = 9;
 
 using benchdata::waitMs;
+
+// The processor time of this thread, ms.
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The program itself, started on the home until its window shows; false when it did not get there.
 bool startProgram(const QString& home)
@@ -550,9 +559,12 @@ void BM_FirstMonthAfterStart200k(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuAtClick = threadCpuMs();
         home.window().mnuPeriod_Click(kMonths[state.range(0)]);
         QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // What a quiet machine would wait.
+        state.counters["cpu_ms"] = threadCpuMs() - cpuAtClick;
     }
     state.counters["rows"] = home.window().dueGrids().grid(mainwindow::DueGrid::Appointments).model().recordCount();
     if (state.counters["rows"] < 1)

@@ -86,7 +86,11 @@ void fillGrids(benchmark::State& state, mainwindow::PeriodChoice period, Reach r
     g.DataPath = diary().path;
     mainwindow::ApplyPeriod(g, period, kToday);
     const mainwindow::DueGridFormats formats{QStringLiteral("dd/mm/yyyy"), QLocale()};
-    const mainwindow::RowMarkContext context{kToday, g.ShortDateFormat, 0, g.PeriodEnd, QLocale(), {}, {}};
+    // Field by field: an earlier build's context lacks the days shown.
+    mainwindow::RowMarkContext context;
+    context.today = kToday;
+    context.shortDateFormat = g.ShortDateFormat;
+    context.periodEnd = g.PeriodEnd;
     std::array<common::RecordsetModel, 3> models;
     const std::array<const data::SqlQuery*, 3> queries{&g.AppointmentsQuery, &g.BillsQuery, &g.EventsQuery};
     for (std::size_t i = 0; i < models.size(); ++i) {

@@ -532,24 +532,6 @@ private:
         painter->restore();
     }
 
-public:
-    // Lays the cell's text out as drawing the cell would, without drawing it.
-    void layOutAhead(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        const GridColumn& spec = m_grid.model().columns().at(index.column());
-        if (spec.kind == GridColumnKind::Button)
-            return;
-        QStyleOptionViewItem cell = option;
-        cell.rect = textArea(spec, option.rect);
-        initStyleOption(&cell, index);
-        if (checkOnlyCell(cell) || !plainTextCell(cell) || cell.text.isEmpty())
-            return;
-        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-        const QString text = cell.text;
-        (void)plainTextLayout(text, cell, plainTextRect(*style, cell));
-    }
-
-private:
     // The part of a cell its text is drawn in: the text keeps clear of the cell's button.
     static QRect textArea(const GridColumn& spec, QRect cell)
     {
@@ -1330,11 +1312,19 @@ void DataGrid::layOutReadAhead()
     const auto& view = static_cast<const DataGridView&>(*m_view);
     const auto& delegate = static_cast<const DataGridDelegate&>(*m_view->itemDelegate());
     const int rowHeight = m_view->verticalHeader()->defaultSectionSize();
-    if (rowHeight <= 0)
+    const QSize area = m_view->viewport()->size();
+    if (rowHeight <= 0 || area.isEmpty())
         return;
-    const int shown = m_view->viewport()->height() / rowHeight + 1;
+    const int shown = area.height() / rowHeight + 1;
     // A paint gives each cell its place less the grid line.
     const int line = m_view->showGrid() ? 1 : 0;
+    // Drawn where nobody sees them, as the view would draw them: their texts laid out, their letters rendered and
+    // their boxes and backgrounds made, which the first paint of such rows would otherwise do while the user waits.
+    const qreal ratio = m_view->viewport()->devicePixelRatioF();
+    QImage offscreen(area * ratio, QImage::Format_ARGB32_Premultiplied);
+    offscreen.setDevicePixelRatio(ratio);
+    QPainter painter(&offscreen);
+    painter.setFont(m_view->font());
     for (const std::unique_ptr<RecordsetModel>& rows : m_model->readAheadModels()) {
         QStyleOptionViewItem option = view.cellOption();
         const int count = qMin(shown, rows->recordCount());
@@ -1345,7 +1335,7 @@ void DataGrid::layOutReadAhead()
             for (int row = 0; row < count; ++row) {
                 option.rect =
                     QRect(m_view->columnViewportPosition(column), row * rowHeight, width - line, rowHeight - line);
-                delegate.layOutAhead(option, rows->index(row, column));
+                delegate.paint(&painter, option, rows->index(row, column));
             }
         }
     }

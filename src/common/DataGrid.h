@@ -62,8 +62,8 @@ public:
     [[nodiscard]] int rowHeightTwips() const;
     // The record selector column at the left.
     void setRecordSelectors(bool shown);
-    // Lays out the texts of the first screenful of each of the model's rows read ahead, as drawing them would:
-    // the first paint after a refresh to them finds them laid out.
+    // Draws the first screenful of each of the model's rows read ahead out of sight, as the view would draw them:
+    // the first paint after a refresh to them finds their texts laid out and their letters rendered.
     void layOutReadAhead();
     void setGridFont(const QFont& font);
 

@@ -325,9 +325,9 @@ void RecordsetModel::showNoRows()
 
 dao::Status RecordsetModel::refresh(dao::Database& database)
 {
-    QStringList wanted;
-    const QString sql = readQuery(m_source, database, wanted);
     const std::optional<dao::ChangeStamp> before = database.changeStamp();
+    QStringList wanted;
+    const QString sql = readQuery(m_source, database, wanted, before);
     // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks are
     // chosen anew (the day may have changed).
     if (m_shownRead && !m_pending && m_shownRead->sql == sql && m_shownRead->params == m_source.query.params &&
@@ -344,11 +344,15 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
     m_fields.clear();
     m_wanted = wanted;
     dao::Status status;
-    if (!takeReadAhead(sql, database))
-        status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
-    // Rows read while the file stood still (or taken from such a read) are what this query gives until it changes.
-    if (status.ok() && before && database.changeStamp() == before)
+    if (takeReadAhead(sql, before)) {
+        // Nothing was read since the stamp was taken: the rows are what the file holds now.
         m_shownRead = ShownRead{sql, m_source.query.params, *before};
+    } else {
+        status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
+        // Rows read while the file stood still are what this query gives until it changes.
+        if (status.ok() && before && database.changeStamp() == before)
+            m_shownRead = ShownRead{sql, m_source.query.params, *before};
+    }
     rebuildColumnMap();
     endResetModel();
     return status;
@@ -775,11 +779,10 @@ const QVariantList* RecordsetModel::rowValues(int row) const
     return static_cast<std::size_t>(row) < m_rows.size() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
 }
 
-bool RecordsetModel::takeReadAhead(const QString& sql, dao::Database& database)
+bool RecordsetModel::takeReadAhead(const QString& sql, const std::optional<dao::ChangeStamp>& now)
 {
     if (m_readAhead.empty())
         return false;
-    const std::optional<dao::ChangeStamp> now = database.changeStamp();
     std::vector<ReadAheadRows> kept = std::exchange(m_readAhead, {});
     bool taken = false;
     for (ReadAheadRows& read : kept) {
@@ -809,10 +812,10 @@ bool RecordsetModel::isTableQuery(const data::SqlQuery& query)
 dao::Status RecordsetModel::readAhead(const GridSource& source, dao::Database& database)
 {
     ReadAheadRows read;
-    QStringList wanted;
-    read.sql = readQuery(source, database, wanted);
-    read.params = source.query.params;
     const std::optional<dao::ChangeStamp> before = database.changeStamp();
+    QStringList wanted;
+    read.sql = readQuery(source, database, wanted, before);
+    read.params = source.query.params;
     const dao::Status status = readRows(database, read.sql, read.params, read.fields, read.rows);
     // Rows are kept only when the file stood still while they were read: then a later refresh that finds the same
     // stamp would read the same rows.
@@ -1566,13 +1569,46 @@ QStringList RecordsetModel::wantedFields(const GridSource& source) const
     return wanted;
 }
 
-QString RecordsetModel::readQuery(const GridSource& source, dao::Database& database, QStringList& wanted) const
+QString RecordsetModel::readQuery(const GridSource& source, dao::Database& database, QStringList& wanted,
+                                  const std::optional<dao::ChangeStamp>& stamp) const
 {
     wanted.clear();
-    const QString& sql = source.query.sql;
     // Without columns yet every field is read, so columns set later find their values.
     if (m_columns.isEmpty() || source.table.isEmpty())
-        return sql;
+        return source.query.sql;
+    // The table's fields are asked of the file once for its make (its schema version), not at each read: each
+    // asking is a read of its own.
+    NarrowedQuery key{source.databasePath, source.table, source.query.sql, wantedFields(source), {}, {}, {}};
+    if (stamp)
+        key.stamp = dao::ChangeStamp{stamp->connection, stamp->image, 0, stamp->schemaVersion, 0};
+    const auto same = [&key](const NarrowedQuery& kept) {
+        return kept.stamp == key.stamp && kept.sql == key.sql && kept.table == key.table && kept.path == key.path &&
+               kept.fields == key.fields;
+    };
+    if (key.stamp) {
+        if (const auto kept = std::find_if(m_narrowed.cbegin(), m_narrowed.cend(), same); kept != m_narrowed.cend()) {
+            wanted = kept->wanted;
+            return kept->narrowed;
+        }
+    }
+    const std::optional<QString> narrowed = narrowedQuery(source, key.fields, database, wanted);
+    if (!narrowed)
+        return source.query.sql;
+    if (key.stamp) {
+        std::erase_if(m_narrowed, [&key](const NarrowedQuery& kept) { return kept.sql == key.sql; });
+        if (m_narrowed.size() >= kNarrowedKept)
+            m_narrowed.erase(m_narrowed.begin());
+        key.narrowed = *narrowed;
+        key.wanted = wanted;
+        m_narrowed.push_back(std::move(key));
+    }
+    return *narrowed;
+}
+
+std::optional<QString> RecordsetModel::narrowedQuery(const GridSource& source, const QStringList& fields,
+                                                     dao::Database& database, QStringList& wanted)
+{
+    const QString& sql = source.query.sql;
 
     QString before;
     QString after;
@@ -1596,8 +1632,7 @@ QString RecordsetModel::readQuery(const GridSource& source, dao::Database& datab
 
     const dao::Result<QStringList> names = database.fieldNames(source.table);
     if (!names)
-        return sql; // the read reports what is wrong
-    const QStringList fields = wantedFields(source);
+        return std::nullopt; // the read reports what is wrong
     QStringList list;
     for (const QString& field : fields) {
         // A field the table lacks shows nothing, as with every field read.

@@ -370,12 +370,17 @@ private:
     // The fields a narrowed read asks for: the ID, the columns' fields and the source's alsoRead, once each.
     [[nodiscard]] QStringList wantedFields(const GridSource& source) const;
     // The query that reads the rows of `source`: its own, or narrowed to the wanted fields the table has, which
-    // `wanted` then holds (else it is empty).
-    [[nodiscard]] QString readQuery(const GridSource& source, dao::Database& database, QStringList& wanted) const;
+    // `wanted` then holds (else it is empty). Given the file's `stamp`, a query narrowed before for the same make
+    // of the file is taken as it was.
+    [[nodiscard]] QString readQuery(const GridSource& source, dao::Database& database, QStringList& wanted,
+                                    const std::optional<dao::ChangeStamp>& stamp = std::nullopt) const;
+    // The narrowed query, or the source's own (`wanted` empty); no value when the table's fields cannot be read.
+    [[nodiscard]] static std::optional<QString> narrowedQuery(const GridSource& source, const QStringList& fields,
+                                                              dao::Database& database, QStringList& wanted);
     static dao::Status readRows(dao::Database& database, const QString& sql, const QVariantList& params,
                                 QStringList& fields, std::vector<QVariantList>& rows);
-    // Puts the rows read ahead for `sql` in place, if still current; drops those that are not.
-    bool takeReadAhead(const QString& sql, dao::Database& database);
+    // Puts the rows read ahead for `sql` in place, if read at the file's stamp `now`; drops those that are not.
+    bool takeReadAhead(const QString& sql, const std::optional<dao::ChangeStamp>& now);
     [[nodiscard]] static bool isTableQuery(const data::SqlQuery& query);
     [[nodiscard]] QString keyColumn() const;
     [[nodiscard]] QString keyWhere() const;
@@ -421,6 +426,19 @@ private:
     static constexpr std::size_t kKeptRowsAtMost = 60000;
     static constexpr std::size_t kLongReadsKept = 3;
     std::vector<ReadAheadRows> m_readAhead;
+    // The queries narrowed lately, by the file's make (its connection, image and schema version).
+    struct NarrowedQuery
+    {
+        QString path;
+        QString table;
+        QString sql;
+        QStringList fields;
+        std::optional<dao::ChangeStamp> stamp;
+        QString narrowed;
+        QStringList wanted;
+    };
+    static constexpr std::size_t kNarrowedKept = 8;
+    mutable std::vector<NarrowedQuery> m_narrowed;
     void keepRead(ReadAheadRows read);
 
     // The rows not yet read of a read that showed its first rows first: counted, and read through the connection

@@ -135,6 +135,7 @@ void DueGrids::setRecordSelectors(bool shown)
 
 dao::Status DueGrids::load(DueGrid which, const data::SqlQuery& query)
 {
+    m_markDay = {};
     common::GridSource source{m_globals.DataPath, mainwindow::dueGridTable(which), query};
     common::RecordsetModel& model = grid(which).model();
     // The lists are read again at each change of period or book: through the connection kept for such reads.
@@ -181,6 +182,7 @@ void DueGrids::readAheadMonths(QDate today)
 
 void DueGrids::restyle()
 {
+    m_markDay = {};
     for (common::DataGrid* g : m_grids)
         g->model().restyle();
 }
@@ -361,9 +363,19 @@ void DueGrids::pictureClicked(int row)
     Q_UNUSED(opened); // the desktop reports its own failures
 }
 
+QDate DueGrids::markDay() const
+{
+    // Asking the clock reads the time zone anew: once per read or restyle, and once a second, not once per row.
+    if (!m_markDay.isValid() || !m_markDayAsked.isValid() || m_markDayAsked.hasExpired(kMarkDayKeptMs)) {
+        m_markDay = m_today();
+        m_markDayAsked.start();
+    }
+    return m_markDay;
+}
+
 mainwindow::RowMarkContext DueGrids::markContext() const
 {
-    return {m_today(),
+    return {markDay(),
             m_globals.ShortDateFormat,
             m_globals.ReminderAppointmentID,
             m_globals.PeriodEnd,

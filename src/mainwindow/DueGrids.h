@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "mainwindow/DueGridColumns.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -88,9 +89,14 @@ private:
     void writeFailed(DueGrid which, const dao::Error& error);
     void pictureClicked(int row);
     [[nodiscard]] mainwindow::RowMarkContext markContext() const;
+    // The day the rows are marked for.
+    [[nodiscard]] QDate markDay() const;
 
     data::AppGlobals& m_globals;
     std::function<QDate()> m_today;
+    static constexpr qint64 kMarkDayKeptMs = 1000;
+    mutable QDate m_markDay;
+    mutable QElapsedTimer m_markDayAsked;
     std::array<common::DataGrid*, 3> m_grids{};
     int m_lastPointerY = 0;
 };

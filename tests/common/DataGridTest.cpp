@@ -439,6 +439,32 @@ TEST_F(DataGridTest, NarrowedRowsFollowWritesAndNewColumns)
     EXPECT_EQ(texts(model, 6), (QStringList{"10", "20", "30", "40"}));
 }
 
+// A list read again through the same connection asks the table's fields anew once the table's make changed: a
+// column's field added through another connection since the list was read ahead and shown shows its values.
+TEST_F(DataGridTest, AListReadAgainFollowsTheTablesFields)
+{
+    RecordsetModel model;
+    QList<GridColumn> more = columns();
+    more << bound("EXTRA", "Extra");
+    model.setColumns(more);
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    const common::GridSource all = source();
+    const common::GridSource high{path, "TODO", {"select * from [TODO] where [Priority] = ? ORDER BY [ID]", {"High"}}};
+    ASSERT_TRUE(model.setSource(all, *db).ok());
+    EXPECT_EQ(texts(model, 6), (QStringList{"", "", ""}));
+    ASSERT_TRUE(model.readAhead(all, *db).ok());
+    ASSERT_TRUE(model.setSource(high, *db).ok());
+    {
+        auto other = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(other && other->appendField("TODO", dao::Field("Extra", dao::DataType::Text, 50)).ok());
+        ASSERT_TRUE(other->execute("UPDATE [TODO] SET [Extra] = 'e' || [ID]").ok());
+    }
+    ASSERT_TRUE(model.setSource(all, *db).ok());
+    EXPECT_EQ(texts(model, 6), (QStringList{"e1", "e2", "e3"}));
+    EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
+}
+
 TEST_F(DataGridTest, AReadAheadLeavesTheRowsShownAsTheyWere)
 {
     RecordsetModel model;
