@@ -234,13 +234,16 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
 QList<ListedContact> readContactsFile(RecordReader& file)
 {
     QList<ListedContact> listed;
+    // Found once: a slot looked up by its field's name is a walk of the layout.
+    const Slot& sortName = *contactsLayout().slot("SORTNAME");
+    const Slot& newImport = *contactsLayout().slot("NEWIMPORT");
     while (const std::optional<FixedRecord> record = file.next()) {
         if (record->isZero())
             break;
-        const QString key = record->storedText("SORTNAME");
+        const QString key = record->storedText(sortName);
         if (key.isEmpty())
             break;
-        if (record->number("NEWIMPORT") == 0)
+        if (record->number(newImport) == 0)
             continue;
         listed << ListedContact{file.number(), key};
     }

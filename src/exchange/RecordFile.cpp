@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <cstdint>
 #include <cstring>
 
 namespace exchange {
@@ -266,10 +267,20 @@ QString FixedRecord::storedText(const Slot& s) const
     // Most slots are padding: only the bytes between the first and the last character are decoded.
     const char* data = m_bytes.constData() + s.offset;
     const auto padding = [](char c) { return c == ' ' || c == '\0'; };
+    // Eight bytes at a time: a byte is padding when nothing but its space bit is set.
+    const auto paddingWord = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return (word & ~std::uint64_t{0x2020202020202020}) == 0;
+    };
     int begin = 0;
     int end = s.width;
+    while (end - begin >= 8 && paddingWord(data + begin))
+        begin += 8;
     while (begin < end && padding(data[begin]))
         ++begin;
+    while (end - begin >= 8 && paddingWord(data + end - 8))
+        end -= 8;
     while (end > begin && padding(data[end - 1]))
         --end;
     if (begin == end)

@@ -11,10 +11,12 @@
 #include "exchange/LostLetters.h"
 #include "exchange/RecipeExchange.h"
 #include "platform/NameOrder.h"
+#include "platform/Windows1252.h"
 #include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -379,6 +381,42 @@ TEST_F(RecordFileTest, AFileOfMoreRecordsThanItsCapIsRefusedWholeByName)
 
 // Every file's bound comes from the same bytes: a household's recipes with ten lines each fit, and the export
 // refuses a file in the words its import would.
+// A slot's text is found between blanks and NULs of any mix, at either side of every eight-byte step.
+TEST(RecordLayoutTest, AStoredTextIsWhatLiesBetweenItsPadding)
+{
+    const Slot* widest = nullptr;
+    for (const Slot& s : contactsLayout().slots) {
+        if (s.kind == SlotKind::Text && (!widest || s.width > widest->width))
+            widest = &s;
+    }
+    ASSERT_TRUE(widest && widest->width >= 40);
+    const Slot& slot = *widest;
+    const auto stored = [&](const QByteArray& inSlot) {
+        QByteArray bytes(contactsLayout().length, ' ');
+        std::memcpy(bytes.data() + slot.offset, inSlot.constData(), static_cast<std::size_t>(inSlot.size()));
+        return FixedRecord(contactsLayout(), bytes).storedText(slot);
+    };
+    const QByteArray pads[] = {QByteArray(" "), QByteArray(1, '\0'), QByteArray(" \0")};
+    for (const QByteArray& pad : pads) {
+        for (int before = 0; before <= 17; ++before) {
+            for (const QByteArray& text : {QByteArray("x"), QByteArray("Ann  Lee"), QByteArray("\xe9t\xe9 1234567")}) {
+                QByteArray inSlot = pad.repeated(before).left(before) + text;
+                inSlot += pad.repeated(slot.width).left(slot.width - inSlot.size());
+                ASSERT_EQ(inSlot.size(), slot.width);
+                EXPECT_EQ(stored(inSlot), platform::fromWindows1252(text)) << before << " " << text.toHex().data();
+                // The same text ending at the slot's last byte.
+                EXPECT_EQ(stored(pad.repeated(slot.width).left(slot.width - text.size()) + text),
+                          platform::fromWindows1252(text));
+            }
+        }
+        EXPECT_EQ(stored(pad.repeated(slot.width).left(slot.width)), QString());
+    }
+    // A byte near a blank or a NUL is text.
+    EXPECT_EQ(stored(QByteArray("\xa0") + QByteArray(slot.width - 2, ' ') + "!"),
+              QStringLiteral("\u00a0") + QString(slot.width - 2, u' ') + u'!');
+    EXPECT_EQ(stored(QByteArray(9, ' ') + "\x01" + QByteArray(slot.width - 10, '\0')), QStringLiteral("\u0001"));
+}
+
 TEST(RecordLayoutTest, EveryFilesBoundIsTheSameBytesAndRefusesInOneWording)
 {
     for (const exchange::RecordLayout* layout :
