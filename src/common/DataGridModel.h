@@ -257,6 +257,11 @@ public:
     [[nodiscard]] bool rowsAwaited() const { return m_awaited.use_count() > 1; }
     // False while rows read first are shown and the rest is still to come.
     [[nodiscard]] bool allRowsRead() const { return !m_pending; }
+    // The file's stamp the rows shown were read at, while they are what the file held then.
+    [[nodiscard]] std::optional<dao::ChangeStamp> shownStamp() const
+    {
+        return m_shownRead ? std::optional<dao::ChangeStamp>(m_shownRead->stamp) : std::nullopt;
+    }
     // The rows read so far: those that can be looked at without reading any; rowsRead() tells when more are in.
     [[nodiscard]] int readRowCount() const
     {

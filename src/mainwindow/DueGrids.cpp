@@ -384,6 +384,18 @@ mainwindow::RowMarkContext DueGrids::markContext() const
             m_globals.QueriedEnd};
 }
 
+std::optional<dao::ChangeStamp> DueGrids::readStamp() const
+{
+    const std::optional<dao::ChangeStamp> first = m_grids.front()->model().shownStamp();
+    if (!first)
+        return std::nullopt;
+    for (const common::DataGrid* g : m_grids) {
+        if (g->model().shownStamp() != first)
+            return std::nullopt;
+    }
+    return first;
+}
+
 bool DueGrids::commitPendingEdits() const
 {
     return std::ranges::all_of(m_grids, [](common::DataGrid* grid) { return grid->commitPendingEdit(); });

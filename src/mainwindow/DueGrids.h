@@ -31,6 +31,8 @@ public:
     // Writes a cell being typed in, in whichever grid, before a command reloads or rearranges the grids. False when
     // the cell refuses its text: it stays in the cell, said, and the command waits.
     [[nodiscard]] bool commitPendingEdits() const;
+    // The file's stamp the three lists were last read at, when all three were read at it and are as read.
+    [[nodiscard]] std::optional<dao::ChangeStamp> readStamp() const;
 
     // The column set-up of every grid: columns, style sets in the grid font, row height (twips).
     void setUpColumns(const QFont& gridFont, int rowHeightTwips = 270);

@@ -15,6 +15,7 @@
 #include "mainwindow/ShownCard.h"
 #include "mainwindow/SubjectViews.h"
 #include "mainwindow/basQueries.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
 
 #include <QDateTime>
@@ -123,7 +124,8 @@ public:
     void TimerMessages_Timer();
     void CheckAppointments();
     void CheckForMessages();
-    void CheckForBackupFiles();
+    // `listsReadAt`: the stamp the due lists were read at just now, when they were.
+    void CheckForBackupFiles(const std::optional<dao::ChangeStamp>& listsReadAt = std::nullopt);
     void ScrollMessages();
     void SoundReminder();
     // With the pop-up alerts on (Zeltoquiet), the reminder also goes to the desktop's notification area, where it
@@ -346,6 +348,15 @@ private:
     QString m_bookFileProblemCode; // the book it was met in
     // The diary's file was told damaged or set aside by the due grids: told again only once it was read since.
     bool m_dueFileProblemTold = false;
+    // The backup check's last answer and the file's stamp and day it was given for.
+    struct BackupChecked
+    {
+        QString path;
+        dao::ChangeStamp stamp;
+        QDate day;
+        bool due = false;
+    };
+    std::optional<BackupChecked> m_backupChecked;
     data::AppGlobals& m_globals;
 
     DueGrids* m_grids = nullptr;

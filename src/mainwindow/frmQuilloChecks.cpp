@@ -88,10 +88,24 @@ void frmQuillo::CheckForMessages()
         m_status->setMessagesWaiting(*unread);
 }
 
-void frmQuillo::CheckForBackupFiles()
+void frmQuillo::CheckForBackupFiles(const std::optional<dao::ChangeStamp>& listsReadAt)
 {
-    const auto due = mainwindow::CheckForBackupFiles(m_globals.DataPath, now());
+    const QDateTime at = now();
+    // A choice of period reads the lists, then checks: where the file and the day are as at the last check, so is
+    // its answer, and the file is not read again.
+    const std::optional<dao::ChangeStamp>& stamp = listsReadAt;
+    const QDate day = vb::wallClock(at).date();
+    if (stamp && m_backupChecked && m_backupChecked->path == m_globals.DataPath && m_backupChecked->stamp == *stamp &&
+        m_backupChecked->day == day) {
+        m_status->setBackupDue(m_backupChecked->due);
+        return;
+    }
+    const auto due = mainwindow::CheckForBackupFiles(m_globals.DataPath, at);
     m_status->setBackupDue(due.ok() && *due);
+    if (stamp && due.ok())
+        m_backupChecked = BackupChecked{m_globals.DataPath, *stamp, day, *due};
+    else
+        m_backupChecked.reset();
 }
 
 void frmQuillo::ScrollMessages()

@@ -124,7 +124,7 @@ void frmQuillo::GetData()
     }
     DisplayCaption();
     if (m_globals.FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Backup)])
-        CheckForBackupFiles();
+        CheckForBackupFiles(m_grids->readStamp());
 }
 
 void frmQuillo::DisplayCaption()

@@ -890,6 +890,24 @@ TEST_F(MainWindowTest, ChecksShowTheirIndicators)
     EXPECT_EQ(w->statusPanels().panInfo->caption(), " Zelto Reminder 2005 Build #5 Your household organiser ");
 }
 
+// A choice of period that finds the file as before keeps the backup mark's answer; a write in between is seen.
+TEST_F(MainWindowTest, TheBackupMarkFollowsTheFileAcrossPeriodChoices)
+{
+    insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 5)}, {"LASTBACKUPDATE", at(2003, 12, 5)}, {"BACKUPAFTERDAYS", 3}});
+    auto w = load();
+    const auto marked = [&w] { return w->statusPanels().panBackup->isVisibleTo(w.get()); };
+    w->mnuPeriod_Click(mainwindow::PeriodChoice::NextMonth);
+    EXPECT_FALSE(marked());
+    w->mnuPeriod_Click(mainwindow::PeriodChoice::NextMonth);
+    EXPECT_FALSE(marked());
+    // Another program records a file whose backup is overdue.
+    insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 5)}, {"LASTBACKUPDATE", at(2003, 12, 1)}, {"BACKUPAFTERDAYS", 3}});
+    w->mnuPeriod_Click(mainwindow::PeriodChoice::NextMonth);
+    EXPECT_TRUE(marked());
+    w->mnuPeriod_Click(mainwindow::PeriodChoice::ThisMonth);
+    EXPECT_TRUE(marked());
+}
+
 TEST_F(MainWindowTest, ClosingEndsTheProgramAndClosesThePopups)
 {
     const QString closer = writeHomeFile("zeltoquiet", "#!/bin/sh\n");
