@@ -377,12 +377,6 @@ std::unique_ptr<WaitingCards> holdWaitingCards(const QString& storeRoot, const Q
     return hold;
 }
 
-bool waitingCardsInUse()
-{
-    platform::SharedLock lock(waitingCardsLockPath());
-    return !lock.lock(std::chrono::milliseconds(0)) && lock.state() == platform::SharedLock::State::Held;
-}
-
 qsizetype SettleWaitingCards(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& only,
                              const std::function<void(qsizetype, qsizetype)>& step, qsizetype* placed, bool dropTheRest)
 {

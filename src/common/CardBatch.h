@@ -120,9 +120,6 @@ private:
 [[nodiscard]] std::unique_ptr<WaitingCards> holdWaitingCards(const QString& storeRoot, const QString& book,
                                                              std::chrono::milliseconds wait, bool newBatch,
                                                              QString* error);
-// True while a run of another copy of the program has cards waiting: they are its own to settle.
-[[nodiscard]] bool waitingCardsInUse();
-
 // What a run stopped between its commit and putting its cards in place (or before its commit) left: each waiting card
 // of this home's (a mark it listed) whose contact links it with the time the card carries is put in place; one whose
 // contact links it with another time was never committed and goes. A waiting card no contact links is left to the
