@@ -69,11 +69,24 @@ qint64 insert(const QString& path, const QString& table, const Row& row, const Q
         ADD_FAILURE() << "cannot open " << path.toStdString();
         return -1;
     }
+    return insert(*db, table, row);
+}
+
+qint64 insert(dao::Database& db, const QString& table, const Row& row)
+{
     QVariantList values;
-    const dao::Status s = db->execute(insertSql(table, row, values), values);
+    const dao::Status s = db.execute(insertSql(table, row, values), values);
     EXPECT_TRUE(s.ok()) << table.toStdString() << ": "
                         << (s.ok() ? std::string() : s.error().description.toStdString());
-    return db->lastInsertRowId();
+    return db.lastInsertRowId();
+}
+
+qint64 insert(dao::Database& db, const QString& table, const QVariantMap& fields)
+{
+    Row row;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        row.append({it.key(), it.value()});
+    return insert(db, table, row);
 }
 
 QList<QVariantMap> rows(const QString& path, const QString& sql, const QVariantList& params, const QString& connect)

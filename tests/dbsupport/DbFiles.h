@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "platform/dao/Database.h"
 #include "support/TempHome.h"
 
 #include <QList>
@@ -35,6 +36,11 @@ QString emptyMainDatabase();
 
 // "INSERT INTO [table] ([a],[b]) VALUES (?,?)" for the row; its values are appended to `values`.
 QString insertSql(const QString& table, const Row& row, QVariantList& values);
+
+// Adds a row through an open connection and returns its row id.
+qint64 insert(dao::Database& db, const QString& table, const Row& row);
+// The same for fields given by name.
+qint64 insert(dao::Database& db, const QString& table, const QVariantMap& fields);
 
 // Adds a row and returns its row id (the counter of a counter table); -1 when the file cannot be opened.
 qint64 insert(const QString& path, const QString& table, const Row& row, const QString& connect = {});

@@ -143,22 +143,7 @@ protected:
         EXPECT_TRUE(written.error.isEmpty()) << written.error.toStdString();
     }
 
-    qint64 addContact(const QVariantMap& fields)
-    {
-        QStringList names, marks;
-        QVariantList values;
-        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-            names << u'[' + it.key() + u']';
-            marks << QStringLiteral("?");
-            values << it.value();
-        }
-        EXPECT_TRUE(
-            m_db.execute(
-                    QStringLiteral("INSERT INTO [CONTACTS] (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
-                    values)
-                .ok());
-        return m_db.lastInsertRowId();
-    }
+    qint64 addContact(const QVariantMap& fields) { return testdb::insert(m_db, QStringLiteral("CONTACTS"), fields); }
     void setField(qint64 id, const char* name, const QString& value)
     {
         EXPECT_TRUE(m_db.execute(QStringLiteral("UPDATE [CONTACTS] SET [%1]=? WHERE [ID]=?").arg(QLatin1String(name)),
