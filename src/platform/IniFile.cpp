@@ -161,19 +161,23 @@ std::optional<Stamp> stampOf(const QString& path)
 }
 
 // The start-up alone reads a few hundred keys: the parsed file is kept while its stamp is unchanged, so each
-// read costs one stat instead of reading and parsing the whole file again.
+// read costs one stat instead of reading and parsing the whole file again. A stamp too fresh to trust (a write
+// just now, often this program's own) costs a read of the bytes, and the parse only when they differ.
 class ParsedFiles
 {
 public:
     std::shared_ptr<const IniDocument> document(const QString& path, const Loaded& loaded,
                                                 const std::optional<Stamp>& stamp)
     {
-        auto doc = std::make_shared<const IniDocument>(IniDocument::fromBytes(loaded.bytes));
-        if (stamp) {
-            const std::scoped_lock guard(m_mutex);
-            m_files.insert(path, {*stamp, doc});
+        const std::scoped_lock guard(m_mutex);
+        auto it = m_files.find(path);
+        if (it == m_files.end() || it->bytes != loaded.bytes) {
+            auto doc = std::make_shared<const IniDocument>(IniDocument::fromBytes(loaded.bytes));
+            it = m_files.insert(path, {stamp, loaded.bytes, std::move(doc)});
+        } else {
+            it->stamp = stamp;
         }
-        return doc;
+        return it->doc;
     }
 
     std::shared_ptr<const IniDocument> cached(const QString& path, const Stamp& stamp) const
@@ -186,7 +190,8 @@ public:
 private:
     struct Entry
     {
-        Stamp stamp;
+        std::optional<Stamp> stamp; // none while the file was too fresh: its bytes then decide
+        QByteArray bytes;
         std::shared_ptr<const IniDocument> doc;
     };
     mutable std::mutex m_mutex;
