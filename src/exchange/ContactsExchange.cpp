@@ -305,7 +305,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     values.reserve(fields.size());
     while (const std::optional<FixedRecord> record = file.next()) {
         const QString fileKey = record->storedText(sortName);
-        if (fileKey.isEmpty() || !wanted.contains(bookKey(fileKey)))
+        const QString fileFolded = bookKey(fileKey);
+        if (fileKey.isEmpty() || !wanted.contains(fileFolded))
             continue;
         const contacts::NameBoxes given{record->storedText(company),      record->storedText(surname),
                                         record->storedText(firstName),    record->storedText(middleName),
@@ -317,7 +318,7 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         const contacts::NameBoxes named = renamed ? contacts::ImportedNames(given, typed, upperCase) : given;
         const QString key = renamed ? contacts::cutKey(named.sortName) : fileKey;
         const QString folded = bookKey(key);
-        if (keys.contains(folded) || keys.contains(bookKey(fileKey))) {
+        if (keys.contains(folded) || keys.contains(fileFolded)) {
             ++result.held;
             if (!result.heldNames.contains(key)) {
                 if (result.heldNames.size() < kHeldNamesShown)

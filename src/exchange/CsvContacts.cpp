@@ -183,6 +183,9 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
     std::optional<data::ContactTriggersOff> triggersOff;
     if (keyed)
         triggersOff.emplace(db);
+    // One list for every row: filled afresh, it keeps its room.
+    QVariantList values;
+    values.reserve(fields.size());
     for (const CsvRecord& record : read.records) {
         const QStringList& v = record.fields;
         if (v.size() < kContactPositions) {
@@ -205,7 +208,7 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
             ++result.duplicates;
             continue;
         }
-        QVariantList values;
+        values.clear();
         for (const Column& c : kColumns) {
             QString value = cut(v.at(c.position), c.width);
             if (c.position == 1)
