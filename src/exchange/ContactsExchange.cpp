@@ -286,7 +286,7 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     const bool keyed = data::hasContactKeyField(db);
     if (keyed) {
         fields << QLatin1String(data::kContactOrderKey);
-        marks << data::contactKeyOf(1);
+        marks << QStringLiteral("?");
     }
     const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
                             .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
@@ -342,6 +342,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
             }
         }
         values << given.isPrivate << true << true << 1;
+        if (keyed)
+            values << data::contactKeyFor(key);
         if (status = db.execute(sql, values); !status)
             break;
         keys.insert(folded);
