@@ -29,7 +29,8 @@ bool typedInMixedCase(QStringView word)
     for (const QChar c : word) {
         if (!c.isLetter())
             continue;
-        if (c.isLower() && c.toUpper() != c) // ß has no capital of its own: "WEIß" is in capitals
+        // ß has no capital of its own: "WEIß" is in capitals. Every small letter of ASCII has one.
+        if (c.isLower() && (c.unicode() < 0x80 || c.toUpper() != c))
             small = true;
         else if (c.isUpper() && firstLetterSeen)
             laterCapital = true;

@@ -2,6 +2,7 @@
 
 #include "data/EngineIndexes.h"
 #include "data/TableCreator.h"
+#include "platform/NameOrder.h"
 #include "platform/dao/RowView.h"
 
 #include <algorithm>
@@ -138,9 +139,11 @@ bool hasContactKeyField(dao::Database& db)
     return names && names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive);
 }
 
-QString contactKeyOf(int sortName)
+QString contactKeyFor(const QString& sortName)
 {
-    return QStringLiteral("NAMEKEY(ifnull(?%1,''))").arg(sortName);
+    // A lone surrogate is stored as "?": the key is of the text the file holds.
+    const bool lone = std::any_of(sortName.cbegin(), sortName.cend(), [](QChar c) { return c.isSurrogate(); });
+    return platform::nameOrderKey(lone ? QString::fromUtf8(sortName.toUtf8()) : sortName);
 }
 
 dao::Result<bool> contactKeysMissing(dao::Database& db)

@@ -50,7 +50,7 @@ struct ContactOrderShare
 [[nodiscard]] dao::Status finishContactOrder(dao::Database& db);
 
 // The book's triggers clear the key a contact is added or renamed with. A run of this program that adds contacts
-// and writes each one's key itself (contactKeyOf) has nothing for them to do: it turns them off on its connection
+// and writes each one's key itself (contactKeyFor) has nothing for them to do: it turns them off on its connection
 // while it writes, as each costs every row a trigger and a statement journal. On again at the end of the scope,
 // before anything else may write through the connection.
 class ContactTriggersOff
@@ -67,10 +67,9 @@ private:
 
 // Whether the book has the order key's field (a book from before it may lack it).
 [[nodiscard]] bool hasContactKeyField(dao::Database& db);
-// The value of an INSERT's order key, made by the engine from the statement's parameter `sortName` (its number,
-// from 1) as a list makes it from the stored name: a run that writes it saves the next list from filling the key
-// of every row the run added.
-[[nodiscard]] QString contactKeyOf(int sortName);
+// The order key of a contact written with the name `sortName`, the value a list fills from the name as stored: a run
+// that writes it saves the next list from filling the key of every row the run added.
+[[nodiscard]] QString contactKeyFor(const QString& sortName);
 
 // Whether any contact lacks its order key.
 [[nodiscard]] dao::Result<bool> contactKeysMissing(dao::Database& db);

@@ -286,7 +286,7 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     const bool keyed = data::hasContactKeyField(db);
     if (keyed) {
         fields << QLatin1String(data::kContactOrderKey);
-        marks << data::contactKeyOf(1);
+        marks << QStringLiteral("?");
     }
     const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
                             .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
@@ -305,7 +305,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     values.reserve(fields.size());
     while (const std::optional<FixedRecord> record = file.next()) {
         const QString fileKey = record->storedText(sortName);
-        if (fileKey.isEmpty() || !wanted.contains(bookKey(fileKey)))
+        const QString fileFolded = bookKey(fileKey);
+        if (fileKey.isEmpty() || !wanted.contains(fileFolded))
             continue;
         const contacts::NameBoxes given{record->storedText(company),      record->storedText(surname),
                                         record->storedText(firstName),    record->storedText(middleName),
@@ -317,7 +318,7 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         const contacts::NameBoxes named = renamed ? contacts::ImportedNames(given, typed, upperCase) : given;
         const QString key = renamed ? contacts::cutKey(named.sortName) : fileKey;
         const QString folded = bookKey(key);
-        if (keys.contains(folded) || keys.contains(bookKey(fileKey))) {
+        if (keys.contains(folded) || keys.contains(fileFolded)) {
             ++result.held;
             if (!result.heldNames.contains(key)) {
                 if (result.heldNames.size() < kHeldNamesShown)
@@ -341,6 +342,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
             }
         }
         values << given.isPrivate << true << true << 1;
+        if (keyed)
+            values << data::contactKeyFor(key);
         if (status = db.execute(sql, values); !status)
             break;
         keys.insert(folded);

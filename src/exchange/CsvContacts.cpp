@@ -170,7 +170,7 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
     // Each new contact has its order key from the start: the next list has none to fill.
     const bool keyed = data::hasContactKeyField(db);
     if (keyed) {
-        marks << data::contactKeyOf(int(fields.indexOf(QStringLiteral("SORTNAME"))) + 1);
+        marks << QStringLiteral("?");
         fields << QLatin1String(data::kContactOrderKey);
     }
     const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
@@ -183,6 +183,9 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
     std::optional<data::ContactTriggersOff> triggersOff;
     if (keyed)
         triggersOff.emplace(db);
+    // One list for every row: filled afresh, it keeps its room.
+    QVariantList values;
+    values.reserve(fields.size());
     for (const CsvRecord& record : read.records) {
         const QStringList& v = record.fields;
         if (v.size() < kContactPositions) {
@@ -205,7 +208,8 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
             ++result.duplicates;
             continue;
         }
-        QVariantList values;
+        const QString sortName = contacts::cutKey(named.sortName);
+        values.clear();
         for (const Column& c : kColumns) {
             QString value = cut(v.at(c.position), c.width);
             if (c.position == 1)
@@ -219,8 +223,10 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
         // A birthday is kept as the file writes it, and only when it is a date.
         values << (isDateText(v.at(kBirthday)) ? QVariant(cut(v.at(kBirthday), 11)) : QVariant());
         values << common::db::textParam(cut(named.surname, 100)) << common::db::textParam(cut(named.companyName, 200))
-               << boxes.isPrivate << contacts::cutKey(named.sortName) << contacts::cutKey(named.fileAs)
-               << contacts::cutKey(named.fullName) << 1 << false << true;
+               << boxes.isPrivate << sortName << contacts::cutKey(named.fileAs) << contacts::cutKey(named.fullName) << 1
+               << false << true;
+        if (keyed)
+            values << data::contactKeyFor(sortName);
         status = db.execute(sql, values);
         if (!status) {
             result.error = QStringLiteral("Line %1: %2").arg(record.line).arg(status.error().description);

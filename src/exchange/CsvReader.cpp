@@ -31,7 +31,7 @@ struct Collector
     QString decode(const char* data, std::size_t size) const
     {
         const auto length = static_cast<qsizetype>(size);
-        return utf8 ? QString::fromUtf8(data, length) : platform::fromWindows1252(QByteArray(data, length));
+        return utf8 ? QString::fromUtf8(data, length) : platform::fromWindows1252(QByteArrayView(data, length));
     }
 };
 
@@ -53,6 +53,9 @@ void onRecordEnd(int, void* context)
         collector->records.append(
             {collector->startLine > 0 ? collector->startLine : collector->line, std::move(collector->fields)});
     collector->fields = {};
+    // Room for as many fields as the last record had: the records of one file are alike.
+    if (!collector->records.isEmpty())
+        collector->fields.reserve(collector->records.constLast().fields.size());
     collector->startLine = 0;
 }
 

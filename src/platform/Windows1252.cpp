@@ -39,17 +39,18 @@ QByteArray toWindows1252(const QString& text)
     return bytes;
 }
 
-QString fromWindows1252(const QByteArray& bytes)
+QString fromWindows1252(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    // Written straight into a text of its size: an import decodes millions of fields.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
         if (value >= 0x80 && value < 0xA0) {
             const char16_t unit = kHighRow[value - 0x80];
-            text.append(unit != 0 ? QChar(unit) : QChar(u'?'));
+            *out++ = unit != 0 ? unit : u'?';
         } else {
-            text.append(QChar(value));
+            *out++ = value;
         }
     }
     return text;

@@ -147,6 +147,29 @@ TEST_F(CsvContactsTest, AnImportedContactHasTheOrderKeyOfItsNameAndTheTriggersAr
     EXPECT_EQ(intoOld.added, 2);
 }
 
+TEST_F(CsvContactsTest, AnImportedKeyIsOfTheNameAsStoredWhereAFieldsWidthSplitsACharacter)
+{
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    // The surname's width (100) falls inside a character beyond the basic plane: its first half is stored as "?".
+    const QString split = QString(99, u'x') + QString::fromUcs4(U"\U0001F600");
+    const QString whole = QStringLiteral("Ch\u00E9rie ") + QString::fromUcs4(U"\U0001F600");
+    QByteArray file("\xEF\xBB\xBF");
+    for (const QString& surname : {split, whole}) {
+        QStringList fields(87);
+        fields[1] = QStringLiteral("Ann");
+        fields[3] = surname;
+        file += u'"' + fields.join(QStringLiteral("\",\"")).toUtf8() + "\"\r\n";
+    }
+    const auto result = import(file);
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    ASSERT_EQ(result.added, 2);
+    const QList<QVariantMap> rows = contacts();
+    EXPECT_TRUE(rows.at(0).value("SORTNAME").toString().contains(QStringLiteral("X?, Ann"), Qt::CaseInsensitive));
+    for (const QVariantMap& r : rows)
+        EXPECT_EQ(r.value("SORTKEY"), QVariant(platform::nameOrderKey(r.value("SORTNAME").toString())))
+            << r.value("SORTNAME").toString().toStdString();
+}
+
 TEST_F(CsvContactsTest, ShortOrForeignInputsAddNothing)
 {
     EXPECT_EQ(import("").added, 0);
