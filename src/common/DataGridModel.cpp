@@ -213,12 +213,13 @@ dao::Status RecordsetModel::setSource(GridSource source)
     return refresh();
 }
 
-dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database)
+dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database,
+                                      const std::optional<dao::ChangeStamp>& now)
 {
     m_source = std::move(source);
     if (m_source.prepare)
         m_source.prepare(database, m_source.query);
-    return refresh(database);
+    return now ? refresh(database, now) : refresh(database);
 }
 
 void RecordsetModel::clearRows()
@@ -323,9 +324,8 @@ void RecordsetModel::showNoRows()
     endResetModel();
 }
 
-dao::Status RecordsetModel::refresh(dao::Database& database)
+dao::Status RecordsetModel::refresh(dao::Database& database, const std::optional<dao::ChangeStamp>& before)
 {
-    const std::optional<dao::ChangeStamp> before = database.changeStamp();
     QStringList wanted;
     const QString sql = readQuery(m_source, database, wanted, before);
     // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks are
