@@ -397,9 +397,19 @@ private:
     [[nodiscard]] QString cellText(int row, int column) const;
     // The cell's value for a role that does not depend on its style set; no value for one that does.
     [[nodiscard]] std::optional<QVariant> plainRoleData(int row, int column, int role) const;
-    [[nodiscard]] static QVariant styleRoleData(const StyleSet& style, int role);
+    // A style set with what it answers for each role: made once, not again for each cell painted.
+    struct KeptStyle
+    {
+        StyleSet set;
+        QVariant foreground;
+        QVariant background;
+        QVariant font;
+        QVariant picture;
+    };
+    [[nodiscard]] static KeptStyle keptStyle(const StyleSet& style);
+    [[nodiscard]] static QVariant styleRoleData(const KeptStyle& style, int role);
     // The style set the row's look names for the cell; null for none.
-    [[nodiscard]] const StyleSet* cellStyle(int row, int column) const;
+    [[nodiscard]] const KeptStyle* cellStyle(int row, int column) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
     // Asks the user about the fields of `values` that another program changed since the row was shown; taking
     // theirs drops those fields from `values`.
@@ -409,7 +419,7 @@ private:
 
     QList<GridColumn> m_columns;
     std::vector<int> m_columnField; // field index of each column; -1 unbound
-    QHash<QString, StyleSet> m_styles;
+    QHash<QString, KeptStyle> m_styles;
     RowStyler m_styler;
     BeforeWrite m_beforeWrite;
     WriteGuard m_writeGuard;
