@@ -181,7 +181,7 @@ int RecordsetModel::columnOfField(const QString& field) const
 
 void RecordsetModel::setStyleSet(const QString& name, const StyleSet& style)
 {
-    m_styles.insert(name, style);
+    m_styles.insert(name, keptStyle(style));
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -189,7 +189,7 @@ void RecordsetModel::setStyleSet(const QString& name, const StyleSet& style)
 std::optional<StyleSet> RecordsetModel::styleSet(const QString& name) const
 {
     const auto it = m_styles.constFind(name);
-    return it == m_styles.cend() ? std::nullopt : std::optional<StyleSet>(*it);
+    return it == m_styles.cend() ? std::nullopt : std::optional<StyleSet>(it->set);
 }
 
 void RecordsetModel::setRowStyler(RowStyler styler)
@@ -213,12 +213,13 @@ dao::Status RecordsetModel::setSource(GridSource source)
     return refresh();
 }
 
-dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database)
+dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database,
+                                      const std::optional<dao::ChangeStamp>& now)
 {
     m_source = std::move(source);
     if (m_source.prepare)
         m_source.prepare(database, m_source.query);
-    return refresh(database);
+    return now ? refresh(database, now) : refresh(database);
 }
 
 void RecordsetModel::clearRows()
@@ -323,9 +324,8 @@ void RecordsetModel::showNoRows()
     endResetModel();
 }
 
-dao::Status RecordsetModel::refresh(dao::Database& database)
+dao::Status RecordsetModel::refresh(dao::Database& database, const std::optional<dao::ChangeStamp>& before)
 {
-    const std::optional<dao::ChangeStamp> before = database.changeStamp();
     QStringList wanted;
     const QString sql = readQuery(m_source, database, wanted, before);
     // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks are
@@ -1296,7 +1296,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
         return {};
     if (std::optional<QVariant> plain = plainRoleData(index.row(), index.column(), role))
         return std::move(*plain);
-    const StyleSet* style = cellStyle(index.row(), index.column());
+    const KeptStyle* style = cellStyle(index.row(), index.column());
     return style ? styleRoleData(*style, role) : QVariant();
 }
 
@@ -1307,7 +1307,7 @@ void RecordsetModel::multiData(const QModelIndex& index, QModelRoleDataSpan role
             roleData.clearData();
         return;
     }
-    const StyleSet* style = nullptr;
+    const KeptStyle* style = nullptr;
     bool styleFound = false;
     for (QModelRoleData& roleData : roleDataSpan) {
         if (std::optional<QVariant> plain = plainRoleData(index.row(), index.column(), roleData.role())) {
@@ -1391,7 +1391,7 @@ std::optional<QVariant> RecordsetModel::plainRoleData(int row, int column, int r
     }
 }
 
-const StyleSet* RecordsetModel::cellStyle(int row, int column) const
+const RecordsetModel::KeptStyle* RecordsetModel::cellStyle(int row, int column) const
 {
     const QString styleName = rowLook(row).style(column);
     if (styleName.isEmpty())
@@ -1400,17 +1400,25 @@ const StyleSet* RecordsetModel::cellStyle(int row, int column) const
     return style == m_styles.cend() ? nullptr : &*style;
 }
 
-QVariant RecordsetModel::styleRoleData(const StyleSet& style, int role)
+RecordsetModel::KeptStyle RecordsetModel::keptStyle(const StyleSet& style)
+{
+    return {style, style.foreground.isValid() ? QVariant(QBrush(style.foreground)) : QVariant(),
+            style.background.isValid() ? QVariant(QBrush(style.background)) : QVariant(),
+            style.font ? QVariant(*style.font) : QVariant(),
+            style.picture.isNull() ? QVariant() : QVariant(style.picture)};
+}
+
+QVariant RecordsetModel::styleRoleData(const KeptStyle& style, int role)
 {
     switch (role) {
     case Qt::ForegroundRole:
-        return style.foreground.isValid() ? QVariant(QBrush(style.foreground)) : QVariant();
+        return style.foreground;
     case Qt::BackgroundRole:
-        return style.background.isValid() ? QVariant(QBrush(style.background)) : QVariant();
+        return style.background;
     case Qt::FontRole:
-        return style.font ? QVariant(*style.font) : QVariant();
+        return style.font;
     case Qt::DecorationRole:
-        return style.picture.isNull() ? QVariant() : QVariant(style.picture);
+        return style.picture;
     default:
         return {};
     }

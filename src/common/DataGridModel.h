@@ -267,8 +267,11 @@ public:
     {
         return m_pending ? static_cast<int>(m_pending->nextRow(m_rows.size())) : recordCount();
     }
-    // The same on the source's file already opened by the caller, which reads several lists at once.
-    dao::Status setSource(GridSource source, dao::Database& database);
+    // The same on the source's file already opened by the caller, which reads several lists at once. `now`, when
+    // given, is the file's stamp the caller took on `database` for these reads; the caller then checks that the file
+    // still has it after the last of them, and reads them again if not.
+    dao::Status setSource(GridSource source, dao::Database& database,
+                          const std::optional<dao::ChangeStamp>& now = std::nullopt);
     [[nodiscard]] const GridSource& source() const { return m_source; }
     // The connection the rows were read through while it is kept open on `path` as it was read (nullptr
     // otherwise): a read of one of the rows' records need not open the file again.
@@ -281,7 +284,7 @@ public:
     [[nodiscard]] std::optional<QVariant> typedValue(int column, const QString& text, QString* why = nullptr);
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
-    dao::Status refresh(dao::Database& database);
+    dao::Status refresh(dao::Database& database) { return refresh(database, database.changeStamp()); }
     // Reads the rows `source` gives, as a refresh on it would, without showing them. The last few such reads are
     // kept, and so are the rows a refresh replaces while they are as read: a refresh on the same query through the
     // same connection takes its rows from them while the file has not changed since they were read; otherwise it
@@ -367,6 +370,8 @@ Q_SIGNALS:
     void entryRefused(const QString& message, int row, int column);
 
 private:
+    // A refresh on the file's stamp `before`, taken on `database` before anything of this read.
+    dao::Status refresh(dao::Database& database, const std::optional<dao::ChangeStamp>& before);
     [[nodiscard]] int fieldIndex(const QString& field) const;
     // Number or Date for a cell of the column: its own setting, else its field's type in the table.
     [[nodiscard]] std::optional<EntryKind> entryKindOf(const GridColumn& column);
@@ -392,9 +397,19 @@ private:
     [[nodiscard]] QString cellText(int row, int column) const;
     // The cell's value for a role that does not depend on its style set; no value for one that does.
     [[nodiscard]] std::optional<QVariant> plainRoleData(int row, int column, int role) const;
-    [[nodiscard]] static QVariant styleRoleData(const StyleSet& style, int role);
+    // A style set with what it answers for each role: made once, not again for each cell painted.
+    struct KeptStyle
+    {
+        StyleSet set;
+        QVariant foreground;
+        QVariant background;
+        QVariant font;
+        QVariant picture;
+    };
+    [[nodiscard]] static KeptStyle keptStyle(const StyleSet& style);
+    [[nodiscard]] static QVariant styleRoleData(const KeptStyle& style, int role);
     // The style set the row's look names for the cell; null for none.
-    [[nodiscard]] const StyleSet* cellStyle(int row, int column) const;
+    [[nodiscard]] const KeptStyle* cellStyle(int row, int column) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
     // Asks the user about the fields of `values` that another program changed since the row was shown; taking
     // theirs drops those fields from `values`.
@@ -404,7 +419,7 @@ private:
 
     QList<GridColumn> m_columns;
     std::vector<int> m_columnField; // field index of each column; -1 unbound
-    QHash<QString, StyleSet> m_styles;
+    QHash<QString, KeptStyle> m_styles;
     RowStyler m_styler;
     BeforeWrite m_beforeWrite;
     WriteGuard m_writeGuard;

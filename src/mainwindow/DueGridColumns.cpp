@@ -9,6 +9,9 @@
 #include "platform/VbRuntime.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace mainwindow {
 
@@ -40,6 +43,41 @@ GridColumn idColumn()
     return c;
 }
 
+// A month's rows share a few dozen days, and formatting a date is most of what a date cell and a row's mark cost:
+// each day's text is made once for a pattern and locale.
+QString dateText(const QDateTime& value, QStringView pattern, const QLocale& locale)
+{
+    if (!value.date().isValid() || !value.time().isValid())
+        return vb::Format(value, pattern, locale);
+    struct Kept
+    {
+        QLocale locale;
+        std::vector<std::pair<QString, QHash<qint64, QString>>> texts; // by pattern: a grid uses a few
+        qsizetype count = 0;
+    };
+    static constexpr qsizetype kKeptAtMost = 4096;
+    thread_local Kept kept;
+    if (kept.locale != locale || kept.count >= kKeptAtMost) {
+        kept.locale = locale;
+        kept.texts.clear();
+        kept.count = 0;
+    }
+    auto byPattern = std::ranges::find_if(kept.texts, [pattern](const auto& p) { return p.first == pattern; });
+    if (byPattern == kept.texts.end())
+        byPattern = kept.texts.insert(kept.texts.end(), {pattern.toString(), {}});
+    QHash<qint64, QString>& texts = byPattern->second;
+    const qint64 key = value.date().toJulianDay() * 86'400'000 + value.time().msecsSinceStartOfDay();
+    if (const auto found = texts.constFind(key); found != texts.cend())
+        return *found;
+    ++kept.count;
+    return *texts.insert(key, vb::Format(value, pattern, locale));
+}
+
+QString dateText(QDate date, QStringView pattern, const QLocale& locale)
+{
+    return dateText(vb::makeDate(date), pattern, locale);
+}
+
 GridColumn dateColumn(DueGrid grid, const DueGridFormats& formats)
 {
     GridColumn c;
@@ -51,7 +89,7 @@ GridColumn dateColumn(DueGrid grid, const DueGridFormats& formats)
     c.cellButton = true;
     c.format = [formats](const QVariant& value) {
         const QDateTime date = value.toDateTime();
-        return value.isNull() || !date.isValid() ? QString() : vb::Format(date, formats.dateDisplay, formats.locale);
+        return value.isNull() || !date.isValid() ? QString() : dateText(date, formats.dateDisplay, formats.locale);
     };
     // An emptied cell is stored as no date, which the write hook makes today; a text that is no date stays text,
     // for the grid to refuse.
@@ -109,14 +147,14 @@ bool isToday(const QVariant& date, const RowMarkContext& context)
 {
     const QDateTime value = date.toDateTime();
     return !date.isNull() && value.isValid() &&
-           vb::Format(value.date(), context.shortDateFormat, context.locale) ==
-               vb::Format(context.today, context.shortDateFormat, context.locale);
+           dateText(value.date(), context.shortDateFormat, context.locale) ==
+               dateText(context.today, context.shortDateFormat, context.locale);
 }
 
 QString weekdayText(const QVariant& date, const QLocale& locale)
 {
     const QDateTime value = date.toDateTime();
-    return date.isNull() || !value.isValid() ? QString() : vb::Format(value.date(), u"ddd", locale);
+    return date.isNull() || !value.isValid() ? QString() : dateText(value.date(), u"ddd", locale);
 }
 
 // The day text and TODAY marks shared by the appointments and bills grids.
@@ -319,7 +357,7 @@ void markEventRow(const common::RecordsetModel& model, int row, const RowMarkCon
     const bool yearly = subject == u"ANNIVERSARY" || subject == u"BIRTHDAY" || subject == u"HOLIDAY";
     if (!dateValue.isNull() && date.isValid())
         look.setText(EventsColumn::Day,
-                     yearly ? yearlyDayText(date.date(), context) : vb::Format(date.date(), u"ddd", context.locale));
+                     yearly ? yearlyDayText(date.date(), context) : dateText(date.date(), u"ddd", context.locale));
 
     if (!dateValue.isNull() && date.isValid() && date.date().month() == context.today.month() &&
         date.date().day() == context.today.day()) {

@@ -153,6 +153,25 @@ dao::Status DueGrids::load(DueGrid which, const data::SqlQuery& query)
 std::array<dao::Status, 3> DueGrids::loadAll(const std::array<data::SqlQuery, 3>& queries)
 {
     std::array<dao::Status, 3> statuses;
+    // One stamp for the three lists, taken before the first and found again after the last: the file stood still
+    // between, so the rows each took (read ahead, or those shown) are what it holds, without a stamp for each. Asking
+    // the file for its stamp locks and checks it: at a change of period it was a good part of the wait.
+    common::db::KeptConnection& kept = common::db::KeptConnection::instance();
+    if (const auto database = kept.open(m_globals.DataPath)) {
+        if (const std::optional<dao::ChangeStamp> before = (**database).changeStamp()) {
+            bool ok = true;
+            for (std::size_t i = 0; i < m_grids.size() && ok; ++i) {
+                const auto which = static_cast<DueGrid>(i);
+                m_markDay = {};
+                statuses[i] = grid(which).model().setSource(
+                    {m_globals.DataPath, mainwindow::dueGridTable(which), queries[i]}, **database, before);
+                ok = statuses[i].ok();
+            }
+            if (ok && (**database).changeStamp() == before)
+                return statuses;
+        }
+    }
+    // The file changed meanwhile, or a list failed: each is read on its own, as a single list is.
     for (std::size_t i = 0; i < m_grids.size(); ++i)
         statuses[i] = load(static_cast<DueGrid>(i), queries[i]);
     return statuses;

@@ -908,6 +908,41 @@ TEST_F(MainWindowTest, TheBackupMarkFollowsTheFileAcrossPeriodChoices)
     EXPECT_TRUE(marked());
 }
 
+// The months read ahead are shown at a choice only while the file is as they were read: another program's write
+// before the choice, or during it between one grid's list and the next, is shown by every grid.
+TEST_F(MainWindowTest, AMonthChosenShowsWhatAnotherProgramWroteAfterItWasReadAhead)
+{
+    insert("APPOINTMENTS", {{"DATE", at(2004, 1, 5)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "New year's visit"}});
+    insert("BILLS", {{"DATE", at(2004, 1, 6)}, {"BILL", "Gas"}, {"AMOUNT", 3}});
+    auto w = load();
+    DueGrids& grids = w->dueGrids();
+    common::DataGrid& appointments = grids.grid(mainwindow::DueGrid::Appointments);
+    common::DataGrid& bills = grids.grid(mainwindow::DueGrid::Bills);
+    const auto bill = [this](const char* name) {
+        insert("BILLS", {{"DATE", at(2004, 1, 20)}, {"BILL", name}, {"AMOUNT", 1}});
+    };
+    for (const bool duringTheChoice : {false, true}) {
+        SCOPED_TRACE(duringTheChoice ? "written while the appointments were shown" : "written before the choice");
+        w->mnuPeriod_Click(mainwindow::PeriodChoice::ThisMonth);
+        grids.readAheadMonths(clock.date());
+        const char* name = duringTheChoice ? "Water" : "Rates";
+        QMetaObject::Connection writer;
+        if (duringTheChoice)
+            writer = QObject::connect(&appointments.model(), &QAbstractItemModel::modelReset, [&] {
+                QObject::disconnect(writer);
+                bill(name);
+            });
+        else
+            bill(name);
+        w->mnuPeriod_Click(mainwindow::PeriodChoice::NextMonth);
+        QObject::disconnect(writer);
+        EXPECT_TRUE(shown(bills, mainwindow::BillsColumn::Bill).contains(name));
+        EXPECT_TRUE(shown(bills, mainwindow::BillsColumn::Bill).contains("Gas"));
+        EXPECT_EQ(shown(appointments, mainwindow::AppointmentsColumn::Appointment), QStringList{"New year's visit"});
+        EXPECT_TRUE(grids.readStamp().has_value());
+    }
+}
+
 TEST_F(MainWindowTest, ClosingEndsTheProgramAndClosesThePopups)
 {
     const QString closer = writeHomeFile("zeltoquiet", "#!/bin/sh\n");

@@ -247,18 +247,17 @@ std::optional<ChangeStamp> Database::changeStamp()
     sqlite3* db = m_connection->db();
     if (!sqlite3_get_autocommit(db))
         return std::nullopt;
-    const auto pragma = [this](const char* name) -> std::optional<qint64> {
-        detail::Stmt st;
-        if (m_connection->prepare(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)), st) != SQLITE_OK ||
-            sqlite3_step(st.get()) != SQLITE_ROW)
-            return std::nullopt;
-        return sqlite3_column_int64(st.get(), 0);
-    };
-    const std::optional<qint64> data = pragma("data_version");
-    const std::optional<qint64> schema = pragma("schema_version");
-    if (!data || !schema)
+    // Both are read in one read transaction: the first statement, left on its row, holds it open for the second.
+    // Each transaction of its own would lock and check the file again, and the two could tell of different moments.
+    static const QString dataVersion = QStringLiteral("PRAGMA data_version");
+    static const QString schemaVersion = QStringLiteral("PRAGMA schema_version");
+    detail::Stmt data;
+    detail::Stmt schema;
+    if (m_connection->prepare(dataVersion, data) != SQLITE_OK || sqlite3_step(data.get()) != SQLITE_ROW ||
+        m_connection->prepare(schemaVersion, schema) != SQLITE_OK || sqlite3_step(schema.get()) != SQLITE_ROW)
         return std::nullopt;
-    return ChangeStamp{m_connection->serial(), m_connection->image(), *data, *schema, sqlite3_total_changes64(db)};
+    return ChangeStamp{m_connection->serial(), m_connection->image(), sqlite3_column_int64(data.get(), 0),
+                       sqlite3_column_int64(schema.get(), 0), sqlite3_total_changes64(db)};
 }
 
 void Database::releaseCache()
