@@ -4,6 +4,7 @@
 #include "common/DisplayDate.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
 namespace accounts {
@@ -93,11 +94,11 @@ dao::Status RecordInvoicePayment(const InvoicePayment& payment)
         if (dao::Status s = data::addRow(*income, {{"Date", *date},
                                                    {"AccountType", QStringLiteral("Income")},
                                                    {"AP-Account", QStringLiteral("Sales")},
-                                                   {"AccountNumber", payment.accountNumber.left(12)},
-                                                   {"Vendor", payment.customer.left(50)},
+                                                   {"AccountNumber", platform::cutToWidth(payment.accountNumber, 12)},
+                                                   {"Vendor", platform::cutToWidth(payment.customer, 50)},
                                                    {"Reference", QString::number(payment.invoiceNumber)},
                                                    {"Amount", payment.amount.toDouble()},
-                                                   {"PaymentMethod", payment.method.left(15)},
+                                                   {"PaymentMethod", platform::cutToWidth(payment.method, 15)},
                                                    {"ChequeNumber", Val(payment.chequeNumber).toDouble()},
                                                    {"InvoiceNumber", number}});
             !s)

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "platform/PictureFile.h"
 #include "platform/Prompter.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 #include "print/PrintCells.h"
 #include "print/PrintFacade.h"
@@ -370,8 +371,8 @@ private:
         QString name = rowText(item, "ProductName").trimmed();
         if (const QString description = rowText(item, "Description"); !description.isEmpty())
             name += QStringLiteral(" - ") + description;
-        cell(100, kLeft, rowText(item, "ProductCode").trimmed().left(17));
-        cell(1850, kLeft, name.left(50));
+        cell(100, kLeft, platform::cutToWidth(rowText(item, "ProductCode").trimmed(), 17));
+        cell(1850, kLeft, platform::cutToWidth(name, 50));
         cell(5950, kRight, vb::numberText(quantity).trimmed());
         moneyCell(7200, money(item, "ExTaxPrice"));
         if (m_setup.pst)

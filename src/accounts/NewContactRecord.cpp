@@ -4,6 +4,7 @@
 #include "common/KeptAtStop.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
+#include "platform/TextCut.h"
 
 namespace accounts {
 
@@ -63,7 +64,7 @@ dao::Result<NewContactSave> SaveNewContact(NewContactEntry& e, bool upperCase, K
                 const dao::Field info = index >= 0 ? rs->fieldInfo(index) : dao::Field(field, dao::DataType::Memo);
                 if (info.type() != dao::DataType::Text || v.value.typeId() != QMetaType::QString)
                     continue;
-                const QString fits = common::cutTo(v.value.toString(), info.size());
+                const QString fits = platform::cutToWidth(v.value.toString(), info.size());
                 if (fits == v.value.toString())
                     continue;
                 v.value = fits;

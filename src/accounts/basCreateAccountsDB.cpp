@@ -4,6 +4,7 @@
 #include "data/DefaultAccounts.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
 #include <QLocale>
@@ -325,7 +326,7 @@ dao::Status SaveVehicleBill(const VehicleBill& bill)
         QList<std::pair<const char*, QVariant>> fields = {
             {"VEHICLEID", bill.key},
             {"Date", *date},
-            {"Vendor", bill.vendor.trimmed().left(50)},
+            {"Vendor", platform::cutToWidth(bill.vendor.trimmed(), 50)},
             {"AccountType", bill.accountType},
             {"AP-Account", bill.account},
             {"Amount", values.amount.toDouble()},

@@ -17,6 +17,7 @@
 #include "common/frmCalendarDrop.h"
 #include "data/DefaultRows.h"
 #include "data/Globals.h"
+#include "platform/TextCut.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/ui/Dialogs.h"
@@ -758,9 +759,9 @@ void frmInvoiceStd::validate()
         txtGST->setText(QStringLiteral("0"));
     m_binder.collect();
     if (txtDeliverTo->toPlainText().size() > invoice::detailsFieldLength(QStringLiteral("DeliverTo")))
-        INVOICEDETAILS.setValue(
-            QStringLiteral("DeliverTo"),
-            txtDeliverTo->toPlainText().left(invoice::detailsFieldLength(QStringLiteral("DeliverTo"))));
+        INVOICEDETAILS.setValue(QStringLiteral("DeliverTo"),
+                                platform::cutToWidth(txtDeliverTo->toPlainText(),
+                                                     invoice::detailsFieldLength(QStringLiteral("DeliverTo"))));
     if (!INVOICEDETAILS.hasRow())
         return;
     for (QLineEdit* b : amountBoxes()) {
@@ -1041,8 +1042,8 @@ void frmInvoiceStd::COM_NAME_Click(int row)
     txtEmail->setText(email ? *email : QString());
     const dao::Result<QString> phone = GetContactField(id, QStringLiteral("BusinessTelephoneNumber"));
     txtPhone->setText(phone ? *phone : QString());
-    txtDeliverTo->setPlainText(crlfToLines(invoice::deliverToOnChoice(billTo()))
-                                   .left(invoice::detailsFieldLength(QStringLiteral("DeliverTo"))));
+    txtDeliverTo->setPlainText(platform::cutToWidth(crlfToLines(invoice::deliverToOnChoice(billTo())),
+                                                    invoice::detailsFieldLength(QStringLiteral("DeliverTo"))));
     if (!cmdOrders->isEnabled())
         SetButtons(ListKind::Orders);
 }

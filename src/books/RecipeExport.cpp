@@ -4,6 +4,7 @@
 #include "platform/AppHomeFile.h"
 #include "platform/PictureFile.h"
 #include "platform/PrivateFile.h"
+#include "platform/TextCut.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -314,7 +315,7 @@ QString recipeExportFileName(const QString& title)
     qsizetype start = 0;
     while (start < name.size() && (name[start] == u'.' || name[start].isSpace()))
         ++start;
-    name = name.mid(start).left(kMaxNameLength).trimmed();
+    name = platform::cutToWidth(name.mid(start), kMaxNameLength).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Recipe");
     if ((name + QStringLiteral(".fodt")).compare(kTemplateName, Qt::CaseInsensitive) == 0)

@@ -16,6 +16,7 @@
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/TextCut.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "print/reports/Reports.h"
@@ -185,7 +186,8 @@ void frmHealth::pickGridDate(common::DataGrid* grid, int row, int column, const 
     request.write = [grid, row, column, &g](const QString& text) {
         // A display text longer than the field's eleven characters is stored as the short date.
         const auto date = common::readDisplayDate(text, g.DateDisplay);
-        const QString stored = date ? fittedDateText(*date, g.DateDisplay, g.ShortDateFormat) : text.left(11);
+        const QString stored =
+            date ? fittedDateText(*date, g.DateDisplay, g.ShortDateFormat) : platform::cutToWidth(text, 11);
         (void)grid->model().writeCell(row, column, stored);
     };
     common::ShowDatePicker(request, this);

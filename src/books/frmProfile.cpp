@@ -74,8 +74,10 @@ frmProfile::frmProfile(QWidget* parent) : RecordBookForm(profileBook(), parent)
     // The shown set is written before the profile's row is left.
     connect(&navigator(), &common::DataControl::aboutToWrite, this, [this] { (void)m_sets->saveShownSet(); });
     connect(&navigator(), &common::DataControl::repositioned, this, [this] { showSetsOfProfile(); });
-    if (auto* category = control<QComboBox>(QStringLiteral("cboCategory")))
+    if (auto* category = control<QComboBox>(QStringLiteral("cboCategory"))) {
         category->lineEdit()->setMaxLength(50);
+        common::keepWholeCharacters(*category->lineEdit());
+    }
     showSetsOfProfile();
     fillTree(1, QString());
     ShowInfo(1);

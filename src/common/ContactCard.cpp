@@ -7,6 +7,7 @@
 #include "data/SchemaTables.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
+#include "platform/TextCut.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -775,7 +776,7 @@ QString asImported(const QString& key, const QString& value)
     if (isNameKey(key))
         v = v.replace(u'\'', u'`').trimmed();
     const int width = fieldWidth(key);
-    return width > 0 ? v.left(width) : v;
+    return width > 0 ? platform::cutToWidth(v, width) : v;
 }
 
 // Whether the book's value is what it stores of the card's: the same, or the same once cased, trimmed and cut.

@@ -5,6 +5,7 @@
 #include "common/DisplayDate.h"
 #include "common/TextHelpers.h"
 #include "platform/HomeFiles.h"
+#include "platform/TextCut.h"
 
 #include <QStringList>
 
@@ -28,12 +29,12 @@ QString properName(const QString& text)
 // Texts cut as the fields keep them, so a look-up compares what an add wrote.
 QString eventField(const QString& text)
 {
-    return text.left(kEventWidth);
+    return platform::cutToWidth(text, kEventWidth);
 }
 
 QString subjectField(const QString& text)
 {
-    return text.left(kSubjectWidth);
+    return platform::cutToWidth(text, kSubjectWidth);
 }
 
 // A value kept only when it fits whole; a cut path or address would lead somewhere else.

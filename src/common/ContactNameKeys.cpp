@@ -1,6 +1,7 @@
 #include "common/ContactNameKeys.h"
 
 #include "common/TextHelpers.h"
+#include "platform/TextCut.h"
 
 #include <optional>
 
@@ -170,7 +171,7 @@ NameBoxes ImportedNames(const NameBoxes& given, const NameBoxes& typed, bool upp
 
 QString cutKey(const QString& key)
 {
-    return key.left(kMaxKeyLength);
+    return platform::cutToWidth(key, kMaxKeyLength);
 }
 
 } // namespace contacts

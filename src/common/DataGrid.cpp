@@ -343,8 +343,10 @@ public:
             editor = line;
         }
         line->setFrame(false);
-        if (spec.maxLength > 0)
+        if (spec.maxLength > 0) {
             line->setMaxLength(spec.maxLength);
+            keepWholeCharacters(*line);
+        }
         if (spec.password)
             line->setEchoMode(QLineEdit::Password);
         if (!spec.inputMask.isEmpty())

@@ -267,12 +267,46 @@ private:
 
 } // namespace
 
+void keepWholeCharacters(QLineEdit& box)
+{
+    static const char* const kMark = "zeltoKeepsWholeCharacters";
+    if (box.property(kMark).toBool())
+        return;
+    box.setProperty(kMark, true);
+    QObject::connect(&box, &QLineEdit::textChanged, &box, [&box](const QString& text) {
+        const auto paired = [&text](qsizetype i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate())
+                return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            return !c.isLowSurrogate() || (i > 0 && text.at(i - 1).isHighSurrogate());
+        };
+        qsizetype i = 0;
+        while (i < text.size() && paired(i))
+            ++i;
+        if (i == text.size())
+            return;
+        QString whole = text.left(i);
+        int cursor = box.cursorPosition();
+        for (; i < text.size(); ++i) {
+            if (paired(i))
+                whole += text.at(i);
+            else if (i < box.cursorPosition())
+                --cursor;
+        }
+        const bool modified = box.isModified();
+        box.setText(whole);
+        box.setModified(modified);
+        box.setCursorPosition(cursor);
+    });
+}
+
 void sayWhenFull(QLineEdit& box, const QWidget* bound)
 {
     static const char* const kMark = "zeltoSaysWhenFull";
     if (box.property(kMark).toBool())
         return;
     box.setProperty(kMark, true);
+    keepWholeCharacters(box);
     auto* warning = new FullBoxWarning(box, bound ? *bound : box);
     box.installEventFilter(warning);
     // The line edit of an editable list hands the focus to its list, which passes the keys straight to the line edit,

@@ -82,6 +82,11 @@ void LimitPlainText(QPlainTextEdit& box, int maxLength);
 // grids say it of a cell. `bound` is the control bound to the field (the box, or the list it belongs to).
 void sayWhenFull(QLineEdit& box, const QWidget* bound = nullptr);
 
+// Qt cuts a typed, pasted or set text at the box's maximum length in UTF-16 units, which can leave half of a character
+// outside the basic plane (an emoji) in the box, later stored as "?": the box drops such a half at once, keeping its
+// modified state. sayWhenFull does this for every box it watches.
+void keepWholeCharacters(QLineEdit& box);
+
 // sayWhenFull for every one-line box of the window that holds no more than its field (a maximum length), the
 // line edits of its editable lists among them; a box already watched is left as it is.
 void sayWhenFullInside(QWidget& window);

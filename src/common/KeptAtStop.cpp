@@ -5,6 +5,7 @@
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/TerminateWatch.h"
+#include "platform/TextCut.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SecureFile.h"
 
@@ -143,21 +144,14 @@ bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 
     return appendLine(line);
 }
 
-QString cutTo(const QString& text, int characters)
-{
-    qsizetype at = 0;
-    for (int taken = 0; at < text.size() && taken < characters; ++taken)
-        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
-    return text.left(at);
-}
-
 std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, const QVariant& value)
 {
     const int index = rows.fieldIndex(field);
     if (index < 0 || value.typeId() != QMetaType::QString)
         return std::nullopt;
     const dao::Field info = rows.fieldInfo(index);
-    if (info.type() != dao::DataType::Text || !rows.setValue(field, cutTo(value.toString(), info.size())))
+    if (info.type() != dao::DataType::Text ||
+        !rows.setValue(field, platform::cutToWidth(value.toString(), info.size())))
         return std::nullopt;
     return info.size();
 }

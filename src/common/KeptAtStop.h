@@ -44,9 +44,6 @@ bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key
 // held them, which would change the series) was left as stored. False when the note could not be written.
 bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held);
 
-// The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
-[[nodiscard]] QString cutTo(const QString& text, int characters);
-
 // Sets `field` of the row being edited to the text `value` cut to the field's size, for a text the field refused as
 // too long; the size it was cut to, none when the field is no text field or the value no text.
 [[nodiscard]] std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, const QVariant& value);

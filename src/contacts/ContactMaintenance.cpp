@@ -5,6 +5,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Engine.h"
 
@@ -100,7 +101,7 @@ QVariant fitted(const dao::Recordset& rs, int index, const QString& value)
 {
     const dao::Field field = rs.fieldInfo(index);
     if (field.type() == dao::DataType::Text && field.size() > 0 && value.size() > field.size())
-        return value.left(field.size());
+        return platform::cutToWidth(value, field.size());
     return value;
 }
 
@@ -301,12 +302,12 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
             const bool own = first.toUpper() == text(c(QStringLiteral("FIRSTNAME"))).toUpper() &&
                              surname.toUpper() == text(c(QStringLiteral("LASTNAME"))).toUpper();
             addedByName.insert(event.toUpper(), added.size());
-            added.append(
-                {{QVariant(*when), QStringLiteral("Birthday"), c(QStringLiteral("ID")).toLongLong(),
-                  c(QStringLiteral("DOBCARD%1").arg(slot)).toBool(),
-                  own ? common::db::textParam(text(c(QStringLiteral("FILENAME")))) : QVariant(), event.left(250)},
-                 true,
-                 first.trimmed().isEmpty() && surname.trimmed().isEmpty()});
+            added.append({{QVariant(*when), QStringLiteral("Birthday"), c(QStringLiteral("ID")).toLongLong(),
+                           c(QStringLiteral("DOBCARD%1").arg(slot)).toBool(),
+                           own ? common::db::textParam(text(c(QStringLiteral("FILENAME")))) : QVariant(),
+                           platform::cutToWidth(event, 250)},
+                          true,
+                          first.trimmed().isEmpty() && surname.trimmed().isEmpty()});
         }
         if (progress)
             progress->percent(common::wholePercent(++done, rows.size()));

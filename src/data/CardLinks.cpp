@@ -3,6 +3,7 @@
 #include "data/FieldMerge.h"
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
+#include "platform/TextCut.h"
 #include "platform/dao/RowView.h"
 
 namespace data {
@@ -98,8 +99,9 @@ dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link)
 {
     if (dao::Status made = ensureCardLinks(db); !made)
         return made;
-    return db.execute(QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES (?,?,?)"),
-                      {id, link.file.left(255), link.base ? QVariant(baseText(*link.base)) : QVariant()});
+    return db.execute(
+        QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES (?,?,?)"),
+        {id, platform::cutToWidth(link.file, 255), link.base ? QVariant(baseText(*link.base)) : QVariant()});
 }
 
 dao::Status storePendingCardLink(dao::Database& db, qint64 id, const CardLink& link)
@@ -114,7 +116,7 @@ dao::Status storePendingCardLink(dao::Database& db, qint64 id, const CardLink& l
 dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base)
 {
     return db.execute(QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES (?,?,?)"),
-                      {id, file.left(255), base.isEmpty() ? QVariant() : QVariant(base)});
+                      {id, platform::cutToWidth(file, 255), base.isEmpty() ? QVariant() : QVariant(base)});
 }
 
 dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids)

@@ -1,5 +1,6 @@
 #include "data/TableCarryOver.h"
 
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
 #include <QDateTime>
@@ -97,7 +98,7 @@ std::optional<bool> booleanWord(const QString& text)
 // A Text field keeps its first `size` characters; a Memo field, whose size is 0, keeps the whole text.
 QString fitText(const QString& text, dao::DataType type, int size)
 {
-    return vb::Trim(type == dao::DataType::Text ? text.left(size) : text);
+    return vb::Trim(type == dao::DataType::Text ? platform::cutToWidth(text, size) : text);
 }
 
 QVariant fromOptional(const std::optional<QDateTime>& value)

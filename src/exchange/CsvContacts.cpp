@@ -6,6 +6,7 @@
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
 #include "exchange/ExchangeFiles.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ bool isHeader(const QStringList& values)
 
 QString cut(const QString& text, int width)
 {
-    return width > 0 ? text.left(width) : text;
+    return width > 0 ? platform::cutToWidth(text, width) : text;
 }
 
 QString duplicateKey(const QString& displayName, const QString& lastName, const QString& email, const QString& initials,

@@ -3,6 +3,7 @@
 #include "common/CardNames.h"
 #include "common/ContactCard.h"
 #include "common/TextHelpers.h"
+#include "platform/TextCut.h"
 
 #include <QHash>
 #include <algorithm>
@@ -256,7 +257,9 @@ contacts::NameBoxes rowNames(const QStringList& cells, bool business, bool upper
 
 QString textCell(const Column& column, const QString& value, bool upperCase)
 {
-    const auto cut = [&column](const QString& text) { return column.width > 0 ? text.left(column.width) : text; };
+    const auto cut = [&column](const QString& text) {
+        return column.width > 0 ? platform::cutToWidth(text, column.width) : text;
+    };
     switch (column.rule) {
     case TextRule::NameCutFirst:
         return common::ReplaceChars(cut(value), QStringLiteral("'"), QStringLiteral("`"));

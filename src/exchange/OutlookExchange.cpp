@@ -12,6 +12,7 @@
 #include "platform/AppHome.h"
 #include "platform/NameOrder.h"
 #include "platform/PrivateFile.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ QVariant cutTo(int width, const QString& text)
     if (text.isNull())
         return common::db::textParam(text);
     if (width > 0 && text.size() > width)
-        return QVariant(text.left(width));
+        return QVariant(platform::cutToWidth(text, width));
     return QVariant(text);
 }
 
@@ -1388,11 +1389,12 @@ TaskImport importTasks(dao::Database& zelto, const QList<ListRow>& rows)
     for (const ListRow& row : rows) {
         if (!row.checked)
             continue;
-        const QString text = row.cells.value(0).left(255);
+        const QString text = platform::cutToWidth(row.cells.value(0), 255);
         if (present.contains(text.toCaseFolded()))
             continue;
         status = zelto.execute(QStringLiteral("INSERT INTO [TODO] ([ToDo],[Priority],[Actioned]) VALUES (?,?,?)"),
-                               {common::db::textParam(text), common::db::textParam(row.cells.value(1).left(25)),
+                               {common::db::textParam(text),
+                                common::db::textParam(platform::cutToWidth(row.cells.value(1), 25)),
                                 row.cells.value(2) == u"True"});
         if (!status)
             break;
@@ -1518,7 +1520,7 @@ void applyNameRule(QStringList& names, QVariantList& values, const QString& sort
         put("LastName", named.surname, false);
     if (at("CompanyName") >= 0)
         put("CompanyName", named.companyName, false);
-    if (!named.sortName.trimmed().isEmpty() && sortName.left(200) == contacts::cutKey(named.sortName)) {
+    if (!named.sortName.trimmed().isEmpty() && contacts::cutKey(sortName) == contacts::cutKey(named.sortName)) {
         put("FileAs", contacts::cutKey(named.fileAs), true);
         put("Fullname", contacts::cutKey(named.fullName), true);
     }
@@ -1553,7 +1555,7 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
         if (!row.checked || sortName.trimmed().isEmpty() || present.contains(sortName.toCaseFolded()))
             continue;
         QStringList names{QStringLiteral("SORTNAME"), QStringLiteral("NewImport")};
-        QVariantList values{common::db::textParam(sortName.left(200)), 1};
+        QVariantList values{common::db::textParam(contacts::cutKey(sortName)), 1};
         for (const dao::Field& field : def->fields()) {
             const QString upper = field.name().toUpper();
             if (kNeverFromCells.contains(upper))

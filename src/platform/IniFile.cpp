@@ -3,6 +3,7 @@
 #include "platform/AppHomeFile.h"
 #include "platform/IniDocument.h"
 #include "platform/SharedLock.h"
+#include "platform/TextCut.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -234,22 +235,6 @@ std::shared_ptr<const IniDocument> readDocument(const QString& path)
     return parsedFiles().document(path, loaded, stamp);
 }
 
-// Cuts to whole characters, so a character outside the basic plane is never split in two.
-QString cut(QString text, qsizetype maxLength)
-{
-    if (maxLength <= 0)
-        return {};
-    if (text.size() <= maxLength)
-        return text;
-    qsizetype units = 0;
-    for (qsizetype chars = 0; chars < maxLength && units < text.size(); ++chars) {
-        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate();
-        units += pair ? 2 : 1;
-    }
-    text.truncate(units);
-    return text;
-}
-
 IniWriteResult failure(IniWriteError error, const QString& path, const QString& why)
 {
     return {error, QStringLiteral("%1: %2").arg(path, why)};
@@ -267,11 +252,11 @@ QString IniFile::readString(QStringView section, QStringView key, QStringView de
     const Target target = targetOf(m_path);
     if (const std::shared_ptr<const IniDocument> doc = target.path.isEmpty() ? nullptr : readDocument(target.path)) {
         if (std::optional<QString> found = doc->value(section, key))
-            return cut(std::move(*found), maxLength);
+            return cutToWidth(std::move(*found), maxLength);
     }
     while (defaultValue.endsWith(u' '))
         defaultValue.chop(1);
-    return cut(defaultValue.toString(), maxLength);
+    return cutToWidth(defaultValue.toString(), maxLength);
 }
 
 IniWriteResult IniFile::writeString(QStringView section, QStringView key, QStringView value) const

@@ -47,6 +47,8 @@ QString FitCellText(const PrintFacade& facade, const QString& text, double width
         else
             over = mid;
     }
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits; // never half a character
     while (fits > 0 && text.at(fits - 1).isSpace())
         --fits;
     return text.left(fits) + ellipsis;

@@ -2,6 +2,7 @@
 
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
+#include "platform/TextCut.h"
 #include "print/PrinterDevice.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ QString documentFileName(const QString& title, const QString& suffix, const QStr
     }
     while (name.startsWith(u'.'))
         name.remove(0, 1);
-    name = name.left(100).trimmed();
+    name = platform::cutToWidth(name, 100).trimmed();
     return (name.isEmpty() ? fallback : name) + suffix;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/Prompter.h"
+#include "platform/TextCut.h"
 #include "platform/dao/Dao.h"
 
 #include <QCryptographicHash>
@@ -550,7 +551,7 @@ QString recordText(const data::TableSpec& table, const TableRows& rows, int row)
         return names.join(QStringLiteral(", "));
     for (const QString& field : naming.texts)
         if (const QString value = valueOf(rows, row, field).toString().simplified(); !value.isEmpty())
-            return value.left(60);
+            return platform::cutToWidth(value, 60);
     return {};
 }
 

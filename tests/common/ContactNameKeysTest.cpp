@@ -145,4 +145,13 @@ TEST(ContactNameKeysTest, KeysAreCutOnlyWhenWritten)
     EXPECT_EQ(contacts::cutKey(QStringLiteral("short")), QStringLiteral("short"));
 }
 
+TEST(ContactNameKeysTest, AKeyCutAtItsWidthKeepsACharacterOutsideTheBasicPlaneWhole)
+{
+    const QString smile = QString::fromUtf8("😀");
+    const QString straddling = QString(contacts::kMaxKeyLength - 1, u'k') + smile + QStringLiteral("tail");
+    EXPECT_EQ(contacts::cutKey(straddling), QString(contacts::kMaxKeyLength - 1, u'k') + smile);
+    const QString past = QString(contacts::kMaxKeyLength, u'k') + smile;
+    EXPECT_EQ(contacts::cutKey(past), QString(contacts::kMaxKeyLength, u'k'));
+}
+
 } // namespace

@@ -282,4 +282,56 @@ TEST(SelectWholeOnFocus, TheFirstClickSelectsUnlessTheUserWasWorkingInTheBox)
     EXPECT_EQ(box->selectedText(), QStringLiteral("50")) << "Tab into it again";
 }
 
+// Qt cuts what comes into a box at its length in UTF-16 units, which can leave half an emoji in it; the half would be
+// stored as "?".
+TEST(KeepWholeCharacters, ABoxAtItsLengthDropsHalfAPairAndKeepsItsModifiedState)
+{
+    const QString smile = QString::fromUtf8("😀");
+    const struct
+    {
+        const char* label;
+        int maxLength;
+        QString before;
+        int cursor;
+        QString typed; // inserted at the cursor, as a key or a paste does; empty: `before` set by the program
+        QString expected;
+    } cases[] = {
+        {"typed past the end", 3, QStringLiteral("ab"), 2, smile, QStringLiteral("ab")},
+        {"pasted whole into an empty box", 3, {}, 0, QStringLiteral("ab") + smile, QStringLiteral("ab")},
+        {"typed into the middle", 4, QStringLiteral("abc"), 2, smile, QStringLiteral("abc")},
+        {"set by the program", 3, QStringLiteral("ab") + smile, 0, {}, QStringLiteral("ab")},
+        {"a pair that fits is kept", 3, QStringLiteral("a"), 1, smile, QStringLiteral("a") + smile},
+        {"plain text cut as before", 3, {}, 0, QStringLiteral("abcd"), QStringLiteral("abc")},
+    };
+    for (const auto& c : cases) {
+        QLineEdit box;
+        box.setMaxLength(c.maxLength);
+        common::sayWhenFull(box);
+        box.setText(c.before);
+        box.setCursorPosition(c.cursor);
+        if (!c.typed.isEmpty())
+            box.insert(c.typed);
+        EXPECT_EQ(box.text(), c.expected) << c.label;
+        EXPECT_EQ(box.isModified(), !c.typed.isEmpty()) << c.label << ": an edit, or the program's own text";
+        EXPECT_LE(box.cursorPosition(), box.text().size()) << c.label;
+    }
+}
+
+// Every box a window limits to its field, the line edits of its editable lists among them, keeps whole characters.
+TEST(KeepWholeCharacters, EveryLimitedBoxOfAWindowKeepsThem)
+{
+    QWidget window;
+    auto* line = new QLineEdit(&window);
+    line->setMaxLength(5);
+    auto* list = new QComboBox(&window);
+    list->setEditable(true);
+    list->lineEdit()->setMaxLength(5);
+    common::sayWhenFullInside(window);
+    const QString straddling = QStringLiteral("abcd") + QString::fromUtf8("🎂");
+    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        box->insert(straddling);
+        EXPECT_EQ(box->text(), QStringLiteral("abcd")) << box->metaObject()->className();
+    }
+}
+
 } // namespace

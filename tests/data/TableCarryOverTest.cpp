@@ -45,6 +45,8 @@ TEST(ConvertFieldValue, CarriesValuesIntoTheNewTypeAndSize)
          QStringLiteral("Alex")},
         {"Text widened: only trimmed", QStringLiteral("  padded  "), DataType::Text, 20, DataType::Text, 50, true,
          QStringLiteral("padded")},
+        {"Text shortened: an emoji at the cut stays whole", QString::fromUtf8("Tea😀 time"), DataType::Text, 50,
+         DataType::Text, 4, true, QString::fromUtf8("Tea😀")},
         {"Text same size: unchanged", QStringLiteral("  same  "), DataType::Text, 20, DataType::Text, 20, true,
          QStringLiteral("  same  ")},
         {"empty text into a field refusing it", QString(), DataType::Text, 20, DataType::Text, 30, false,

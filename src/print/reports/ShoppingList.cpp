@@ -1,5 +1,6 @@
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 #include "print/PrintFacade.h"
 #include "print/reports/Reports.h"
@@ -91,9 +92,9 @@ void PrintShoppingList(const ReportEnv& env)
         frame.yEnd = roundEven(kit.currentY());
         const QString item = fieldText(r, "ITEM");
         if (!vb::Trim(item).isEmpty()) {
-            frame.cell(0, facade.GetPrintTextWidth(item) > 5000 ? item.left(37) : item, false);
+            frame.cell(0, facade.GetPrintTextWidth(item) > 5000 ? platform::cutToWidth(item, 37) : item, false);
             const QString store = fieldText(r, "STORE");
-            frame.cell(1, facade.GetPrintTextWidth(store) > 2645 ? store.left(18) : store, false);
+            frame.cell(1, facade.GetPrintTextWidth(store) > 2645 ? platform::cutToWidth(store, 18) : store, false);
             if (blankList) {
                 frame.cell(2, QString(), false, right);
                 frame.cell(3, QString(), false, right);
