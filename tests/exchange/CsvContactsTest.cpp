@@ -147,14 +147,17 @@ TEST_F(CsvContactsTest, AnImportedContactHasTheOrderKeyOfItsNameAndTheTriggersAr
     EXPECT_EQ(intoOld.added, 2);
 }
 
-TEST_F(CsvContactsTest, AnImportedKeyIsOfTheNameAsStoredWhereAFieldsWidthSplitsACharacter)
+TEST_F(CsvContactsTest, AnImportedNameKeepsACharacterBeyondTheBasicPlaneWholeAtItsWidthAndIsKeyedAsStored)
 {
     ASSERT_TRUE(data::prepareContactOrder(m_db));
-    // The surname's width (100) falls inside a character beyond the basic plane: its first half is stored as "?".
-    const QString split = QString(99, u'x') + QString::fromUcs4(U"\U0001F600");
-    const QString whole = QStringLiteral("Ch\u00E9rie ") + QString::fromUcs4(U"\U0001F600");
+    // The surname's width is 100 characters, as the engine counts them: an emoji as the hundredth is kept whole, and
+    // one beyond is cut off whole; no half of it is ever stored (as "?").
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString fits = QString(99, u'x') + emoji;
+    const QString over = QString(100, u'y') + emoji;
+    const QString whole = QStringLiteral("Ch\u00E9rie ") + emoji;
     QByteArray file("\xEF\xBB\xBF");
-    for (const QString& surname : {split, whole}) {
+    for (const QString& surname : {fits, over, whole}) {
         QStringList fields(87);
         fields[1] = QStringLiteral("Ann");
         fields[3] = surname;
@@ -162,12 +165,18 @@ TEST_F(CsvContactsTest, AnImportedKeyIsOfTheNameAsStoredWhereAFieldsWidthSplitsA
     }
     const auto result = import(file);
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-    ASSERT_EQ(result.added, 2);
+    ASSERT_EQ(result.added, 3);
     const QList<QVariantMap> rows = contacts();
-    EXPECT_TRUE(rows.at(0).value("SORTNAME").toString().contains(QStringLiteral("X?, Ann"), Qt::CaseInsensitive));
-    for (const QVariantMap& r : rows)
+    ASSERT_EQ(rows.size(), 3);
+    QStringList surnames;
+    for (const QVariantMap& r : rows) {
+        surnames << r.value("LASTNAME").toString();
+        EXPECT_FALSE(r.value("SORTNAME").toString().contains(u'?')) << r.value("SORTNAME").toString().toStdString();
         EXPECT_EQ(r.value("SORTKEY"), QVariant(platform::nameOrderKey(r.value("SORTNAME").toString())))
             << r.value("SORTNAME").toString().toStdString();
+    }
+    EXPECT_TRUE(surnames.contains(fits, Qt::CaseInsensitive)) << surnames.join(u'|').toStdString();
+    EXPECT_TRUE(surnames.contains(QString(100, u'y'), Qt::CaseInsensitive)) << surnames.join(u'|').toStdString();
 }
 
 TEST_F(CsvContactsTest, ShortOrForeignInputsAddNothing)
