@@ -4,6 +4,7 @@
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "platform/TextCut.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,12 +230,189 @@ QString fullBoxMessage(const QWidget& bound, int maxLength)
 
 namespace {
 
+constexpr int kUnlimited = 32767; // Qt's maximum length of a box without a limit
+
+int characters(const QString& text)
+{
+    return static_cast<int>(platform::characterCount(text));
+}
+
 void sayFull(const QWidget& bound, int maxLength)
 {
     dialogs::message(fullBoxMessage(bound, maxLength), dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
-// Qt's line edit drops a key typed into a full box and the part of a paste past its length without a sign.
+// Whether the key puts its text into a box, as a character or a pair typed.
+bool typesText(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return !text.isEmpty() && (text.front().isPrint() || text.front().isHighSurrogate()) &&
+           !(key.modifiers() & Qt::ControlModifier);
+}
+
+// `text` without the halves of pairs a cut left in it; `cursor` moves back by the halves dropped before it.
+QString withoutHalves(const QString& text, int& cursor)
+{
+    const auto paired = [&text](qsizetype i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate())
+            return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        return !c.isLowSurrogate() || (i > 0 && text.at(i - 1).isHighSurrogate());
+    };
+    QString whole;
+    whole.reserve(text.size());
+    const int at = cursor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (paired(i))
+            whole += text.at(i);
+        else if (i < at)
+            --cursor;
+    }
+    return whole;
+}
+
+// Holds a box to its field's width in characters (keepWholeCharacters).
+class WholeCharacters final : public QObject
+{
+public:
+    explicit WholeCharacters(QLineEdit& box) : QObject(&box), m_box(box), m_last(box.text())
+    {
+        setObjectName(QString::fromLatin1(kName));
+        adopt();
+        connect(&box, &QLineEdit::textChanged, this, &WholeCharacters::keepWhole);
+        box.installEventFilter(this);
+        // An editable list passes its keys straight to its line edit, past the line edit's filters.
+        if (auto* list = qobject_cast<QComboBox*>(box.parentWidget()); list && list->lineEdit() == &box)
+            list->installEventFilter(this);
+    }
+
+    static WholeCharacters* of(const QLineEdit& box)
+    {
+        return box.findChild<WholeCharacters*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    // A maximum length the program set after this took the box is its new limit.
+    int limit() const { return m_box.maxLength() == m_units ? m_limit : m_box.maxLength(); }
+
+    // The characters the box takes in place of its selection.
+    qsizetype room() const { return limit() - (characters(m_box.text()) - characters(m_box.selectedText())); }
+
+    // Puts in place of the selection what fits of `text`, cut in whole characters, as the user's edit.
+    void insertWhatFits(const QString& text)
+    {
+        const qsizetype fits = room();
+        if (fits > 0)
+            m_box.insert(platform::cutToWidth(text, fits));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        adopt();
+        if (!limited() || m_box.isReadOnly())
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool paste = key->matches(QKeySequence::Paste);
+            if (!paste && !typesText(*key))
+                return false;
+            const QString text = paste ? QGuiApplication::clipboard()->text() : key->text();
+            if (characters(text) <= room())
+                return false;
+            insertWhatFits(text);
+            return true;
+        }
+        if (event->type() == QEvent::InputMethod) {
+            auto* input = static_cast<QInputMethodEvent*>(event);
+            if (characters(input->commitString()) > room())
+                input->setCommitString(platform::cutToWidth(input->commitString(), std::max<qsizetype>(room(), 0)),
+                                       input->replacementStart(), input->replacementLength());
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* kName = "zeltoWholeCharacters";
+
+    bool limited() const { return m_limit < kUnlimited && m_box.inputMask().isEmpty(); }
+
+    // Takes the box's maximum length as its limit in characters and gives Qt one in units that no text of that many
+    // characters reaches.
+    void adopt()
+    {
+        const int max = m_box.maxLength();
+        if (max == m_units || !m_box.inputMask().isEmpty())
+            return;
+        m_limit = max;
+        m_units = std::min(2 * max, kUnlimited);
+        if (m_units != max)
+            m_box.setMaxLength(m_units);
+    }
+
+    // Whatever came past the keys (a drop, the menu's paste, a middle click, the program's text) is cut here.
+    void keepWhole(const QString& text)
+    {
+        if (m_fixing)
+            return;
+        adopt();
+        int cursor = m_box.cursorPosition();
+        QString whole = withoutHalves(text, cursor);
+        if (limited() && characters(whole) > m_limit) {
+            if (m_box.isModified())
+                cutInsertion(whole, cursor);
+            else {
+                whole = platform::cutToWidth(whole, m_limit);
+                cursor = std::min(cursor, static_cast<int>(whole.size()));
+            }
+        }
+        if (whole != text) {
+            const bool modified = m_box.isModified();
+            m_fixing = true;
+            m_box.setText(whole);
+            m_fixing = false;
+            m_box.setModified(modified);
+            m_box.setCursorPosition(cursor);
+        }
+        m_last = m_box.text();
+    }
+
+    // The user's insertion, which ends at the cursor, keeps what fits beside the text that was there before.
+    void cutInsertion(QString& whole, int& cursor) const
+    {
+        const qsizetype end = std::clamp<qsizetype>(cursor, 0, whole.size());
+        qsizetype suffix = 0;
+        const qsizetype suffixMax = std::min(whole.size() - end, m_last.size());
+        while (suffix < suffixMax && whole.at(whole.size() - 1 - suffix) == m_last.at(m_last.size() - 1 - suffix))
+            ++suffix;
+        if (suffix > 0 && whole.at(whole.size() - suffix).isLowSurrogate())
+            --suffix;
+        qsizetype prefix = 0;
+        const qsizetype prefixMax = std::min(whole.size(), m_last.size()) - suffix;
+        while (prefix < prefixMax && whole.at(prefix) == m_last.at(prefix))
+            ++prefix;
+        if (prefix > 0 && prefix < whole.size() && whole.at(prefix).isLowSurrogate())
+            --prefix;
+        const QString before = whole.left(prefix);
+        const QString after = whole.right(suffix);
+        const qsizetype room = m_limit - characters(before) - characters(after);
+        if (room < 0) {
+            whole = platform::cutToWidth(whole, m_limit);
+            cursor = std::min(cursor, static_cast<int>(whole.size()));
+            return;
+        }
+        const QString kept = platform::cutToWidth(whole.mid(prefix, whole.size() - prefix - suffix), room);
+        whole = before + kept + after;
+        cursor = static_cast<int>(prefix + kept.size());
+    }
+
+    QLineEdit& m_box;
+    QString m_last; // the text before the change being handled
+    int m_limit = kUnlimited;
+    int m_units = -1; // the maximum length given to Qt
+    bool m_fixing = false;
+};
+
+// Qt's line edit refuses a key typed into a full box, and cuts a paste, without a sign.
 class FullBoxWarning final : public QObject
 {
 public:
@@ -244,19 +423,20 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || m_box.isReadOnly())
             return false;
+        WholeCharacters* whole = WholeCharacters::of(m_box);
+        if (whole == nullptr)
+            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const qsizetype room = m_box.maxLength() - (m_box.text().size() - m_box.selectedText().size());
+        const qsizetype room = whole->room();
         if (key->matches(QKeySequence::Paste)) {
-            const qsizetype pasted = QGuiApplication::clipboard()->text().size();
-            if (pasted <= room)
+            if (characters(QGuiApplication::clipboard()->text()) <= room)
                 return false;
-            m_box.paste();
-            sayFull(m_bound, m_box.maxLength());
+            whole->insertWhatFits(QGuiApplication::clipboard()->text());
+            sayFull(m_bound, whole->limit());
             return true;
         }
-        const QString typed = key->text();
-        if (room <= 0 && !typed.isEmpty() && typed.front().isPrint() && !(key->modifiers() & Qt::ControlModifier))
-            sayFull(m_bound, m_box.maxLength());
+        if (room <= 0 && typesText(*key))
+            sayFull(m_bound, whole->limit());
         return false;
     }
 
@@ -269,35 +449,14 @@ private:
 
 void keepWholeCharacters(QLineEdit& box)
 {
-    static const char* const kMark = "zeltoKeepsWholeCharacters";
-    if (box.property(kMark).toBool())
-        return;
-    box.setProperty(kMark, true);
-    QObject::connect(&box, &QLineEdit::textChanged, &box, [&box](const QString& text) {
-        const auto paired = [&text](qsizetype i) {
-            const QChar c = text.at(i);
-            if (c.isHighSurrogate())
-                return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-            return !c.isLowSurrogate() || (i > 0 && text.at(i - 1).isHighSurrogate());
-        };
-        qsizetype i = 0;
-        while (i < text.size() && paired(i))
-            ++i;
-        if (i == text.size())
-            return;
-        QString whole = text.left(i);
-        int cursor = box.cursorPosition();
-        for (; i < text.size(); ++i) {
-            if (paired(i))
-                whole += text.at(i);
-            else if (i < box.cursorPosition())
-                --cursor;
-        }
-        const bool modified = box.isModified();
-        box.setText(whole);
-        box.setModified(modified);
-        box.setCursorPosition(cursor);
-    });
+    if (WholeCharacters::of(box) == nullptr)
+        new WholeCharacters(box);
+}
+
+int characterLimit(const QLineEdit& box)
+{
+    const WholeCharacters* whole = WholeCharacters::of(box);
+    return whole ? whole->limit() : box.maxLength();
 }
 
 void sayWhenFull(QLineEdit& box, const QWidget* bound)
@@ -329,18 +488,21 @@ void LimitPlainText(QPlainTextEdit& box, int maxLength)
 {
     QObject::connect(&box, &QPlainTextEdit::textChanged, &box, [&box, maxLength] {
         const QString text = box.toPlainText();
-        const qsizetype over = text.size() - maxLength;
+        const qsizetype over = characters(text) - maxLength;
         if (over <= 0)
             return;
         // What was just typed or pasted lies before the cursor: cut it there, or at the end when the text came
-        // in otherwise (set by the program).
+        // in otherwise (set by the program). Whole characters go, never half of a pair.
         QTextCursor cursor = box.textCursor();
-        const int end = cursor.position() >= over ? cursor.position() : static_cast<int>(text.size());
-        int start = end - static_cast<int>(over);
-        if (start > 0 && text.at(start).isLowSurrogate())
-            --start; // never half a character
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        const qsizetype end = characters(text.left(cursor.position())) >= over ? cursor.position() : text.size();
+        qsizetype start = end;
+        for (qsizetype left = over; left > 0 && start > 0; --left) {
+            --start;
+            if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate())
+                --start;
+        }
+        cursor.setPosition(static_cast<int>(start));
+        cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         box.setTextCursor(cursor);
         sayFull(box, maxLength);

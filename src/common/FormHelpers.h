@@ -82,10 +82,18 @@ void LimitPlainText(QPlainTextEdit& box, int maxLength);
 // grids say it of a cell. `bound` is the control bound to the field (the box, or the list it belongs to).
 void sayWhenFull(QLineEdit& box, const QWidget* bound = nullptr);
 
-// Qt cuts a typed, pasted or set text at the box's maximum length in UTF-16 units, which can leave half of a character
-// outside the basic plane (an emoji) in the box, later stored as "?": the box drops such a half at once, keeping its
-// modified state. sayWhenFull does this for every box it watches.
+// A box limited to its field holds that many characters, as the database counts them: a character outside the basic
+// plane (an emoji) is one, though it takes two UTF-16 units. Qt's maximum length counts units, so a text the field
+// holds would be cut as the program shows it. This takes the box's maximum length as its limit in characters, gives
+// Qt a units limit no text of that many characters reaches, and keeps the limit itself: what the user types, pastes,
+// drops or undoes is refused or cut in whole characters, as Qt refused or cut it, and a text set by the program past
+// the limit is cut at its end. No half of a pair is ever left in the box (it would be stored as "?"); the box's
+// modified state is kept. sayWhenFull does this for every box it watches.
 void keepWholeCharacters(QLineEdit& box);
+
+// The number of characters a box takes: the limit keepWholeCharacters took from it, else its maximum length. A
+// maximum length the program sets later is the new limit.
+[[nodiscard]] int characterLimit(const QLineEdit& box);
 
 // sayWhenFull for every one-line box of the window that holds no more than its field (a maximum length), the
 // line edits of its editable lists among them; a box already watched is left as it is.

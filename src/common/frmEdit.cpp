@@ -1,5 +1,8 @@
 #include "common/frmEdit.h"
 
+#include "common/FormHelpers.h"
+#include "platform/TextCut.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLineEdit>
@@ -27,8 +30,8 @@ void setCaptionBoxText(QWidget* box, const QString& text)
     } else if (auto* rich = qobject_cast<QTextEdit*>(box)) {
         rich->setPlainText(text);
     } else if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        // QLineEdit cuts a longer text to its limit; the edited caption must arrive whole.
-        if (text.size() > line->maxLength())
+        // The box cuts a longer text to its limit; the edited caption must arrive whole.
+        if (platform::characterCount(text) > common::characterLimit(*line))
             line->setMaxLength(static_cast<int>(text.size()));
         line->setText(text);
     }

@@ -1,5 +1,7 @@
 #include "platform/TextCut.h"
 
+#include <algorithm>
+
 namespace platform {
 
 QString cutToWidth(QString text, qsizetype width)
@@ -15,6 +17,11 @@ QString cutToWidth(QString text, qsizetype width)
     }
     text.truncate(units);
     return text;
+}
+
+qsizetype characterCount(QStringView text)
+{
+    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 } // namespace platform

@@ -9,4 +9,7 @@ namespace platform {
 // store as "?". A text of the basic plane is cut as QString::left cuts it; nothing is left of a width of 0 or less.
 [[nodiscard]] QString cutToWidth(QString text, qsizetype width);
 
+// The characters of `text` as a field's width counts them: a pair is one.
+[[nodiscard]] qsizetype characterCount(QStringView text);
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "AccountsFixture.h"
 #include "accounts/basCreateAccountsDB.h"
+#include "common/FormHelpers.h"
 #include "support/ScriptedDialogs.h"
 #include "support/UserTyping.h"
 
@@ -100,7 +101,7 @@ TEST_F(frmPayBillTest, AcceptRefusesWhatTheChecksRefuseAndPaysNothing)
     pay(w, QStringLiteral("10"), QString(), {});
     EXPECT_EQ(script.lastMessage(), QStringLiteral("You have NOT selected a Payment Method!"));
     EXPECT_EQ(count(m_accounts, QStringLiteral("Payments")), 0);
-    EXPECT_EQ(w.cboPaymentMethod->lineEdit()->maxLength(), 15);
+    EXPECT_EQ(common::characterLimit(*w.cboPaymentMethod->lineEdit()), 15);
 }
 
 TEST_F(frmPayBillTest, TheAmountIsReplacedByAClickAndTypingAndReadByTheTypedAmountRule)

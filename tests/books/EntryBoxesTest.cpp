@@ -7,6 +7,7 @@
 #include "common/BlankRowNotes.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "common/KeptAtStop.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
@@ -270,7 +271,7 @@ TEST_F(EntryBoxesTest, NumberAndMoneyBoxesOfTheBooksReadTheAccountsRule)
         for (const Typed& t : typed) {
             SCOPED_TRACE(t.text);
             const auto* line = b.line ? form->control<QLineEdit>(QString::fromLatin1(b.line)) : nullptr;
-            if (line && line->maxLength() < int(qstrlen(t.text)))
+            if (line && common::characterLimit(*line) < int(qstrlen(t.text)))
                 continue; // a text the box cannot hold
             const QString before = storedNumber(b.file, b.stored);
             testsupport::ScriptedAnswers script;

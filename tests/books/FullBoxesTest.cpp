@@ -1,6 +1,7 @@
 #include "accounts/frmInvoicePayment.h"
 #include "accounts/frmPayBill.h"
 #include "books/EveryFormHome.h"
+#include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
 #include "diary/frmRecord.h"
@@ -28,7 +29,7 @@ protected:
     {
         SCOPED_TRACE(window.toStdString());
         for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
-            const int size = box->maxLength();
+            const int size = common::characterLimit(*box);
             if (size <= 0 || size >= 32767 || box->echoMode() != QLineEdit::Normal)
                 continue;
             // As the window leaves it once the record takes typing.

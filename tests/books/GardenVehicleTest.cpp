@@ -4,6 +4,7 @@
 #include "books/frmGarden.h"
 #include "books/frmVehicle.h"
 #include "common/DataGrid.h"
+#include "common/FormHelpers.h"
 #include "common/PictureSetPanel.h"
 #include "common/RecordPage.h"
 #include "common/RecordTreeView.h"
@@ -874,9 +875,9 @@ TEST_F(GardenVehicleTest, VehicleGridsTurnATypedApostropheIntoABackquoteAndCateg
         EXPECT_EQ(editor->text(), "Joe`s");
         EXPECT_TRUE(grid->view().horizontalHeader()->font().bold());
     }
-    EXPECT_EQ(form.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
+    EXPECT_EQ(common::characterLimit(*form.control<QComboBox>("cboCategory")->lineEdit()), 50);
     books::frmGarden garden;
-    EXPECT_EQ(garden.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
+    EXPECT_EQ(common::characterLimit(*garden.control<QComboBox>("cboCategory")->lineEdit()), 50);
 }
 
 TEST_F(GardenVehicleTest, TheGardenSearchBoxAndCommandsStandWholeInsideTheWindow)

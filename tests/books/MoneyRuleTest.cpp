@@ -9,6 +9,7 @@
 #include "common/DataGrid.h"
 #include "common/EntryRules.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
 #include "contacts/ContactForms.h"
@@ -263,12 +264,12 @@ protected:
         box.setText(QStringLiteral("1428.90"));
         testsupport::clickAndType(box, QStringLiteral("10"));
         EXPECT_EQ(box.text(), QStringLiteral("10")) << "a click placed the cursor inside the amount shown";
-        if (box.maxLength() >= 8) {
+        if (common::characterLimit(box) >= 8) {
             typeAndLeave(box, QStringLiteral("1,299.00"));
             EXPECT_EQ(common::readNumberEntry(box.text()), 1299.0) << box.text().toStdString();
         }
         for (const char* wrong : {"2.499,00", "12o"}) {
-            if (box.maxLength() < int(qstrlen(wrong)))
+            if (common::characterLimit(box) < int(qstrlen(wrong)))
                 continue; // the box would cut it short as it is typed
             typeAndLeave(box, QString::fromLatin1(wrong));
             EXPECT_FALSE(common::readNumberEntry(box.text()).has_value())

@@ -2,6 +2,7 @@
 
 #include "DbFixture.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -763,6 +764,29 @@ TEST_F(DataControlTest, BinderShowsDatesInTheDisplayFormatAndReadsThemBackInIt)
     EXPECT_EQ(scalar(path, "SELECT [TIME] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).isNull(), true)
         << "an untouched no-date text writes nothing";
     EXPECT_EQ(scalar(path, "SELECT [MET] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).toBool(), true);
+}
+
+// A field as wide as its width in emoji is shown whole by its box, so saving another field leaves it as stored.
+TEST_F(DataControlTest, AFieldFullOfEmojiSurvivesAnotherFieldsSave)
+{
+    const QString full = QString::fromUtf8("😀").repeated(11); // the width of APPTIME
+    const qint64 id =
+        insert(path, "APPOINTMENTS", {{"DATE", day(2003, 11, 30)}, {"APPTIME", full}, {"APPOINTMENT", "Dentist"}});
+    openAll();
+    QLineEdit time;
+    time.setMaxLength(11);
+    common::sayWhenFull(time);
+    QLineEdit appointment;
+    common::FieldBinder binder(dc);
+    binder.bind(&time, "APPTIME");
+    binder.bind(&appointment, "APPOINTMENT");
+    binder.show();
+    EXPECT_EQ(time.text(), full);
+    appointment.setText("Dentist at nine");
+    ASSERT_TRUE(dc.moveNext());
+    EXPECT_EQ(scalar(path, "SELECT [APPOINTMENT] FROM [APPOINTMENTS] WHERE [ID]=?", {id}).toString(),
+              "Dentist at nine");
+    EXPECT_EQ(scalar(path, "SELECT [APPTIME] FROM [APPOINTMENTS] WHERE [ID]=?", {id}).toString(), full);
 }
 
 // A control names its binder while it is bound, and none once unbound or the binder is gone.

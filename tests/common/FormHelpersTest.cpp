@@ -5,17 +5,21 @@
 #include "common/FormRegistry.h"
 #include "common/SettingsFile.h"
 #include "platform/Twips.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -282,38 +286,168 @@ TEST(SelectWholeOnFocus, TheFirstClickSelectsUnlessTheUserWasWorkingInTheBox)
     EXPECT_EQ(box->selectedText(), QStringLiteral("50")) << "Tab into it again";
 }
 
-// Qt cuts what comes into a box at its length in UTF-16 units, which can leave half an emoji in it; the half would be
-// stored as "?".
-TEST(KeepWholeCharacters, ABoxAtItsLengthDropsHalfAPairAndKeepsItsModifiedState)
+// A box holds its field's width in characters, an emoji one of them though Qt counts it as two units. What comes in
+// past the keys (a drop, the menu's paste) is cut in whole characters, never leaving half a pair to be stored as "?".
+TEST(KeepWholeCharacters, WhatComesInIsCutInWholeCharactersAndKeepsTheModifiedState)
 {
     const QString smile = QString::fromUtf8("😀");
     const struct
     {
         const char* label;
-        int maxLength;
         QString before;
         int cursor;
-        QString typed; // inserted at the cursor, as a key or a paste does; empty: `before` set by the program
+        QString inserted; // at the cursor, as a drop does; empty: `before` set by the program
         QString expected;
     } cases[] = {
-        {"typed past the end", 3, QStringLiteral("ab"), 2, smile, QStringLiteral("ab")},
-        {"pasted whole into an empty box", 3, {}, 0, QStringLiteral("ab") + smile, QStringLiteral("ab")},
-        {"typed into the middle", 4, QStringLiteral("abc"), 2, smile, QStringLiteral("abc")},
-        {"set by the program", 3, QStringLiteral("ab") + smile, 0, {}, QStringLiteral("ab")},
-        {"a pair that fits is kept", 3, QStringLiteral("a"), 1, smile, QStringLiteral("a") + smile},
-        {"plain text cut as before", 3, {}, 0, QStringLiteral("abcd"), QStringLiteral("abc")},
+        {"a full box shown whole", smile + smile + smile, 0, {}, smile + smile + smile},
+        {"a longer text set is cut at its end",
+         QStringLiteral("ab") + smile + u'c',
+         0,
+         {},
+         QStringLiteral("ab") + smile},
+        {"past the units limit, no half is left", QStringLiteral("abcde") + smile, 0, {}, QStringLiteral("abc")},
+        {"inserted past the end", QStringLiteral("abc"), 3, smile, QStringLiteral("abc")},
+        {"inserted into an empty box", {}, 0, QStringLiteral("ab") + smile + u'c', QStringLiteral("ab") + smile},
+        {"inserted into the middle", QStringLiteral("ab"), 1, smile + smile, QStringLiteral("a") + smile + u'b'},
+        {"inserted among pairs", smile + smile, 2, QStringLiteral("xy"), smile + u'x' + smile},
+        {"plain text cut as before", {}, 0, QStringLiteral("abcd"), QStringLiteral("abc")},
+        {"plain text into the middle", QStringLiteral("ab"), 1, QStringLiteral("xyz"), QStringLiteral("axb")},
     };
     for (const auto& c : cases) {
         QLineEdit box;
-        box.setMaxLength(c.maxLength);
+        box.setMaxLength(3);
         common::sayWhenFull(box);
         box.setText(c.before);
         box.setCursorPosition(c.cursor);
-        if (!c.typed.isEmpty())
-            box.insert(c.typed);
+        if (!c.inserted.isEmpty())
+            box.insert(c.inserted);
         EXPECT_EQ(box.text(), c.expected) << c.label;
-        EXPECT_EQ(box.isModified(), !c.typed.isEmpty()) << c.label << ": an edit, or the program's own text";
+        EXPECT_EQ(box.isModified(), !c.inserted.isEmpty()) << c.label << ": an edit, or the program's own text";
         EXPECT_LE(box.cursorPosition(), box.text().size()) << c.label;
+        EXPECT_EQ(common::characterLimit(box), 3) << c.label;
+    }
+}
+
+// The keys the user types or pastes with into a box of width 3: refused or cut in whole characters, and said.
+TEST(KeepWholeCharacters, TypingAndPastingCountCharactersAndSayWhenTheBoxIsFull)
+{
+    const QString smile = QString::fromUtf8("😀");
+    const struct
+    {
+        const char* label;
+        QString before;
+        bool selectAll;
+        QString typed;  // the text of the key; empty: Ctrl+V
+        QString pasted; // on the clipboard
+        QString expected;
+        bool saysFull;
+    } cases[] = {
+        {"a fourth character typed",
+         smile + smile + smile,
+         false,
+         QStringLiteral("x"),
+         {},
+         smile + smile + smile,
+         true},
+        {"an emoji typed into the last place",
+         QStringLiteral("ab"),
+         false,
+         smile,
+         {},
+         QStringLiteral("ab") + smile,
+         false},
+        {"an emoji typed into a full box", QStringLiteral("abc"), false, smile, {}, QStringLiteral("abc"), true},
+        {"a paste cut in whole characters",
+         {},
+         false,
+         {},
+         QStringLiteral("ab") + smile + u'c',
+         QStringLiteral("ab") + smile,
+         true},
+        {"a paste that fits",
+         QStringLiteral("a"),
+         false,
+         {},
+         smile + smile,
+         QStringLiteral("a") + smile + smile,
+         false},
+        {"a paste over the selection",
+         smile + smile + smile,
+         true,
+         {},
+         QStringLiteral("wxyz"),
+         QStringLiteral("wxy"),
+         true},
+        {"plain text typed into a full box",
+         QStringLiteral("abc"),
+         false,
+         QStringLiteral("d"),
+         {},
+         QStringLiteral("abc"),
+         true},
+        {"plain text pasted and cut",
+         QStringLiteral("a"),
+         false,
+         {},
+         QStringLiteral("bcde"),
+         QStringLiteral("abc"),
+         true},
+    };
+    for (const auto& c : cases) {
+        QLineEdit box;
+        box.setMaxLength(3);
+        common::sayWhenFull(box);
+        box.setText(c.before);
+        if (c.selectAll)
+            box.selectAll();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        testsupport::ScriptedAnswers script;
+        if (c.saysFull)
+            script.answer(dialogs::Answer::OK);
+        QKeyEvent press = c.typed.isEmpty() ? QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier)
+                                            : QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, c.typed);
+        QApplication::sendEvent(&box, &press);
+        EXPECT_EQ(box.text(), c.expected) << c.label;
+        EXPECT_EQ(box.isModified(), box.text() != c.before) << c.label;
+        EXPECT_EQ(script.calls().size(), c.saysFull ? 1U : 0U) << c.label;
+        if (c.saysFull) {
+            EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("at most 3 characters"))) << c.label;
+        }
+    }
+}
+
+// A multi-line box counts characters the same way: a text of its width in emoji stays, what is typed past it goes.
+TEST(LimitPlainText, CountsCharactersAndCutsWhatWasTyped)
+{
+    const QString smile = QString::fromUtf8("😀");
+    const struct
+    {
+        const char* label;
+        QString before;
+        int cursor;
+        QString typed;
+        QString expected;
+        bool saysFull;
+    } cases[] = {
+        {"an emoji into the last place", smile + smile, 2, smile, smile + smile + smile, false},
+        {"a fourth character", smile + smile + smile, 6, QStringLiteral("x"), smile + smile + smile, true},
+        {"a paste into the middle", QStringLiteral("ab"), 1, smile + QStringLiteral("xy"),
+         QStringLiteral("a") + smile + u'b', true},
+        {"plain text as before", QStringLiteral("ab"), 1, QStringLiteral("xyz"), QStringLiteral("axb"), true},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit box;
+        common::LimitPlainText(box, 3);
+        box.setPlainText(c.before);
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(c.cursor);
+        box.setTextCursor(cursor);
+        testsupport::ScriptedAnswers script;
+        if (c.saysFull)
+            script.answer(dialogs::Answer::OK);
+        box.insertPlainText(c.typed);
+        EXPECT_EQ(box.toPlainText(), c.expected) << c.label;
+        EXPECT_EQ(script.calls().size(), c.saysFull ? 1U : 0U) << c.label;
     }
 }
 
@@ -327,10 +461,13 @@ TEST(KeepWholeCharacters, EveryLimitedBoxOfAWindowKeepsThem)
     list->setEditable(true);
     list->lineEdit()->setMaxLength(5);
     common::sayWhenFullInside(window);
-    const QString straddling = QStringLiteral("abcd") + QString::fromUtf8("🎂");
+    const QString cake = QString::fromUtf8("🎂");
     for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
-        box->insert(straddling);
-        EXPECT_EQ(box->text(), QStringLiteral("abcd")) << box->metaObject()->className();
+        box->setText(cake.repeated(5));
+        EXPECT_EQ(box->text(), cake.repeated(5)) << box->metaObject()->className() << ": shown whole";
+        box->clear();
+        box->insert(QStringLiteral("abcd") + cake + cake);
+        EXPECT_EQ(box->text(), QStringLiteral("abcd") + cake) << box->metaObject()->className();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dao/ValueConversion.h"
 
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/ErrorMap.h"
 
@@ -207,12 +208,7 @@ QString storedText(QDate date, QTime time)
 
 int characterCount(const QString& text)
 {
-    int n = static_cast<int>(text.size());
-    for (const QChar c : text) {
-        if (c.isLowSurrogate())
-            --n;
-    }
-    return n;
+    return static_cast<int>(platform::characterCount(text));
 }
 
 int bindStored(sqlite3_stmt* stmt, int index, const QVariant& stored)
