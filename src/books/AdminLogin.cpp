@@ -3,6 +3,7 @@
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "data/UnlockCatchUp.h"
+#include "platform/TextCut.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/SecureFile.h"
 
@@ -493,7 +494,7 @@ ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& 
         return {ChangeOutcome::ConfirmMissing};
     if (hint.isEmpty())
         return {ChangeOutcome::HintMissing};
-    if (hint.size() > kMaxHintLength)
+    if (platform::characterCount(hint) > kMaxHintLength)
         return {ChangeOutcome::HintTooLong};
     if (change.newPassword.trimmed() != change.confirmation.trimmed())
         return {ChangeOutcome::Mismatch};

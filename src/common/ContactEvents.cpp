@@ -40,7 +40,7 @@ QString subjectField(const QString& text)
 // A value kept only when it fits whole; a cut path or address would lead somewhere else.
 QString wholeOrEmpty(const QString& text, qsizetype width)
 {
-    return text.size() > width ? QStringLiteral("") : common::db::textParam(text).toString();
+    return platform::characterCount(text) > width ? QStringLiteral("") : common::db::textParam(text).toString();
 }
 
 QString otherNameFirst(const QString& surname, const QString& otherName)

@@ -739,7 +739,8 @@ std::optional<QVariant> fieldValue(const dao::TableDef& def, const QString& name
         textValue = vb::Format(value.toDateTime(), u"Short Date");
     else
         textValue = value.toString();
-    if (field->type() == dao::DataType::Text && field->size() > 0 && textValue.size() > field->size())
+    if (field->type() == dao::DataType::Text && field->size() > 0 &&
+        platform::characterCount(textValue) > field->size())
         return std::nullopt;
     if (textValue.isEmpty() && !field->allowZeroLength())
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "exchange/ExchangeFiles.h"
 #include "exchange/RecordFile.h"
 #include "platform/AppHomeFile.h"
+#include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ QString widthProblem(DiaryKind kind, const QStringList& fields)
     const auto check = [&fields](const auto& widths) -> QString {
         for (const Width& w : widths) {
             const QString value = w.field == 3 ? fields.at(w.field).trimmed() : fields.at(w.field);
-            if (value.size() > w.width)
+            if (platform::characterCount(value) > w.width)
                 return QStringLiteral("%1 is longer than %2 characters").arg(QLatin1String(w.name)).arg(w.width);
         }
         return {};

@@ -590,7 +590,7 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
     }
     for (const QString& key : contacts::termKeys()) {
         const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
-        if (column && column->width > 0 && reading.terms.value(key).size() > column->width)
+        if (column && column->width > 0 && platform::characterCount(reading.terms.value(key)) > column->width)
             add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
     }
     return words;

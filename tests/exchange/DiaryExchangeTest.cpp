@@ -205,6 +205,16 @@ TEST_F(DiaryExchangeTest, TooLongTextsAndBadSubjectsAreRefused)
     EXPECT_FALSE(records.at(0).importable());
     EXPECT_EQ(exchange::importEvents(m_db, records, false).added, 1);
 
+    // Widths count characters, as the fields do: a subject of 25 emoji fits, one of 26 does not.
+    const QString emoji = QString::fromUcs4(U"\U0001F382");
+    QByteArray utf8("\xEF\xBB\xBF");
+    for (const int n : {25, 26})
+        utf8 += "\"05/17/2026\",\"Sun\",\"" + emoji.repeated(n).toUtf8() + "\",\"Cake\"\r\n";
+    const auto wide = exchange::readDiaryFile(DiaryKind::Events, utf8, QStringLiteral("mm/dd/yyyy")).records;
+    ASSERT_EQ(wide.size(), 2);
+    EXPECT_TRUE(wide.at(0).importable()) << wide.at(0).problem.toStdString();
+    EXPECT_FALSE(wide.at(1).importable());
+
     for (const char* bad : {"", "  ", "a/b", "a\\b", ".hidden", "tab\there"})
         EXPECT_FALSE(exchange::subjectFileProblem(QString::fromLatin1(bad)).isEmpty()) << bad;
     EXPECT_TRUE(exchange::subjectFileProblem(QStringLiteral("Birthday")).isEmpty());
