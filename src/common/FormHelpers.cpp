@@ -308,6 +308,9 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // Only what puts text in: every paint and pointer move of the box passes here too.
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod)
+            return false;
         adopt();
         if (!limited() || m_box.isReadOnly())
             return false;
