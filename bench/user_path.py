@@ -1,19 +1,24 @@
 #!/usr/bin/python3
 """The user's path through the real program on a private X server, timed from outside as a person sees it.
 
-    bench/user_path.py [--runs N] [--months] NAME=PROGRAM:HOME ...
+    bench/user_path.py [--runs N] [--months | --series] NAME=PROGRAM:HOME ...
 
 Each run starts PROGRAM on a fresh copy of the app home HOME (a household a benchmark made: ZELTO_BENCH_HOMES keeps
 them) under Xvfb, with the programs named taking turns, and times: the start (launch until the main window is
 mapped and its first paint done), the click on Contacts, a contact halfway down the book typed into the search box
 (the last key until its row is marked), Enter (until the contacts window is painted) and its close (until the main
 window is painted again). With --months instead: next month and this month chosen from the period menu right after
-a start, each in a start of its own. "Painted" is the end of the window's first burst of drawing after the action:
+a start, each in a start of its own. With --series: a monthly series from today on (its row today and thirteen
+later ones, as a save of an earlier version left it) is put in the copy before the start; Today is clicked, the
+series' row opened in the diary editor and Save clicked with nothing changed (until the editor and the main window
+have drawn what the save changed; a question that a version asks is answered Yes, and its clock starts again at the
+answer). "Painted" is the end of the window's first burst of drawing after the action:
 the last change of its pixels before a pause of 150 ms (the status bar's scrolling line aside). Medians of the runs; the load average beside them.
 
 Needs Xvfb, xdotool and the system's python3 with python3-xlib.
 """
 import argparse
+import datetime
 import os
 import select
 import shutil
@@ -45,7 +50,8 @@ class Screen:
             except Exception:
                 time.sleep(0.05)
         self.root = self.d.screen().root
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # Structure too: a program answers the ping of a window manager with it.
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.StructureNotifyMask)
         self.d.sync()
         self.wm_protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.wm_delete = self.d.intern_atom("WM_DELETE_WINDOW")
@@ -124,10 +130,11 @@ class Screen:
         at = window.translate_coords(self.root, 0, 0)
         return -at.x, -at.y
 
-    def click(self, x, y):
+    def click(self, x, y, double=False):
         xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        for _ in range(2 if double else 1):
+            xtest.fake_input(self.d, X.ButtonPress, 1)
+            xtest.fake_input(self.d, X.ButtonRelease, 1)
         self.d.sync()
 
     def keys(self, *names):
@@ -144,6 +151,18 @@ class Screen:
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "40", "--", text], env=dict(os.environ, DISPLAY=self.name))
 
+    def ping(self, window):
+        """Asks the program to answer when its event loop gets to this (the window manager's ping)."""
+        ping = self.d.intern_atom("_NET_WM_PING")
+        message = protocol.event.ClientMessage(window=window, client_type=self.wm_protocols,
+                                               data=(32, [ping, X.CurrentTime, window.id, 0, 0]))
+        window.send_event(message)
+        self.d.sync()
+
+    def pong(self, event, window):
+        return (event.type == X.ClientMessage and event.client_type == self.wm_protocols
+                and event.data[1][0] == self.d.intern_atom("_NET_WM_PING") and event.data[1][2] == window.id)
+
     def close_window(self, window):
         message = protocol.event.ClientMessage(window=window, client_type=self.wm_protocols,
                                                data=(32, [self.wm_delete, X.CurrentTime, 0, 0, 0]))
@@ -158,9 +177,73 @@ def middle_name(home):
                           "LIMIT 1 OFFSET ?", (count // 2,)).fetchone()[0]
 
 
-def one_run(program, home_source, months, look):
+SERIES_TEXT = "Klavierstunde"
+
+
+def add_series(home):
+    """A monthly series from today on, as the series benchmark has it, a minute after midnight: it heads today's list."""
+    today = datetime.date.today()
+    with sqlite3.connect(os.path.join(home, "ZELTO.MDB")) as db:
+        for month in range(14):
+            total = today.month - 1 + month
+            day = today.replace(year=today.year + total // 12, month=total % 12 + 1)
+            db.execute('INSERT INTO APPOINTMENTS (DATE,DAY,TIME,APPTIME,APPOINTMENT,MET,"Delete",PeriodMonth,'
+                       'PeriodDays,TimeUpdate) VALUES (?,?,?,?,?,0,0,1,0,-1)',
+                       (f"{day.isoformat()} 00:00:00", day.strftime("%a"), "1899-12-30 00:01:00", "12:01:00 AM",
+                        SERIES_TEXT))
+
+
+def save_series(screen, main, x, y, figures):
+    # Today on the toolbar, then the first row of the appointments list opened.
+    pressed = time.monotonic()
+    screen.click(x + 29, y + 31)
+    screen.painted(main, pressed)
+    screen.settle(0.5)
+    screen.click(x + 321, y + 88, double=True)
+    editor, mapped = screen.wait_map(lambda w: w.id != main.id and screen.height(w) > 400)
+    if not editor:
+        return
+    screen.painted(editor, mapped)
+    screen.settle(1.0)
+    ex, ey = screen.origin(editor)
+    # The save runs inside the click, without drawing: the program's answer to a ping after the click marks its end,
+    # then the drawing that follows it.
+    pressed = time.monotonic()
+    screen.click(ex + 643, ey + 498)
+    screen.ping(editor)
+    answered = last = None
+    deadline = time.monotonic() + 60
+    while True:
+        for at, event in screen.events(deadline):
+            if event.type == X.MapNotify and event.window.id not in (main.id, editor.id):
+                # A question: answered Yes, and the clock starts again.
+                screen.watch(event.window)
+                screen.settle(0.3)
+                pressed = time.monotonic()
+                screen.press("Return")
+                screen.ping(editor)
+                answered = last = None
+                deadline = time.monotonic() + 60
+                break
+            if screen.pong(event, editor):
+                answered = last = at
+                break
+            if (answered and event.type == screen.damage_event and event.drawable.id in (main.id, editor.id)
+                    and not screen.status_line(event.drawable, event.area)):
+                last = at
+                break
+        else:
+            break
+        if last:
+            deadline = last + QUIET
+    figures["series_save_ms"] = (last - pressed) * 1e3 if last else float("nan")
+
+
+def one_run(program, home_source, months, look, series=False):
     home = tempfile.mkdtemp(prefix="user-path-")
     shutil.copytree(home_source, home, dirs_exist_ok=True)
+    if series:
+        add_series(home)
     screen = Screen()
     figures = {}
     env = dict(os.environ, DISPLAY=screen.name, ZELTO_HOME=home, QT_QPA_PLATFORM="xcb")
@@ -176,6 +259,9 @@ def one_run(program, home_source, months, look):
         # A person looks at the window a moment before the first click.
         screen.settle(look)
         x, y = screen.origin(main)
+        if series:
+            save_series(screen, main, x, y, figures)
+            return figures
         if months:
             # View Period, Month, then the month: the keys of the menu, typed into the window (there is no window
             # manager to give it the keyboard).
@@ -229,6 +315,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--months", action="store_true")
+    parser.add_argument("--series", action="store_true")
     parser.add_argument("--look", type=float, default=1.0, help="seconds between the window's paint and the first "
                         "action")
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM:HOME")
@@ -245,7 +332,7 @@ def main():
         for name, program, home in order:
             for month in (["next", "this"] if args.months else [None]):
                 loads.append(os.getloadavg()[0])
-                figures = one_run(program, home, month, args.look)
+                figures = one_run(program, home, month, args.look, args.series)
                 for figure, value in figures.items():
                     key = figure if not month else f"{figure}:{month}"
                     results.setdefault(key, {}).setdefault(name, []).append(value)
