@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,18 @@ constexpr int kInputLeft = 2170; // the left input column
 constexpr int kMinSize = 200;
 // The appointment text ends this far above the period boxes while they show.
 constexpr int kTextAbovePeriods = 40;
+
+// The width an editable list needs to show `text` whole.
+int wholeTextWidth(const QComboBox& combo, const QString& text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    // The line edit inside keeps a margin on each side of its text.
+    const QSize contents(combo.fontMetrics().horizontalAdvance(text) + 6, combo.fontMetrics().height());
+    return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &combo).width();
+}
 
 int atLeast(int size)
 {
@@ -71,6 +84,9 @@ void frmRecord::applyGeometry(QWidget* control)
     // The lists of the schedule panel show their whole entries ("2nd", "Thu"), not the end of them.
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->parentWidget() == fraBill)
         px.setWidth(std::max(px.width(), combo->sizeHint().width()));
+    // The time box shows a time of the field's full length whole: cut at the left, twelve o'clock reads as two.
+    if (control == cboTime)
+        px.setWidth(std::max(px.width(), wholeTextWidth(*cboTime, QStringLiteral("12:00:00 AM"))));
     // The frame's caption takes the room its style gives it: the frame grows upward by as much, and its contents
     // move down under the caption, so the caption stands on the frame and nothing inside runs over it.
     if (control == fraBill)

@@ -788,6 +788,20 @@ TEST_F(frmRecordTest, AmountsAndTheScheduleListsShowTheirWholeText)
     EXPECT_LE(option.geometry().right(), form.fraBill->contentsRect().right() + 1) << "not cut by the frame";
 }
 
+TEST_F(frmRecordTest, ATimeOfTheFieldsFullLengthIsShownWhole)
+{
+    // Cut at the left, "12:01:00 AM" showed as "2:01:00 AM".
+    const qint64 id =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "12:01:00 AM"}, {"APPOINTMENT", "Piano"}});
+    diary::frmRecord& form = open("A", id);
+    form.show();
+    QLineEdit* box = form.cboTime->lineEdit();
+    ASSERT_EQ(box->text(), "12:01:00 AM");
+    EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QStringLiteral("12:00:00 PM")) + 4);
+    // Nothing right of it is covered.
+    EXPECT_LE(form.cboTime->geometry().right(), form.txtAppointment->geometry().right());
+}
+
 TEST_F(frmRecordTest, ATextCutToItsFieldIsSaidInEveryBoxWithAFieldSize)
 {
     const qint64 id = appointment(16, "Dentist");
