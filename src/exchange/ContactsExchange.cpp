@@ -5,6 +5,7 @@
 #include "common/ProgramVersion.h"
 #include "common/TextHelpers.h"
 #include "data/ContactOrderKeys.h"
+#include "data/RowBatch.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/NameOrder.h"
@@ -279,17 +280,32 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     }
     fields << QStringLiteral("PRIVATE") << QStringLiteral("PRINT") << QStringLiteral("ACTIVE")
            << QStringLiteral("NEWIMPORT");
-    QStringList marks;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        marks << QStringLiteral("?");
     // Each new contact has its order key from the start: the next list has none to fill.
     const bool keyed = data::hasContactKeyField(db);
-    if (keyed) {
+    if (keyed)
         fields << QLatin1String(data::kContactOrderKey);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
-                            .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
+    data::RowBatch batch(db, QStringLiteral("CONTACTS"), fields);
+    // What the report had counted when each contact of the batch was read: a contact refused ends the import
+    // there, and the records read after it in the same batch count for nothing.
+    struct Counted
+    {
+        qsizetype held;
+        qsizetype heldNames;
+        bool heldNamesCut;
+    };
+    QList<Counted> counted;
+    const auto write = [&]() -> dao::Status {
+        const data::RowBatch::Written batchWritten = batch.write();
+        result.added += batchWritten.rows;
+        if (!batchWritten.status) {
+            const Counted& then = counted.at(batchWritten.rows);
+            result.held = then.held;
+            result.heldNames.resize(then.heldNames);
+            result.heldNamesCut = then.heldNamesCut;
+        }
+        counted.clear();
+        return batchWritten.status;
+    };
     const Slot& privateFlag = *layout.slot("PRIVATE");
     const Slot& sortName = *layout.slot("SORTNAME");
     const Slot& company = *layout.slot("COMPANYNAME");
@@ -301,8 +317,7 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     std::optional<data::ContactTriggersOff> triggersOff;
     if (keyed)
         triggersOff.emplace(db);
-    QVariantList values;
-    values.reserve(fields.size());
+    QVariantList& values = batch.values();
     while (const std::optional<FixedRecord> record = file.next()) {
         const QString fileKey = record->storedText(sortName);
         const QString fileFolded = bookKey(fileKey);
@@ -328,7 +343,6 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
             }
             continue;
         }
-        values.clear();
         values << key;
         for (const WrittenSlot& w : written) {
             if (w.date) {
@@ -344,11 +358,15 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         values << given.isPrivate << true << true << 1;
         if (keyed)
             values << data::contactKeyFor(key);
-        if (status = db.execute(sql, values); !status)
-            break;
         keys.insert(folded);
-        ++result.added;
+        counted << Counted{result.held, result.heldNames.size(), result.heldNamesCut};
+        if (batch.endRow()) {
+            if (status = write(); !status)
+                break;
+        }
     }
+    if (status && batch.pending() > 0)
+        status = write();
     result.status = common::db::commitKeeping(db, status);
     return result;
 }

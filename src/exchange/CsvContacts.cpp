@@ -3,6 +3,7 @@
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "data/ContactOrderKeys.h"
+#include "data/RowBatch.h"
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
 #include "exchange/ExchangeFiles.h"
@@ -165,17 +166,11 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
            << QStringLiteral("Private") << QStringLiteral("SORTNAME") << QStringLiteral("FileAs")
            << QStringLiteral("Fullname") << QStringLiteral("NewImport") << QStringLiteral("Invisible")
            << QStringLiteral("Active");
-    QStringList marks;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        marks << QStringLiteral("?");
     // Each new contact has its order key from the start: the next list has none to fill.
     const bool keyed = data::hasContactKeyField(db);
-    if (keyed) {
-        marks << QStringLiteral("?");
+    if (keyed)
         fields << QLatin1String(data::kContactOrderKey);
-    }
-    const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
-                            .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
+    data::RowBatch batch(db, QStringLiteral("CONTACTS"), fields);
 
     if (status = db.beginTrans(); !status) {
         result.error = status.error().description;
@@ -184,9 +179,28 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
     std::optional<data::ContactTriggersOff> triggersOff;
     if (keyed)
         triggersOff.emplace(db);
-    // One list for every row: filled afresh, it keeps its room.
-    QVariantList values;
-    values.reserve(fields.size());
+    // Each contact of the batch: its line, and what the report had counted when it was read. A contact refused
+    // ends the import there, and the records read after it in the same batch count for nothing.
+    struct Pending
+    {
+        qsizetype line;
+        qsizetype duplicates;
+        qsizetype unreadable;
+    };
+    QList<Pending> pending;
+    const auto write = [&]() -> dao::Status {
+        const data::RowBatch::Written batchWritten = batch.write();
+        result.added += batchWritten.rows;
+        if (!batchWritten.status) {
+            const Pending& refused = pending.at(batchWritten.rows);
+            result.duplicates = refused.duplicates;
+            result.unreadable = refused.unreadable;
+            result.error = QStringLiteral("Line %1: %2").arg(refused.line).arg(batchWritten.status.error().description);
+        }
+        pending.clear();
+        return batchWritten.status;
+    };
+    QVariantList& values = batch.values();
     for (const CsvRecord& record : read.records) {
         const QStringList& v = record.fields;
         if (v.size() < kContactPositions) {
@@ -210,7 +224,6 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
             continue;
         }
         const QString sortName = contacts::cutKey(named.sortName);
-        values.clear();
         for (const Column& c : kColumns) {
             QString value = cut(v.at(c.position), c.width);
             if (c.position == 1)
@@ -228,14 +241,15 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
                << false << true;
         if (keyed)
             values << data::contactKeyFor(sortName);
-        status = db.execute(sql, values);
-        if (!status) {
-            result.error = QStringLiteral("Line %1: %2").arg(record.line).arg(status.error().description);
-            break;
-        }
         keys.insert(key);
-        ++result.added;
+        pending << Pending{record.line, result.duplicates, result.unreadable};
+        if (batch.endRow()) {
+            if (status = write(); !status)
+                break;
+        }
     }
+    if (status && batch.pending() > 0)
+        status = write();
     const dao::Status committed = db.commitTrans();
     if (status && !committed) {
         result.error = committed.error().description;

@@ -147,6 +147,51 @@ TEST_F(CsvContactsTest, AnImportedContactHasTheOrderKeyOfItsNameAndTheTriggersAr
     EXPECT_EQ(intoOld.added, 2);
 }
 
+// Contacts are written several to a statement. A contact the book refuses (here an address a unique index already
+// holds) ends the import at its line, wherever it stands in a batch: those before it are kept in the file's order,
+// and the records after it, short or doubled, count for nothing.
+TEST_F(CsvContactsTest, AContactTheBookRefusesEndsTheImportAtItsLineWithThoseBeforeItKept)
+{
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    ASSERT_TRUE(m_db.execute(QStringLiteral("CREATE UNIQUE INDEX [one_address] ON [Contacts] ([Email1Address])")));
+    ASSERT_TRUE(m_db.execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[Email1Address]) VALUES "
+                                            "('Held, Ann','taken@example.org')")));
+    const dao::Status lone = m_db.execute(QStringLiteral("INSERT INTO [Contacts] ([Email1Address]) VALUES "
+                                                         "('taken@example.org')"));
+    ASSERT_FALSE(lone.ok());
+    for (const int refused : {0, 5, 40, 44}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [Contacts] WHERE [ID] > 1")));
+        QByteArray file;
+        QStringList surnames;
+        for (int i = 0; i < 45; ++i) {
+            // Record 3 comes again after record 4 and after the refused one, and a short record follows each.
+            const int n = (i == 4 || i == refused + 1) ? 3 : i;
+            const QString surname = QStringLiteral("Person%1").arg(n);
+            const QString address =
+                i == refused ? QStringLiteral("taken@example.org") : QStringLiteral("p%1@example.org").arg(n);
+            file += record({{1, QStringLiteral("Bo")}, {3, surname}, {55, address}});
+            if (i == 4 || i == refused + 1)
+                file += record({{1, QStringLiteral("Short")}}, 10);
+            if (i < refused && n == i)
+                surnames << surname;
+        }
+        const auto result = import(file);
+        // One line for each record, and one more for each short one before the refused record.
+        const int line = refused + 1 + (refused > 4 ? 1 : 0);
+        EXPECT_EQ(result.error, QStringLiteral("Line %1: %2").arg(line).arg(lone.error().description));
+        EXPECT_EQ(result.added, surnames.size());
+        EXPECT_EQ(result.duplicates, refused > 4 ? 1 : 0);
+        EXPECT_EQ(result.unreadable, refused > 4 ? 1 : 0);
+        QStringList stored;
+        for (const QVariantMap& r : contacts()) {
+            if (r.value("ID").toLongLong() > 1)
+                stored << r.value("LASTNAME").toString();
+        }
+        EXPECT_EQ(stored, surnames);
+    }
+}
+
 TEST_F(CsvContactsTest, AnImportedNameKeepsACharacterBeyondTheBasicPlaneWholeAtItsWidthAndIsKeyedAsStored)
 {
     ASSERT_TRUE(data::prepareContactOrder(m_db));

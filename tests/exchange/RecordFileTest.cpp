@@ -239,6 +239,57 @@ TEST_F(RecordFileTest, AnImportedContactHasTheOrderKeyOfItsNameAndTheTriggersAre
     EXPECT_EQ(intoOld.added, 3);
 }
 
+// Contacts are written several to a statement. A contact the book refuses (here a telephone number a unique index
+// already holds) ends the import at it, wherever it stands in a batch: those before it are kept in the file's
+// order, its own refusal is reported as a lone write gives it, and the records after it count for nothing.
+TEST_F(RecordFileTest, AContactTheBookRefusesEndsTheImportThereWithThoseBeforeItKept)
+{
+    for (const int refused : {0, 5, 40, 44}) {
+        SCOPED_TRACE(refused);
+        QByteArray bytes;
+        QStringList keys;
+        QStringList sortNames;
+        for (int i = 0; i < 45; ++i) {
+            // Record 3 comes again after record 4 and after the refused one: held, once each.
+            const int n = (i == 4 || i == refused + 1) ? 3 : i;
+            FixedRecord record(contactsLayout());
+            record.setText("SORTNAME", QStringLiteral("Person%1, Bo").arg(n));
+            record.setText("HOMETELEPHONENUMBER", i == refused ? QStringLiteral("555-taken") : QString::number(i));
+            record.setNumber("NEWIMPORT", -1);
+            bytes += record.bytes();
+            keys << QStringLiteral("Person%1, Bo").arg(n);
+            if (i < refused && n == i)
+                sortNames << keys.constLast();
+        }
+        const QString name = QStringLiteral("REFUSED%1.MDB").arg(refused);
+        dao::Database db = database(data::DatabaseFile::Contacts, name);
+        ASSERT_TRUE(data::prepareContactOrder(db));
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("CREATE UNIQUE INDEX [one_phone] ON [Contacts] ([HOMETELEPHONENUMBER])")));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[HOMETELEPHONENUMBER]) VALUES "
+                                              "('Held, Ann','555-taken')")));
+        const dao::Status lone = db.execute(QStringLiteral("INSERT INTO [Contacts] ([HOMETELEPHONENUMBER]) VALUES "
+                                                           "('555-taken')"));
+        ASSERT_FALSE(lone.ok());
+
+        const ContactsImport imported = importContacts(db, bytes, keys);
+        ASSERT_FALSE(imported.status.ok());
+        EXPECT_EQ(imported.status.error(), lone.error());
+        EXPECT_EQ(imported.added, sortNames.size());
+        EXPECT_EQ(imported.held, refused > 4 ? 1 : 0);
+        EXPECT_EQ(imported.heldNames, refused > 4 ? QStringList{QStringLiteral("Person3, Bo")} : QStringList{});
+        QStringList stored;
+        qint64 lastId = 0;
+        for (const QVariantMap& r : rows(name, QStringLiteral("SELECT [ID],[SORTNAME] FROM [Contacts] WHERE [ID] > 1 "
+                                                              "ORDER BY [ID]"))) {
+            stored << r.value("SORTNAME").toString();
+            EXPECT_EQ(r.value("ID").toLongLong(), lastId == 0 ? 2 : lastId + 1);
+            lastId = r.value("ID").toLongLong();
+        }
+        EXPECT_EQ(stored, sortNames);
+    }
+}
+
 TEST(ContactsFileNames, ANameTheFileCouldNotCarryIsKnownByItsQuestionMarks)
 {
     struct Case

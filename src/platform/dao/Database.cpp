@@ -420,6 +420,11 @@ int Database::transactionDepth() const
     return isOpen() ? m_connection->depth() : 0;
 }
 
+bool Database::engineHoldsTransaction() const
+{
+    return isOpen() && m_connection->db() && !sqlite3_get_autocommit(m_connection->db());
+}
+
 int Database::queryTimeout() const
 {
     return m_connection ? m_connection->queryTimeout() : 0;

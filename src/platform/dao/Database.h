@@ -159,6 +159,9 @@ public:
     Status commitTrans();
     Status rollback();
     [[nodiscard]] int transactionDepth() const;
+    // Whether the engine still holds a transaction open: after some failures (a full disk, an I/O error) it has
+    // rolled back the one beginTrans began, whatever transactionDepth says.
+    [[nodiscard]] bool engineHoldsTransaction() const;
 
     // Kept for callers that set it; statements are not timed out.
     [[nodiscard]] int queryTimeout() const;
