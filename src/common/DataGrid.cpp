@@ -280,6 +280,66 @@ private:
     KeptLooks<Key, QPixmap> m_kept;
 };
 
+// Blank row headings, by all they depend on: every row's record selector but the add row's is a blank section, which
+// the style draws with gradients and lines, row after row.
+class BlankSections
+{
+public:
+    // The section the style draws for `section`, moved to the origin; null when it has a text or a picture, or a
+    // brush that would draw otherwise at another place.
+    QPixmap section(const QStyle& style, const QStyleOptionHeaderV2& section, const QWidget* widget, qreal pixelRatio)
+    {
+        if (!wholePixelRatio(pixelRatio) || !section.text.isEmpty() || !section.icon.isNull())
+            return {};
+        for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Window}) {
+            const Qt::BrushStyle brush = section.palette.brush(role).style();
+            if (brush != Qt::SolidPattern && brush != Qt::NoBrush)
+                return {};
+        }
+        const Key key{&style,
+                      section.rect.size(),
+                      section.state,
+                      section.position,
+                      section.selectedPosition,
+                      section.sortIndicator,
+                      section.orientation,
+                      section.direction,
+                      pixelRatio,
+                      section.palette.cacheKey()};
+        if (const QPixmap* kept = m_kept.find(key))
+            return *kept;
+        const QImage drawn =
+            drawnAtOrigin(section, pixelRatio, [&](const QStyleOptionHeaderV2& atOrigin, QPainter& on) {
+                style.drawControl(QStyle::CE_Header, &atOrigin, &on, widget);
+            });
+        return m_kept.keep(key, QPixmap::fromImage(drawn));
+    }
+
+private:
+    struct Key
+    {
+        const QStyle* style;
+        QSize size;
+        QStyle::State state;
+        QStyleOptionHeader::SectionPosition position;
+        QStyleOptionHeader::SelectedPosition selected;
+        QStyleOptionHeader::SortIndicator sort;
+        Qt::Orientation orientation;
+        Qt::LayoutDirection direction;
+        qreal pixelRatio;
+        qint64 palette;
+        bool operator==(const Key&) const = default;
+        friend std::size_t qHash(const Key& key, std::size_t seed = 0)
+        {
+            return qHashMulti(seed, key.style, key.size.width(), key.size.height(), key.state.toInt(),
+                              int(key.position), int(key.selected), int(key.sort), int(key.orientation),
+                              int(key.direction), key.pixelRatio, key.palette);
+        }
+    };
+
+    KeptLooks<Key, QPixmap> m_kept;
+};
+
 // Cell backgrounds the style draws nothing for: most cells of a list are neither selected, current nor coloured, and
 // a style asked to draw such a cell's background still works out its colours and brushes.
 class BlankBackgrounds
@@ -665,6 +725,27 @@ public:
             return QHeaderView::sizeHint();
         return sectionSizeFromContents(first).expandedTo(sectionSizeFromContents(last));
     }
+
+protected:
+    // As the base class draws a section, a blank one from those kept.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 section;
+        initStyleOption(&section);
+        initStyleOptionForIndex(&section, logicalIndex);
+        section.rect = rect;
+        const QPixmap kept = m_blanks.section(*style(), section, this, painter->device()->devicePixelRatio());
+        if (kept.isNull()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        painter->drawPixmap(rect.topLeft(), kept);
+    }
+
+private:
+    mutable BlankSections m_blanks;
 };
 
 // The column headings. A reload of the rows resets the model but leaves the headings as they were: they are then

@@ -335,7 +335,7 @@ QString yearlyDayText(QDate date, const RowMarkContext& context)
         for (int y = context.shownStart.year(); y <= context.shownEnd.year(); ++y) {
             const auto recurrence = vb::DateSerial(y, date.month(), date.day());
             if (recurrence && *recurrence >= context.shownStart && *recurrence <= context.shownEnd)
-                return vb::Format(*recurrence, u"ddd", context.locale);
+                return dateText(*recurrence, u"ddd", context.locale);
         }
     }
     int year = 0;
@@ -344,9 +344,9 @@ QString yearlyDayText(QDate date, const RowMarkContext& context)
     else if (const auto end = readPeriodDate(context.periodEnd, context.shortDateFormat, context.locale))
         year = end->year();
     if (year == 0)
-        return vb::Format(date, u"ddd", context.locale);
+        return dateText(date, u"ddd", context.locale);
     const auto recurrence = vb::DateSerial(year, date.month(), date.day());
-    return recurrence ? vb::Format(*recurrence, u"ddd", context.locale) : QString();
+    return recurrence ? dateText(*recurrence, u"ddd", context.locale) : QString();
 }
 
 void markEventRow(const common::RecordsetModel& model, int row, const RowMarkContext& context, common::RowLook& look)

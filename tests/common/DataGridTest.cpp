@@ -1782,6 +1782,54 @@ TEST_F(DataGridTest, RecordSelectorsAreAsWideAsATableOwnHeaderMakesThem)
     }
 }
 
+// The record selectors keep the blank sections they drew; every section, blank, current, selected, beside a
+// selected one and the add row's star, looks as a table's own header draws it, before and after a reload.
+TEST_F(DataGridTest, RecordSelectorsLookAsATableOwnHeaderDrawsThem)
+{
+    for (int i = 0; i < 8; ++i)
+        insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}});
+    common::DataGrid grid;
+    grid.setColumns(columns());
+    grid.model().setAllowAddNew(true);
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(420, 320);
+    grid.show();
+    QTableView& view = grid.view();
+    QHeaderView& selectors = *view.verticalHeader();
+    const auto byOwnHeader = [&] {
+        QHeaderView own(Qt::Vertical);
+        own.setModel(&grid.model());
+        own.setSelectionModel(view.selectionModel());
+        own.setSectionsClickable(true);
+        own.setHighlightSections(true);
+        own.setFont(selectors.font());
+        own.setPalette(selectors.palette());
+        own.setDefaultSectionSize(selectors.defaultSectionSize());
+        own.setMinimumSectionSize(selectors.minimumSectionSize());
+        own.resize(selectors.size());
+        own.setOffset(selectors.offset());
+        return own.viewport()->grab().toImage();
+    };
+    const auto same = [&](const char* when) {
+        const QImage drawn = selectors.viewport()->grab().toImage();
+        const QImage own = byOwnHeader();
+        EXPECT_TRUE(drawn == own.convertToFormat(drawn.format())) << when;
+        if (drawn != own.convertToFormat(drawn.format())) {
+            drawn.save(QDir::temp().filePath("selectors-drawn.png"));
+            own.save(QDir::temp().filePath("selectors-own.png"));
+        }
+    };
+    same("as shown");
+    grid.setCurrentCell(2, 0);
+    view.selectionModel()->select(grid.model().index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.selectionModel()->select(grid.model().index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    same("a current row and selected ones");
+    insert(path, "TODO", {{"ToDo", QStringLiteral("one more")}});
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    QApplication::processEvents();
+    same("after a reload");
+}
+
 // The grid draws its text cells itself; what it draws must equal the style's own drawing, pixel for pixel.
 TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
 {
