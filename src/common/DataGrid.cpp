@@ -1329,14 +1329,15 @@ void DataGrid::setHeadingStyle(const StyleSet& style)
     // A sheet on the sections draws them in its own font: the weight must be in it.
     if (style.font && style.font->bold())
         sheet += QStringLiteral("font-weight: bold;");
-    // A sheet set anew polishes the sections again, even when it is the one they have: the start sets each twice.
-    const QString sections = QStringLiteral("QHeaderView::section { %1 }").arg(sheet);
-    if (m_view->horizontalHeader()->styleSheet() != sections)
-        m_view->horizontalHeader()->setStyleSheet(sections);
+    // The font first: a font set after the sheet lays the sections out once more through it.
     if (style.font) {
         m_caption->setFont(*style.font);
         m_view->horizontalHeader()->setFont(*style.font);
     }
+    // A sheet set anew polishes the sections again, even when it is the one they have: the start sets each twice.
+    const QString sections = QStringLiteral("QHeaderView::section { %1 }").arg(sheet);
+    if (m_view->horizontalHeader()->styleSheet() != sections)
+        m_view->horizontalHeader()->setStyleSheet(sections);
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns)
