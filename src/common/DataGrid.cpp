@@ -586,12 +586,25 @@ private:
         const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : cell.state & QStyle::State_Active   ? QPalette::Normal
                                                                                  : QPalette::Inactive;
-        painter->save();
+        const QColor colour =
+            cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        const QPointF at(textRect.x(), placed.top());
+        if (painter->hasClipping()) {
+            painter->save();
+            painter->setClipRect(cell.rect);
+            painter->setPen(colour);
+            layout.draw(painter, at);
+            painter->restore();
+            return;
+        }
+        // A view's painter has no clip of its own: the cell's clip is taken off again and the pen put back, which is
+        // all a saved state would bring back, without copying the painter's whole state for every cell.
+        const QPen pen = painter->pen();
         painter->setClipRect(cell.rect);
-        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                      : QPalette::Text));
-        layout.draw(painter, QPointF(textRect.x(), placed.top()));
-        painter->restore();
+        painter->setPen(colour);
+        layout.draw(painter, at);
+        painter->setClipping(false);
+        painter->setPen(pen);
     }
 
     // The part of a cell its text is drawn in: the text keeps clear of the cell's button.
