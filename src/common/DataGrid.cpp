@@ -586,12 +586,25 @@ private:
         const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : cell.state & QStyle::State_Active   ? QPalette::Normal
                                                                                  : QPalette::Inactive;
-        painter->save();
+        const QColor colour =
+            cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+        const QPointF at(textRect.x(), placed.top());
+        if (painter->hasClipping()) {
+            painter->save();
+            painter->setClipRect(cell.rect);
+            painter->setPen(colour);
+            layout.draw(painter, at);
+            painter->restore();
+            return;
+        }
+        // A view's painter has no clip of its own: the cell's clip is taken off again and the pen put back, which is
+        // all a saved state would bring back, without copying the painter's whole state for every cell.
+        const QPen pen = painter->pen();
         painter->setClipRect(cell.rect);
-        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                      : QPalette::Text));
-        layout.draw(painter, QPointF(textRect.x(), placed.top()));
-        painter->restore();
+        painter->setPen(colour);
+        layout.draw(painter, at);
+        painter->setClipping(false);
+        painter->setPen(pen);
     }
 
     // The part of a cell its text is drawn in: the text keeps clear of the cell's button.
@@ -620,25 +633,34 @@ private:
                                 QStyle::visualAlignment(cell.direction, cell.displayAlignment));
     }
 
-    // A check box alone in its cell, drawn as the style draws it: the background, then the box from those kept.
-    bool drawCheckCell(QPainter* painter, const QStyleOptionViewItem& cell) const
+    // A check box alone in its cell, drawn as the style draws it: the background, then the box from those kept. The
+    // cell's option is lent to the box and then to the background rather than copied for each, and a box inside its
+    // cell (as the style places it) needs no clip.
+    bool drawCheckCell(QPainter* painter, QStyleOptionViewItem& cell) const
     {
         const QWidget* widget = cell.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        QStyleOptionViewItem box = cell;
-        box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, widget);
-        box.state |= cell.checkState == Qt::Unchecked          ? QStyle::State_Off
-                     : cell.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
-                                                               : QStyle::State_On;
-        const QPixmap drawn = m_boxes.box(*style, box, widget, painter->device()->devicePixelRatio());
+        const QRect cellRect = cell.rect;
+        const QStyle::State cellState = cell.state;
+        const QRect boxRect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, widget);
+        cell.rect = boxRect;
+        cell.state |= cell.checkState == Qt::Unchecked          ? QStyle::State_Off
+                      : cell.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                : QStyle::State_On;
+        const QPixmap drawn = m_boxes.box(*style, cell, widget, painter->device()->devicePixelRatio());
+        cell.rect = cellRect;
+        cell.state = cellState;
         if (drawn.isNull())
             return false;
-        QStyleOptionViewItem background = cell;
-        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        drawBackground(painter, *style, background);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        drawBackground(painter, *style, cell);
+        if (cellRect.contains(boxRect)) {
+            painter->drawPixmap(boxRect.topLeft(), drawn);
+            return true;
+        }
         painter->save();
-        painter->setClipRect(cell.rect);
-        painter->drawPixmap(box.rect.topLeft(), drawn);
+        painter->setClipRect(cellRect);
+        painter->drawPixmap(boxRect.topLeft(), drawn);
         painter->restore();
         return true;
     }

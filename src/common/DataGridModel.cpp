@@ -1307,6 +1307,18 @@ void RecordsetModel::multiData(const QModelIndex& index, QModelRoleDataSpan role
             roleData.clearData();
         return;
     }
+    const int row = index.row();
+    const int column = index.column();
+    // A paint asks each cell for all its roles at once: the row is read and its look found once for them all. The
+    // row is read before its look, whose styler may read others: the values are found after both.
+    if (row < recordCount() && column < columnCount() && rowValues(row)) {
+        const RowLook& look = rowLook(row);
+        const QVariantList* values = rowValues(row);
+        if (values) {
+            cellRoleData(look, *values, column, roleDataSpan);
+            return;
+        }
+    }
     const KeptStyle* style = nullptr;
     bool styleFound = false;
     for (QModelRoleData& roleData : roleDataSpan) {
@@ -1319,6 +1331,63 @@ void RecordsetModel::multiData(const QModelIndex& index, QModelRoleDataSpan role
             styleFound = true;
         }
         roleData.setData(style ? styleRoleData(*style, roleData.role()) : QVariant());
+    }
+}
+
+void RecordsetModel::cellRoleData(const RowLook& look, const QVariantList& values, int column,
+                                  QModelRoleDataSpan roleDataSpan) const
+{
+    static const QVariant none;
+    const GridColumn& spec = m_columns[column];
+    const int f = m_columnField[static_cast<std::size_t>(column)];
+    const QVariant& value = f < 0 || f >= values.size() ? none : values.at(f);
+    const auto text = [&] {
+        if (const QString* own = look.textAt(column))
+            return *own;
+        return spec.format ? spec.format(value) : plainText(value);
+    };
+    const KeptStyle* style = nullptr;
+    bool styleFound = false;
+    for (QModelRoleData& roleData : roleDataSpan) {
+        switch (roleData.role()) {
+        case Qt::DisplayRole: {
+            if (spec.kind != GridColumnKind::Text) {
+                roleData.clearData();
+                break;
+            }
+            QString shown = text();
+            // Never the secret's length either.
+            if (spec.password && !shown.isEmpty())
+                shown = QString(8, QChar(0x2022));
+            roleData.setData(std::move(shown));
+            break;
+        }
+        case Qt::EditRole:
+            if (spec.kind == GridColumnKind::Text)
+                roleData.setData(text());
+            else
+                roleData.clearData();
+            break;
+        case Qt::CheckStateRole:
+            if (spec.kind == GridColumnKind::Check)
+                roleData.setData(static_cast<int>(value.toBool() ? Qt::Checked : Qt::Unchecked));
+            else
+                roleData.clearData();
+            break;
+        case Qt::TextAlignmentRole:
+            roleData.setData(QVariant::fromValue(spec.alignment));
+            break;
+        default:
+            if (!styleFound) {
+                const QString styleName = look.style(column);
+                if (!styleName.isEmpty()) {
+                    const auto found = m_styles.constFind(styleName);
+                    style = found == m_styles.cend() ? nullptr : &*found;
+                }
+                styleFound = true;
+            }
+            roleData.setData(style ? styleRoleData(*style, roleData.role()) : QVariant());
+        }
     }
 }
 

@@ -397,6 +397,9 @@ private:
     [[nodiscard]] QString cellText(int row, int column) const;
     // The cell's value for a role that does not depend on its style set; no value for one that does.
     [[nodiscard]] std::optional<QVariant> plainRoleData(int row, int column, int role) const;
+    // Every role asked of a cell of a record's row, from the row's look and values.
+    void cellRoleData(const RowLook& look, const QVariantList& values, int column,
+                      QModelRoleDataSpan roleDataSpan) const;
     // A style set with what it answers for each role: made once, not again for each cell painted.
     struct KeptStyle
     {

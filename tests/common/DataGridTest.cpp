@@ -2210,8 +2210,8 @@ TEST_F(DataGridTest, ScrollBarsArePaintedAgainOnlyWhenTheirSliderChanges)
     bar.removeEventFilter(&counter);
 }
 
-// Check boxes are drawn once for each look and copied after: ticked, clear, selected, on a coloured row and in a
-// second paint they look as the style draws them.
+// Check boxes are drawn once for each look and copied after: ticked, clear, selected, on a coloured row, cut by a
+// cell too small for them and in a second paint they look as the style draws them.
 TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
 {
     insert(path, "TODO", {{"ToDo", "late"}, {"Actioned", true}});
@@ -2220,7 +2220,7 @@ TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
     done.kind = GridColumnKind::Check;
     GridColumn wide = done;
     wide.widthTwips = 3000;
-    grid.setColumns({bound("TO DO", "ToDo"), done, wide});
+    grid.setColumns({bound("TO DO", "ToDo"), done, wide, done});
     grid.model().setStyleSet("LATE", {Qt::red, QColor(255, 255, 200), std::nullopt, {}});
     grid.model().setRowStyler([](const RecordsetModel&, int row, common::RowLook& look) {
         if (row == 3)
@@ -2231,6 +2231,9 @@ TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
     grid.show();
     QTableView& view = grid.view();
     view.setRowHeight(2, 40);
+    view.setRowHeight(1, 9);
+    view.horizontalHeader()->setMinimumSectionSize(1);
+    view.setColumnWidth(3, 9);
     view.selectionModel()->select(grid.model().index(1, 1), QItemSelectionModel::Select);
     view.selectionModel()->select(grid.model().index(0, 2), QItemSelectionModel::Select);
     grid.setCurrentCell(0, 0);
