@@ -217,6 +217,15 @@ public:
         return *m_kept.insert(look, std::move(value));
     }
 
+    // The picture kept for `look`, else the one `draw` makes of `option` moved to the origin, kept.
+    template <typename Option, typename Draw>
+    const QPixmap& picture(const Look& look, const Option& option, qreal pixelRatio, Draw draw)
+    {
+        if (const QPixmap* kept = find(look))
+            return *kept;
+        return keep(look, QPixmap::fromImage(drawnAtOrigin(option, pixelRatio, draw)));
+    }
+
 private:
     static constexpr qsizetype kMost = 256;
     QHash<Look, Kept> m_kept;
@@ -234,12 +243,9 @@ public:
         const std::optional<CellLook> look = CellLook::of(style, box, pixelRatio);
         if (!look)
             return {};
-        if (const QPixmap* kept = m_kept.find(*look))
-            return *kept;
-        const QImage drawn = drawnAtOrigin(box, pixelRatio, [&](const QStyleOptionViewItem& atOrigin, QPainter& on) {
+        return m_kept.picture(*look, box, pixelRatio, [&](const QStyleOptionViewItem& atOrigin, QPainter& on) {
             style.drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &atOrigin, &on, widget);
         });
-        return m_kept.keep(*look, QPixmap::fromImage(drawn));
     }
 
 private:
@@ -253,12 +259,9 @@ public:
     QPixmap button(const QStyle& style, const QStyleOptionButton& button, const QWidget* widget, qreal pixelRatio)
     {
         const Key key{&style, button.rect.size(), button.state, pixelRatio, button.palette.cacheKey()};
-        if (const QPixmap* kept = m_kept.find(key))
-            return *kept;
-        const QImage drawn = drawnAtOrigin(button, pixelRatio, [&](const QStyleOptionButton& atOrigin, QPainter& on) {
+        return m_kept.picture(key, button, pixelRatio, [&](const QStyleOptionButton& atOrigin, QPainter& on) {
             style.drawControl(QStyle::CE_PushButton, &atOrigin, &on, widget);
         });
-        return m_kept.keep(key, QPixmap::fromImage(drawn));
     }
 
 private:
@@ -306,13 +309,9 @@ public:
                       section.direction,
                       pixelRatio,
                       section.palette.cacheKey()};
-        if (const QPixmap* kept = m_kept.find(key))
-            return *kept;
-        const QImage drawn =
-            drawnAtOrigin(section, pixelRatio, [&](const QStyleOptionHeaderV2& atOrigin, QPainter& on) {
-                style.drawControl(QStyle::CE_Header, &atOrigin, &on, widget);
-            });
-        return m_kept.keep(key, QPixmap::fromImage(drawn));
+        return m_kept.picture(key, section, pixelRatio, [&](const QStyleOptionHeaderV2& atOrigin, QPainter& on) {
+            style.drawControl(QStyle::CE_Header, &atOrigin, &on, widget);
+        });
     }
 
 private:
