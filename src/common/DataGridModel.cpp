@@ -23,6 +23,34 @@ namespace {
 
 const QString kIdField = QStringLiteral("ID");
 
+// A cell's value for a role that does not depend on its style set, from its text and stored value as they are
+// asked for; no value for a role that does.
+template <typename Text, typename Value>
+std::optional<QVariant> columnRoleData(const GridColumn& spec, int role, Text text, Value value)
+{
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (spec.kind != GridColumnKind::Text)
+            return QVariant();
+        QString shown = text();
+        // Never the secret's length either.
+        if (spec.password && !shown.isEmpty())
+            shown = QString(8, QChar(0x2022));
+        return QVariant(std::move(shown));
+    }
+    case Qt::EditRole:
+        return spec.kind == GridColumnKind::Text ? QVariant(text()) : QVariant();
+    case Qt::CheckStateRole:
+        if (spec.kind != GridColumnKind::Check)
+            return QVariant();
+        return QVariant(static_cast<int>(value().toBool() ? Qt::Checked : Qt::Unchecked));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(spec.alignment);
+    default:
+        return std::nullopt;
+    }
+}
+
 // A password file is opened with its connect text, never exclusively, so other users of the folder go on.
 dao::Result<dao::Database> openSource(const GridSource& source)
 {
@@ -1349,45 +1377,16 @@ void RecordsetModel::cellRoleData(const RowLook& look, const QVariantList& value
     const KeptStyle* style = nullptr;
     bool styleFound = false;
     for (QModelRoleData& roleData : roleDataSpan) {
-        switch (roleData.role()) {
-        case Qt::DisplayRole: {
-            if (spec.kind != GridColumnKind::Text) {
-                roleData.clearData();
-                break;
-            }
-            QString shown = text();
-            // Never the secret's length either.
-            if (spec.password && !shown.isEmpty())
-                shown = QString(8, QChar(0x2022));
-            roleData.setData(std::move(shown));
-            break;
+        if (std::optional<QVariant> plain =
+                columnRoleData(spec, roleData.role(), text, [&value]() -> const QVariant& { return value; })) {
+            roleData.setData(std::move(*plain));
+            continue;
         }
-        case Qt::EditRole:
-            if (spec.kind == GridColumnKind::Text)
-                roleData.setData(text());
-            else
-                roleData.clearData();
-            break;
-        case Qt::CheckStateRole:
-            if (spec.kind == GridColumnKind::Check)
-                roleData.setData(static_cast<int>(value.toBool() ? Qt::Checked : Qt::Unchecked));
-            else
-                roleData.clearData();
-            break;
-        case Qt::TextAlignmentRole:
-            roleData.setData(QVariant::fromValue(spec.alignment));
-            break;
-        default:
-            if (!styleFound) {
-                const QString styleName = look.style(column);
-                if (!styleName.isEmpty()) {
-                    const auto found = m_styles.constFind(styleName);
-                    style = found == m_styles.cend() ? nullptr : &*found;
-                }
-                styleFound = true;
-            }
-            roleData.setData(style ? styleRoleData(*style, roleData.role()) : QVariant());
+        if (!styleFound) {
+            style = styleNamed(look.style(column));
+            styleFound = true;
         }
+        roleData.setData(style ? styleRoleData(*style, roleData.role()) : QVariant());
     }
 }
 
@@ -1443,29 +1442,20 @@ void RecordsetModel::appendDisplayTexts(int row, int first, int last, QString& o
 
 std::optional<QVariant> RecordsetModel::plainRoleData(int row, int column, int role) const
 {
-    const GridColumn& spec = m_columns[column];
-    switch (role) {
-    case Qt::DisplayRole:
-        return spec.kind == GridColumnKind::Text ? QVariant(displayText(row, column)) : QVariant();
-    case Qt::EditRole:
-        return spec.kind == GridColumnKind::Text ? QVariant(cellText(row, column)) : QVariant();
-    case Qt::CheckStateRole:
-        if (spec.kind != GridColumnKind::Check)
-            return QVariant();
-        return QVariant(static_cast<int>(value(row, column).toBool() ? Qt::Checked : Qt::Unchecked));
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(spec.alignment);
-    default:
-        return std::nullopt;
-    }
+    return columnRoleData(
+        m_columns[column], role, [&] { return cellText(row, column); }, [&] { return value(row, column); });
 }
 
 const RecordsetModel::KeptStyle* RecordsetModel::cellStyle(int row, int column) const
 {
-    const QString styleName = rowLook(row).style(column);
-    if (styleName.isEmpty())
+    return styleNamed(rowLook(row).style(column));
+}
+
+const RecordsetModel::KeptStyle* RecordsetModel::styleNamed(const QString& name) const
+{
+    if (name.isEmpty())
         return nullptr;
-    const auto style = m_styles.constFind(styleName);
+    const auto style = m_styles.constFind(name);
     return style == m_styles.cend() ? nullptr : &*style;
 }
 

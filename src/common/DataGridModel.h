@@ -413,6 +413,7 @@ private:
     [[nodiscard]] static QVariant styleRoleData(const KeptStyle& style, int role);
     // The style set the row's look names for the cell; null for none.
     [[nodiscard]] const KeptStyle* cellStyle(int row, int column) const;
+    [[nodiscard]] const KeptStyle* styleNamed(const QString& name) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
     // Asks the user about the fields of `values` that another program changed since the row was shown; taking
     // theirs drops those fields from `values`.
