@@ -217,11 +217,13 @@ void InfoLine::paintEvent(QPaintEvent* event)
     painter.setPen(foreColour());
     const QString text = caption();
     if (m_effect == 1) {
-        // Enters at the right edge and leaves at the left.
-        layOutScroll();
-        const int x = area.right() - m_offset;
-        const double y = area.top() + (area.height() - m_scrollHeight) / 2;
+        // Enters just past the right edge and leaves at the left; until it has come in, nothing of it is laid out.
+        const int x = area.right() + 1 - m_offset;
         const QRect dirty = event->rect();
+        if (x > dirty.right())
+            return;
+        layOutScroll();
+        const double y = area.top() + (area.height() - m_scrollHeight) / 2;
         for (int n = 0; n < static_cast<int>(m_scrollTiles.size()); ++n) {
             const int left = x + n * kTileWidth;
             if (left <= dirty.right() && left + kTileWidth >= dirty.left())

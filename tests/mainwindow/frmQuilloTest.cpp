@@ -393,7 +393,7 @@ TEST(InformationLine, TheScrollingCaptionShowsEachPartAsItComesIn)
             ASSERT_TRUE(QMetaObject::invokeMethod(steps, "timeout"));
         SCOPED_TRACE(offset);
         const QImage shot = line->grab().toImage();
-        const int start = area.right() - offset;
+        const int start = area.right() + 1 - offset;
         const int end = start + textWidth;
         for (int x = area.left(); x + 8 <= area.right(); x += 8) {
             if (x >= start + 2 && x + 8 <= end - 2) {
