@@ -1,6 +1,7 @@
 #include "common/StartupPasses.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 #include "data/Globals.h"
 #include "data/SeriesKeys.h"
 #include "data/SeriesSkips.h"
@@ -489,23 +490,29 @@ dao::Result<int> ReadDeleteAfterDays(const QString& dataPath)
 
 void RunDiaryStartupPasses(const QString& dataPath, QDate today)
 {
-    // One connection for the three: each open reads the file's whole schema again.
-    auto opened = db::open(dataPath);
+    // The connection the main window reads the diary through: each open reads the file's whole schema again.
+    auto opened = db::KeptConnection::instance().open(dataPath);
     if (!opened) {
         qWarning("Roll-forward and purge of the diary skipped: %d %s", opened.number(),
                  qUtf8Printable(opened.error().description));
         return;
     }
-    dao::Database& database = *opened;
-    if (const dao::Status s = rollForwardIn(database, today); !s)
+    dao::Database& database = **opened;
+    bool failed = false;
+    if (const dao::Status s = rollForwardIn(database, today); !s) {
+        failed = true;
         qWarning("Roll-forward of recurring entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
-    if (const dao::Result<int> days = deleteAfterDaysIn(database); !days)
+    }
+    if (const dao::Result<int> days = deleteAfterDaysIn(database); !days) {
+        failed = true;
         qWarning("Purge of deleted entries skipped: %d %s", days.number(), qUtf8Printable(days.error().description));
-    else if (const dao::Status s = purgeIn(database, *days, today, QLocale()); !s)
+    } else if (const dao::Status s = purgeIn(database, *days, today, QLocale()); !s) {
+        failed = true;
         qWarning("Purge of deleted entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
-    if (const dao::Status s = database.close(); !s)
-        qWarning("The diary's file was not closed after its start passes: %d %s", s.number(),
-                 qUtf8Printable(s.error().description));
+    }
+    // A failure may mean the file was replaced or locked: the next reader opens it anew.
+    if (failed)
+        db::KeptConnection::instance().forget();
     // What the passes freed goes back to the system once the main window is up (its read-ahead of the months
     // trims the heap): handed back here, the window being built would take it again at once.
 }
