@@ -721,6 +721,18 @@ private:
     mutable CellButtons m_buttons;
 };
 
+// Every role a heading is drawn and measured with.
+constexpr int kHeadingRoles[] = {Qt::DisplayRole,    Qt::TextAlignmentRole, Qt::FontRole,     Qt::ForegroundRole,
+                                 Qt::BackgroundRole, Qt::DecorationRole,    Qt::SizeHintRole, Qt::InitialSortOrderRole};
+
+QVariantList headingLook(const QAbstractItemModel& model, int section, Qt::Orientation orientation)
+{
+    QVariantList values;
+    for (const int role : kHeadingRoles)
+        values << model.headerData(section, orientation, role);
+    return values;
+}
+
 // The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest
 // heading is the wider of the first and the last row's: the base class measures up to two hundred rows for its width
 // after every reload.
@@ -742,12 +754,32 @@ public:
         int last = count() - 1;
         while (last > first && isSectionHidden(last))
             --last;
-        if (first >= count())
+        if (first >= count() || !model())
             return QHeaderView::sizeHint();
-        return sectionSizeFromContents(first).expandedTo(sectionSizeFromContents(last));
+        // Asked at every layout of the table: measured again only when a measured heading, the font or the style
+        // changed.
+        Measured now{first, last, headingLook(*model(), first, Qt::Vertical),
+                     headingLook(*model(), last, Qt::Vertical)};
+        if (!m_measured || !(m_measured->first == now)) {
+            const QSize size = sectionSizeFromContents(first).expandedTo(sectionSizeFromContents(last));
+            m_measured.emplace(std::move(now), size);
+        }
+        return m_measured->second;
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        forgetMeasureOn(event->type());
+        return QHeaderView::event(event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        forgetMeasureOn(event->type());
+        return QHeaderView::viewportEvent(event);
+    }
+
     // As the base class draws a section, a blank one from those kept.
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
@@ -766,7 +798,33 @@ protected:
     }
 
 private:
+    struct Measured
+    {
+        int first = 0;
+        int last = 0;
+        QVariantList firstLook;
+        QVariantList lastLook;
+        bool operator==(const Measured&) const = default;
+    };
+
+    void forgetMeasureOn(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::ScreenChangeInternal:
+            m_measured.reset();
+            break;
+        default:
+            break;
+        }
+    }
+
     mutable BlankSections m_blanks;
+    mutable std::optional<std::pair<Measured, QSize>> m_measured;
 };
 
 // The column headings. A reload of the rows resets the model but leaves the headings as they were: they are then
@@ -794,15 +852,10 @@ private:
     // What each heading shows, by every role a heading is drawn with.
     QVariantList headings() const
     {
-        static constexpr int kRoles[] = {Qt::DisplayRole,    Qt::TextAlignmentRole,   Qt::FontRole,
-                                         Qt::ForegroundRole, Qt::BackgroundRole,      Qt::DecorationRole,
-                                         Qt::SizeHintRole,   Qt::InitialSortOrderRole};
         QVariantList values;
         const int columns = model() ? model()->columnCount() : 0;
-        for (int column = 0; column < columns; ++column) {
-            for (const int role : kRoles)
-                values << model()->headerData(column, Qt::Horizontal, role);
-        }
+        for (int column = 0; column < columns; ++column)
+            values << headingLook(*model(), column, Qt::Horizontal);
         return values;
     }
 
