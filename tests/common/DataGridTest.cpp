@@ -1828,6 +1828,27 @@ TEST_F(DataGridTest, RecordSelectorsLookAsATableOwnHeaderDrawsThem)
     ASSERT_TRUE(grid.model().setSource(source()).ok());
     QApplication::processEvents();
     same("after a reload");
+
+    // Their width is what the table's own header measures, after each change that moves it.
+    const auto measuredByOwnHeader = [&] {
+        QHeaderView own(Qt::Vertical);
+        own.setModel(&grid.model());
+        own.setFont(selectors.font());
+        own.setStyleSheet(selectors.styleSheet());
+        return own.sizeHint();
+    };
+    const QSize before = selectors.sizeHint();
+    EXPECT_EQ(before, measuredByOwnHeader());
+    QFont large = selectors.font();
+    large.setPointSize(large.pointSize() * 3);
+    selectors.setFont(large);
+    EXPECT_GT(selectors.sizeHint().width(), before.width()) << "a larger font";
+    EXPECT_EQ(selectors.sizeHint(), measuredByOwnHeader());
+    selectors.setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0 20px; }"));
+    EXPECT_EQ(selectors.sizeHint(), measuredByOwnHeader()) << "a style sheet";
+    grid.model().setAllowAddNew(false);
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    EXPECT_EQ(selectors.sizeHint(), measuredByOwnHeader()) << "no add row";
 }
 
 // The grid draws its text cells itself; what it draws must equal the style's own drawing, pixel for pixel.
