@@ -220,7 +220,7 @@ void InfoLine::paintEvent(QPaintEvent* event)
         // Enters just past the right edge and leaves at the left; until it has come in, nothing of it is laid out.
         const int x = area.right() + 1 - m_offset;
         const QRect dirty = event->rect();
-        if (x > dirty.right())
+        if (x > std::min(dirty.right(), area.right()))
             return;
         layOutScroll();
         const double y = area.top() + (area.height() - m_scrollHeight) / 2;
