@@ -7,8 +7,9 @@
 
 // One connection to the data file kept open between the reads that come often: the reminder clock every few
 // seconds and the due lists at each change of period or book. Its pages and prepared statements stay cached, so
-// a read does not open the file, read its catalogue and fetch its pages again. Writes go through connections of
-// their own; the engine sees their changes at the next read.
+// a read does not open the file, read its catalogue and fetch its pages again. The start's look at the file (its
+// version, its missing rows, the diary's passes) runs on it too; other writes go through connections of their
+// own, and the engine sees their changes at the next read.
 //
 // Another path, or a file put in place of the open one (a restored backup has another identity), opens it anew.
 // A caller whose read failed calls forget(): the failure may mean the file was replaced or locked.

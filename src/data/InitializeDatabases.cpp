@@ -185,9 +185,31 @@ bool madeAfterTheWindow(DatabaseFile file)
     return true;
 }
 
-[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
-                                   Reported& reported, const Reported& keptAside, const Created& created)
+// Writes what the file lacks through the kept connection when there is one for it; else, or when it does not
+// open, through a connection of its own.
+void seedThrough(const KeptDataConnection& kept, const QString& path,
+                 const std::function<dao::Status(dao::Database&)>& write, SeedFailures& failures)
 {
+    if (kept) {
+        if (const dao::Result<dao::Database*> db = kept.open(path)) {
+            if (const dao::Status status = write(**db); !status) {
+                failures.append({path, status.error()});
+                kept.forget();
+            }
+            return;
+        }
+        kept.forget();
+    }
+    seedFile(path, write, failures);
+}
+
+[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
+                                   Reported& reported, const Reported& keptAside, const Created& created,
+                                   const KeptDataConnection& keptData)
+{
+    // The rebuild may put another file in the data file's place, or repair it: no connection stays open on it.
+    if (keptData)
+        keptData.forget();
     for (const RebuildEntry& entry : kFullRebuild) {
         if (created.contains(entry.file))
             continue;
@@ -248,8 +270,9 @@ void reportFailures(const SeedFailures& failures, Reported& reported)
 
 } // namespace
 
-StandardDatabaseToolkit::StandardDatabaseToolkit(const AppGlobals& globals, QString programFolder)
-    : m_globals(globals), m_programFolder(std::move(programFolder))
+StandardDatabaseToolkit::StandardDatabaseToolkit(const AppGlobals& globals, QString programFolder,
+                                                 KeptDataConnection keptData)
+    : m_globals(globals), m_programFolder(std::move(programFolder)), m_keptData(std::move(keptData))
 {
 }
 
@@ -274,6 +297,14 @@ RebuildResult StandardDatabaseToolkit::createDatabase(DatabaseFile file, const Q
 
 dao::Result<std::int16_t> StandardDatabaseToolkit::databaseVersion(const QString& path)
 {
+    if (m_keptData && path == m_globals.DataPath && dao::Engine::fileKind(path) == dao::FileKind::Plain) {
+        if (const dao::Result<dao::Database*> db = m_keptData.open(path)) {
+            if (dao::Result<std::int16_t> version = readDatabaseVersion(**db))
+                return version;
+        }
+        // The file is read as any other, and the failure told as for any other.
+        m_keptData.forget();
+    }
     return GetDatabaseVersion(path);
 }
 
@@ -286,7 +317,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
 {
     const QString folder = options.programFolder.isEmpty() ? platform::appHome() : options.programFolder;
     const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
-    const auto standardToolkit = std::make_shared<StandardDatabaseToolkit>(globals, folder);
+    const auto standardToolkit = std::make_shared<StandardDatabaseToolkit>(globals, folder, options.keptData);
     DatabaseToolkit& toolkit = options.toolkit ? *options.toolkit : *standardToolkit;
 
     InitializeOutcome outcome;
@@ -339,7 +370,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         } else if (!version && versionReadRefused(version.number())) {
             outcome.failures.append({globals.DataPath, version.error()});
         } else if ((version.valueOr(0) < CurrentDbVersion || created.contains(DatabaseFile::Main)) &&
-                   !rebuildAllFiles(toolkit, globals, folder, reported, keptAside, created)) {
+                   !rebuildAllFiles(toolkit, globals, folder, reported, keptAside, created, options.keptData)) {
             outcome.closeProgram = true;
             return outcome;
         } else {
@@ -372,8 +403,8 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             if (created.contains(file))
                 continue;
             const QString& path = globals.databasePath(file);
-            seedFile(
-                path,
+            seedThrough(
+                file == DatabaseFile::Main ? options.keptData : KeptDataConnection{}, path,
                 [&](dao::Database& db) {
                     // A step that fails leaves the next to run; the first failure is the one reported.
                     dao::Status first = WriteDefaultRows(db, file, globals, now, options.locale);

@@ -33,12 +33,22 @@ public:
     virtual void setNewFileRows(NewFileRows rows) { Q_UNUSED(rows); }
 };
 
+// The connection the program keeps open to its data file for the reads that come often: opened when needed, and
+// dropped before a rebuild or after a failed read.
+struct KeptDataConnection
+{
+    std::function<dao::Result<dao::Database*>(const QString& path)> open;
+    std::function<void()> forget;
+    explicit operator bool() const { return open && forget; }
+};
+
 // The toolkit of the running program.
 class StandardDatabaseToolkit : public DatabaseToolkit
 {
 public:
-    // Reads the short date pattern from `globals` when it rebuilds, since the initialisation sets it first.
-    StandardDatabaseToolkit(const AppGlobals& globals, QString programFolder);
+    // Reads the short date pattern from `globals` when it rebuilds, since the initialisation sets it first. The
+    // data file's version is read through `keptData` when given.
+    StandardDatabaseToolkit(const AppGlobals& globals, QString programFolder, KeptDataConnection keptData = {});
 
     [[nodiscard]] RebuildResult createDatabase(DatabaseFile file, const QString& path) override;
     [[nodiscard]] dao::Result<std::int16_t> databaseVersion(const QString& path) override;
@@ -48,6 +58,7 @@ public:
 private:
     const AppGlobals& m_globals;
     QString m_programFolder;
+    KeptDataConnection m_keptData;
     NewFileRows m_newFileRows;
 };
 
@@ -66,6 +77,9 @@ struct InitializeOptions
     // Leaves the look for engine indexes missing from the files in place to InitializeOutcome::makeIndexes: only
     // speed depends on them.
     bool indexesLater = false;
+    // The data file's version is read and its missing rows are written through this connection, which the
+    // program's reads go on to use: each open of the file reads its whole catalogue again.
+    KeptDataConnection keptData{};
 };
 
 struct InitializeOutcome

@@ -61,6 +61,19 @@ QByteArray logContent(const QDateTime& now, const QString& reportText, const QLi
     return text.toUtf8();
 }
 
+// Reads the version row: a file without the table, or with an empty one, counts as version 0.
+dao::Result<std::int16_t> versionIn(dao::Database& db)
+{
+    dao::Result<dao::Recordset> rs =
+        db.openRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(QLatin1String(kVersionField), versionTable()),
+                         dao::RecordsetType::Snapshot);
+    if (!rs)
+        return rs.number() == dao::Err::TableNotFound ? dao::Result<std::int16_t>(std::int16_t(0)) : rs.error();
+    if (rs->recordCount() == 0)
+        return std::int16_t(0);
+    return toVersion(rs->get(QString::fromLatin1(kVersionField)));
+}
+
 // Replaces the log in one step, so a failed write leaves the older log whole.
 bool writeLog(const QString& path, const QByteArray& content)
 {
@@ -88,16 +101,16 @@ dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const Version
     dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(path, access.exclusive, true, access.connect);
     if (!db)
         return db.error();
-    dao::Result<dao::Recordset> rs =
-        db->openRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(QLatin1String(kVersionField), versionTable()),
-                          dao::RecordsetType::Snapshot);
-    if (!access.exclusive)
-        RefreshDbCache();
-    if (!rs)
-        return rs.number() == dao::Err::TableNotFound ? dao::Result<std::int16_t>(std::int16_t(0)) : rs.error();
-    if (rs->recordCount() == 0)
-        return std::int16_t(0);
-    return toVersion(rs->get(QString::fromLatin1(kVersionField)));
+    if (access.exclusive)
+        return versionIn(*db);
+    return readDatabaseVersion(*db);
+}
+
+dao::Result<std::int16_t> readDatabaseVersion(dao::Database& db)
+{
+    const dao::Result<std::int16_t> version = versionIn(db);
+    RefreshDbCache();
+    return version;
 }
 
 bool versionReadRefused(int errorNumber)

@@ -33,6 +33,8 @@ struct VersionAccess
 [[nodiscard]] dao::Result<std::int16_t> GetDatabaseVersion(const QString& path);
 [[nodiscard]] dao::Result<std::int16_t> GetProtectedDatabaseVersion(const QString& path, const QString& connect);
 [[nodiscard]] dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const VersionAccess& access);
+// The same, read through a connection already open to the file.
+[[nodiscard]] dao::Result<std::int16_t> readDatabaseVersion(dao::Database& db);
 
 // True for a version that cannot be read because the file is busy, not ours, or closed to us: such a file is
 // never rebuilt. Any other failure (a damaged file) reads as version 0 and goes to the rebuild's repair.

@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include "common/KeptAtStop.h"
+#include "common/KeptConnection.h"
 #include "common/NameCase.h"
 #include "common/ProgramVersion.h"
 #include "common/SettingsFile.h"
@@ -114,8 +115,13 @@ Startup::LoadResult Startup::Load()
 
     readDatabasePaths();
 
+    // The data file is opened once for the start's look at it and the window's reads after.
+    common::db::KeptConnection& kept = common::db::KeptConnection::instance();
     const data::InitializeOutcome prepared = data::InitializeDatabases(
-        globals, {.programFolder = m_programFolder, .passwordFilesLater = true, .indexesLater = true});
+        globals, {.programFolder = m_programFolder,
+                  .passwordFilesLater = true,
+                  .indexesLater = true,
+                  .keptData = {[&kept](const QString& path) { return kept.open(path); }, [&kept] { kept.forget(); }}});
     if (prepared.closeProgram) {
         m_busy.reset();
         hide();

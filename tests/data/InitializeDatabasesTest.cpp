@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,7 +35,10 @@ QString nameOf(DatabaseFile file)
 class RecordingToolkit final : public data::DatabaseToolkit
 {
 public:
-    RecordingToolkit(const data::AppGlobals& globals, const QString& folder) : m_real(globals, folder) {}
+    RecordingToolkit(const data::AppGlobals& globals, const QString& folder, data::KeptDataConnection kept = {})
+        : m_real(globals, folder, std::move(kept))
+    {
+    }
 
     RebuildResult createDatabase(DatabaseFile file, const QString& path) override
     {
@@ -74,11 +79,13 @@ protected:
         recorder = std::make_unique<RecordingToolkit>(globals, home());
     }
 
-    data::InitializeOutcome initialize(bool passwordFilesLater = false, bool indexesLater = false)
+    data::InitializeOutcome initialize(bool passwordFilesLater = false, bool indexesLater = false,
+                                       data::KeptDataConnection keptData = {})
     {
         data::InitializeOptions options;
         options.passwordFilesLater = passwordFilesLater;
         options.indexesLater = indexesLater;
+        options.keptData = std::move(keptData);
         options.programFolder = home();
         options.now = QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15));
         options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -565,6 +572,84 @@ TEST_F(InitializeDatabasesTest, DamagedMainFileGoesToTheRebuildsRepairQuestion)
     EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
     EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")}).size(), 1);
     EXPECT_TRUE(outcome.failures.isEmpty());
+}
+
+// Stands for the connection the program keeps to its data file: opened once and reused, each use written down.
+struct KeptForTest
+{
+    QStringList* log = nullptr;
+    std::optional<dao::Database> db;
+    int opened = 0;
+
+    data::KeptDataConnection connection()
+    {
+        return {[this](const QString& path) -> dao::Result<dao::Database*> {
+                    if (!db) {
+                        dao::Result<dao::Database> made = dao::Engine::instance().openDatabase(path);
+                        if (!made)
+                            return made.error();
+                        db = std::move(*made);
+                        ++opened;
+                    }
+                    *log << "use kept";
+                    return &*db;
+                },
+                [this] {
+                    if (db)
+                        (void)db->close();
+                    db.reset();
+                    *log << "forget kept";
+                }};
+    }
+};
+
+// The data file is opened once for the start's look at it (its version, its missing rows), and the connection is
+// left open for the window's reads; a rebuild, and a file that does not read, drop it before anything is made.
+TEST_F(InitializeDatabasesTest, TheKeptConnectionReadsAndSeedsTheDataFileAndIsDroppedBeforeARebuild)
+{
+    startOnce();
+    KeptForTest kept;
+    recorder = std::make_unique<RecordingToolkit>(globals, home(), kept.connection());
+    kept.log = &recorder->calls;
+    execute(DatabaseFile::Main, "DELETE FROM [Setup]");
+
+    ASSERT_TRUE(initialize(false, false, kept.connection()).failures.isEmpty());
+
+    // The version read, then the seeding, on one open.
+    EXPECT_EQ(recorder->calls, (QStringList{"version ZELTO.MDB", "use kept", "use kept"}));
+    EXPECT_EQ(kept.opened, 1);
+    EXPECT_TRUE(kept.db.has_value()) << "left open for the window's reads";
+    EXPECT_EQ(countOf(DatabaseFile::Main, "Setup"), 1) << "the missing row written through it";
+
+    const auto droppedBeforeAnyFileIsMade = [&] {
+        const QStringList& calls = recorder->calls;
+        const qsizetype firstCreate = calls.indexOf(QRegularExpression(QStringLiteral("create .*")));
+        ASSERT_GE(firstCreate, 0) << calls.join(u',').toStdString();
+        EXPECT_GE(calls.indexOf("forget kept"), 0);
+        EXPECT_LT(calls.indexOf("forget kept"), firstCreate) << calls.join(u',').toStdString();
+        // The seeding after the rebuild reads the new file.
+        EXPECT_EQ(calls.last(), "use kept") << calls.join(u',').toStdString();
+        EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
+        EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
+    };
+    {
+        SCOPED_TRACE("an older data file");
+        recorder->calls.clear();
+        ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Main), 289).ok());
+        EXPECT_TRUE(initialize(false, false, kept.connection()).failures.isEmpty());
+        droppedBeforeAnyFileIsMade();
+    }
+    {
+        SCOPED_TRACE("a damaged data file");
+        recorder->calls.clear();
+        kept.connection().forget();
+        rebuildtest::writeWreckedFile(pathOf(DatabaseFile::Main));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        EXPECT_TRUE(initialize(false, false, kept.connection()).failures.isEmpty());
+        droppedBeforeAnyFileIsMade();
+        EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")}).size(), 1);
+    }
 }
 
 TEST_F(InitializeDatabasesTest, AccountsFileThatCannotBeOpenedLeavesTheOtherStepsToRun)
