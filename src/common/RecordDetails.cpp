@@ -3,19 +3,16 @@
 #include "common/DbValues.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
+#include "data/ContentStamp.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "data/TableCreator.h"
 #include "platform/dao/RowView.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <initializer_list>
-#include <sys/stat.h>
-#include <time.h>
 #include <vector>
 
 namespace common {
@@ -296,29 +293,6 @@ namespace {
 
 constexpr char kCheckedKey[] = "DetailRowsChecked";
 
-// What identifies one content of a file: any write, by this program or another, moves its change time, and a file
-// put in its place is another inode. Empty for a file that cannot be looked at, or that changed so lately that a
-// write within the same tick of the file clock would leave the same times.
-QString contentStamp(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    constexpr qint64 kSettledNs = 100'000'000;
-    if (ns(info.st_ctim) + kSettledNs >= ns(now) || ns(info.st_mtim) + kSettledNs >= ns(now))
-        return {};
-    const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +
-                                QByteArray::number(quint64(info.st_ino)) + '|' +
-                                QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(ns(info.st_mtim)) +
-                                '|' + QByteArray::number(ns(info.st_ctim));
-    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
-}
-
 } // namespace
 
 QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
@@ -342,7 +316,7 @@ QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
         const QString path = data::appGlobals().databasePath(file);
         if (path.isEmpty() || !QFileInfo::exists(path))
             continue;
-        const QString before = contentStamp(path);
+        const QString before = data::contentStamp(path);
         if (!before.isEmpty() && checkedBefore.contains(before)) {
             checked << before;
             continue;
@@ -375,7 +349,7 @@ QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
         }
         (void)opened->close();
         // Kept only when the check wrote nothing and nobody wrote while it read: else the next start looks again.
-        if (clean && !before.isEmpty() && contentStamp(path) == before)
+        if (clean && !before.isEmpty() && data::contentStamp(path) == before)
             checked << before;
     }
     if (!iniPath.isEmpty() && checked != checkedBefore &&

@@ -132,6 +132,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"HomeFilesRelative", F::Truth, nullptr, "False"},
     // The record books' files whose detail rows the start found linked, by a stamp of each file's content then.
     {"DetailRowsChecked", F::Text, nullptr, ""},
+    // The files the start found lacking none of their default and sample rows, by a stamp of each file's content.
+    {"SeedRowsChecked", F::Text, nullptr, ""},
 };
 
 constexpr std::string_view kPathKeys[] = {

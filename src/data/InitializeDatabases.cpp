@@ -1,5 +1,6 @@
 #include "data/InitializeDatabases.h"
 
+#include "data/ContentStamp.h"
 #include "data/DateFormats.h"
 #include "data/DefaultAccounts.h"
 #include "data/DefaultRows.h"
@@ -10,6 +11,7 @@
 #include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
+#include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/WaitCursor.h"
 #include "platform/dao/Engine.h"
@@ -183,6 +185,26 @@ bool madeAfterTheWindow(DatabaseFile file)
             created.insert(file);
     }
     return true;
+}
+
+// The files the start found lacking none of the rows it writes, by a stamp of each file's content then.
+constexpr char16_t kSeededKey[] = u"SeedRowsChecked";
+
+QStringList seededStamps(const QString& iniPath)
+{
+    if (iniPath.isEmpty())
+        return {};
+    return platform::IniFile(iniPath).readString(u"Settings", kSeededKey, {}).split(u' ', Qt::SkipEmptyParts);
+}
+
+void keepSeededStamps(const QString& iniPath, const QStringList& before, const QStringList& now)
+{
+    if (iniPath.isEmpty() || now == before)
+        return;
+    if (const platform::IniWriteResult written =
+            platform::IniFile(iniPath).writeString(u"Settings", kSeededKey, now.join(u' '));
+        !written.ok())
+        qWarning("SeedRowsChecked not written to %s: %s", qUtf8Printable(iniPath), qUtf8Printable(written.message));
 }
 
 // Writes what the file lacks through the kept connection when there is one for it; else, or when it does not
@@ -397,12 +419,22 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                 makeIndexes();
         }
 
-        // Each file in place is opened once for all it may lack: every open reads the file's whole schema again.
+        // Each file in place is opened once for all it may lack: every open reads the file's whole schema again. A
+        // file found lacking nothing, and written by nobody since, is not opened again: a stamp of its content then
+        // is kept in the settings.
+        const QStringList seededBefore = seededStamps(globals.IniPath);
+        QStringList seeded;
         for (const DatabaseFile file :
              {DatabaseFile::Accounts, DatabaseFile::Main, DatabaseFile::Contacts, DatabaseFile::Garden}) {
             if (created.contains(file))
                 continue;
             const QString& path = globals.databasePath(file);
+            const QString before = contentStamp(path);
+            if (!before.isEmpty() && seededBefore.contains(before)) {
+                seeded << before;
+                continue;
+            }
+            const qsizetype failuresBefore = outcome.failures.size();
             seedThrough(
                 file == DatabaseFile::Main ? options.keptData : KeptDataConnection{}, path,
                 [&](dao::Database& db) {
@@ -417,7 +449,11 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                     return first;
                 },
                 outcome.failures);
+            // Kept only when nothing failed and nothing was written: else the next start looks again.
+            if (outcome.failures.size() == failuresBefore && !before.isEmpty() && contentStamp(path) == before)
+                seeded << before;
         }
+        keepSeededStamps(globals.IniPath, seededBefore, seeded);
 
         if (!waiting.isEmpty()) {
             // Their rows are those of this moment: the globals as the passes above saw them, before the start

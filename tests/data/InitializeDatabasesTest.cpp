@@ -3,10 +3,12 @@
 #include "GoldenListing.h"
 #include "RebuildFixtures.h"
 #include "SeedTestFiles.h"
+#include "data/ContentStamp.h"
 #include "data/DatabaseRegister.h"
 #include "data/EngineIndexes.h"
 #include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
+#include "platform/IniFile.h"
 #include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
 
@@ -16,6 +18,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <optional>
 
@@ -650,6 +653,52 @@ TEST_F(InitializeDatabasesTest, TheKeptConnectionReadsAndSeedsTheDataFileAndIsDr
         droppedBeforeAnyFileIsMade();
         EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")}).size(), 1);
     }
+}
+
+// A file found lacking none of its rows, and written by nobody since, is not opened again; one another program
+// emptied, or one that did not open, is looked at again.
+TEST_F(InitializeDatabasesTest, AFileFoundWholeIsNotOpenedAgainUntilItIsWritten)
+{
+    globals.IniPath = homeFile("zeltoreminder.ini");
+    startOnce();
+    const auto stamps = [this] {
+        return platform::IniFile(globals.IniPath)
+            .readString(u"Settings", u"SeedRowsChecked", {})
+            .split(u' ', Qt::SkipEmptyParts);
+    };
+    const auto stampOf = [this](DatabaseFile file) { return data::contentStamp(pathOf(file)); };
+    KeptForTest kept;
+    recorder = std::make_unique<RecordingToolkit>(globals, home(), kept.connection());
+    kept.log = &recorder->calls;
+    // Files written this moment are looked at until their times have settled.
+    EXPECT_TRUE(stamps().isEmpty());
+    QThread::msleep(150);
+    initialize(false, false, kept.connection());
+    EXPECT_EQ(stamps().size(), 4);
+
+    recorder->calls.clear();
+    initialize(false, false, kept.connection());
+    EXPECT_EQ(recorder->calls, (QStringList{"version ZELTO.MDB", "use kept"})) << "the data file's seeding left out";
+    const QStringList whole = stamps();
+    EXPECT_EQ(whole.size(), 4);
+
+    execute(DatabaseFile::Garden, "DELETE FROM [Garden]");
+    execute(DatabaseFile::Main, "DELETE FROM [Setup]");
+    replaceWithForeignFile(DatabaseFile::Accounts);
+    QThread::msleep(150);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    const QString foreign = stampOf(DatabaseFile::Accounts);
+    ASSERT_FALSE(foreign.isEmpty());
+    recorder->calls.clear();
+    EXPECT_EQ(initialize(false, false, kept.connection()).failures.size(), 1);
+    EXPECT_EQ(recorder->calls.count("use kept"), 2) << "the data file's version, then its seeding";
+    EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1);
+    EXPECT_EQ(countOf(DatabaseFile::Main, "Setup"), 1);
+    // Only the untouched contacts file keeps its stamp: the two seeded ones were written, the foreign one failed.
+    EXPECT_EQ(stamps(), QStringList{stampOf(DatabaseFile::Contacts)});
+    EXPECT_TRUE(whole.contains(stampOf(DatabaseFile::Contacts)));
+    EXPECT_FALSE(stamps().contains(foreign));
 }
 
 TEST_F(InitializeDatabasesTest, AccountsFileThatCannotBeOpenedLeavesTheOtherStepsToRun)

@@ -46,10 +46,13 @@ TEST_F(ProgramStart, AFreshHomeGetsItsSettingsAndDatabasesWithoutAQuestion)
     EXPECT_TRUE(kept.startsWith(settings.left(settings.indexOf("GridFontName")))) << kept.toStdString();
 
     // A later start finds everything in place: it keeps every key, adding at most the stamps of the files whose
-    // detail rows it found linked; once the files' times have settled, a start writes nothing.
+    // detail rows it found linked and of those lacking no default row; once the files' times have settled, a start
+    // writes nothing.
     const auto withoutStamps = [](const QByteArray& file) {
         QList<QByteArray> lines = file.split('\n');
-        lines.removeIf([](const QByteArray& line) { return line.startsWith("DetailRowsChecked="); });
+        lines.removeIf([](const QByteArray& line) {
+            return line.startsWith("DetailRowsChecked=") || line.startsWith("SeedRowsChecked=");
+        });
         return lines;
     };
     EXPECT_EQ(runUntilShown(), 0);
@@ -58,6 +61,9 @@ TEST_F(ProgramStart, AFreshHomeGetsItsSettingsAndDatabasesWithoutAQuestion)
     EXPECT_EQ(runUntilShown(), 0);
     const QByteArray settled = readHomeFile("zeltoreminder.ini");
     EXPECT_TRUE(settled.contains("DetailRowsChecked="));
+    // The four files the start seeds, each found whole.
+    const QByteArray seeded = settled.mid(settled.indexOf("SeedRowsChecked="));
+    EXPECT_EQ(seeded.left(seeded.indexOf('\r')).split(' ').size(), 4) << settled.toStdString();
     EXPECT_EQ(runUntilShown(), 0);
     EXPECT_EQ(readHomeFile("zeltoreminder.ini"), settled);
 }
