@@ -116,12 +116,12 @@ Startup::LoadResult Startup::Load()
     readDatabasePaths();
 
     // The data file is opened once for the start's look at it and the window's reads after.
-    common::db::KeptConnection& kept = common::db::KeptConnection::instance();
+    const data::KeptDataConnection keptData{
+        [](const QString& path) { return common::db::KeptConnection::instance().open(path); },
+        [] { common::db::KeptConnection::instance().forget(); }};
     const data::InitializeOutcome prepared = data::InitializeDatabases(
-        globals, {.programFolder = m_programFolder,
-                  .passwordFilesLater = true,
-                  .indexesLater = true,
-                  .keptData = {[&kept](const QString& path) { return kept.open(path); }, [&kept] { kept.forget(); }}});
+        globals,
+        {.programFolder = m_programFolder, .passwordFilesLater = true, .indexesLater = true, .keptData = keptData});
     if (prepared.closeProgram) {
         m_busy.reset();
         hide();
