@@ -69,20 +69,17 @@ DueGrids::DueGrids(QWidget* parent, data::AppGlobals& globals, std::function<QDa
 void DueGrids::setUpColumns(const QFont& gridFont, int rowHeightTwips)
 {
     const mainwindow::DueGridFormats formats{m_globals.DateDisplay, QLocale()};
-    // The row height before the grid's font: the least height it allows is taken in the font the grid starts with.
-    for (common::DataGrid* g : m_grids)
-        g->setRowHeightTwips(rowHeightTwips);
-    // The font and heading style before the columns, so their headings are measured once, in the font they show.
-    setGridFont(gridFont);
     for (std::size_t i = 0; i < m_grids.size(); ++i) {
         const auto which = static_cast<DueGrid>(i);
         common::DataGrid& g = *m_grids[i];
         g.setColumns(mainwindow::dueGridColumns(which, formats));
+        g.setRowHeightTwips(rowHeightTwips);
         g.model().setAllowAddNew(true);
         g.setFillColumn(which == DueGrid::Appointments ? AC::Appointment
                         : which == DueGrid::Bills      ? mainwindow::BillsColumn::Bill
                                                        : EC::Details);
     }
+    setGridFont(gridFont);
     APPOINTMENTSGRID()->model().setRowStyler([this](const common::RecordsetModel& m, int row, common::RowLook& look) {
         mainwindow::markAppointmentRow(m, row, markContext(), look);
     });
