@@ -1,8 +1,6 @@
 #include "common/RecordDetails.h"
 
 #include "common/DbValues.h"
-#include "common/SettingsFile.h"
-#include "common/SettingsKeys.h"
 #include "data/ContentStamp.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
@@ -300,12 +298,7 @@ QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
     QList<KeptDetailRows> kept;
     // A file checked with nothing found, and written by nobody since, is not opened again: its stamp then is kept
     // in the settings.
-    const QString iniPath = data::appGlobals().IniPath;
-    const QStringList checkedBefore = iniPath.isEmpty() ? QStringList()
-                                                        : ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection),
-                                                                         QString::fromLatin1(kCheckedKey), {})
-                                                              .split(u' ', Qt::SkipEmptyParts);
-    QStringList checked;
+    data::CheckedFiles checked(data::appGlobals().IniPath, QString::fromLatin1(kCheckedKey));
     // Each file opened once, for all of its books.
     QList<data::DatabaseFile> files;
     for (const BookDetails& book : bookDetails()) {
@@ -316,11 +309,9 @@ QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
         const QString path = data::appGlobals().databasePath(file);
         if (path.isEmpty() || !QFileInfo::exists(path))
             continue;
-        const QString before = data::contentStamp(path);
-        if (!before.isEmpty() && checkedBefore.contains(before)) {
-            checked << before;
+        const data::CheckedFiles::Look look = checked.begin(path);
+        if (checked.unchanged(look))
             continue;
-        }
         auto opened = db::open(path);
         if (!opened) {
             qWarning("Detail rows of %s not checked: %s", qUtf8Printable(QFileInfo(path).fileName()),
@@ -349,14 +340,10 @@ QList<KeptDetailRows> LinkAllRecordDetails(QDate today)
         }
         (void)opened->close();
         // Kept only when the check wrote nothing and nobody wrote while it read: else the next start looks again.
-        if (clean && !before.isEmpty() && data::contentStamp(path) == before)
-            checked << before;
+        if (clean)
+            checked.foundInOrder(look);
     }
-    if (!iniPath.isEmpty() && checked != checkedBefore &&
-        !WriteIniSetting(iniPath, QString::fromLatin1(kSettingsSection), QString::fromLatin1(kCheckedKey),
-                         checked.join(u' '))
-             .ok())
-        qWarning("%s not written to %s", kCheckedKey, qPrintable(iniPath));
+    checked.save();
     return kept;
 }
 

@@ -1,5 +1,7 @@
 #include "data/ContentStamp.h"
 
+#include "platform/IniFile.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <ctime>
@@ -25,6 +27,37 @@ QString contentStamp(const QString& path)
                                 QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(ns(info.st_mtim)) +
                                 '|' + QByteArray::number(ns(info.st_ctim));
     return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+CheckedFiles::CheckedFiles(QString iniPath, QString key) : m_iniPath(std::move(iniPath)), m_key(std::move(key))
+{
+    if (!m_iniPath.isEmpty())
+        m_before = platform::IniFile(m_iniPath).readString(u"Settings", m_key, {}).split(u' ', Qt::SkipEmptyParts);
+}
+
+bool CheckedFiles::unchanged(const Look& look)
+{
+    if (look.before.isEmpty() || !m_before.contains(look.before))
+        return false;
+    m_now << look.before;
+    return true;
+}
+
+void CheckedFiles::foundInOrder(const Look& look)
+{
+    if (!look.before.isEmpty() && contentStamp(look.path) == look.before)
+        m_now << look.before;
+}
+
+void CheckedFiles::save() const
+{
+    if (m_iniPath.isEmpty() || m_now == m_before)
+        return;
+    if (const platform::IniWriteResult written =
+            platform::IniFile(m_iniPath).writeString(u"Settings", m_key, m_now.join(u' '));
+        !written.ok())
+        qWarning("%s not written to %s: %s", qUtf8Printable(m_key), qUtf8Printable(m_iniPath),
+                 qUtf8Printable(written.message));
 }
 
 } // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace data {
 
@@ -8,5 +9,34 @@ namespace data {
 // put in its place is another inode. Empty for a file that cannot be looked at, or that changed so lately that a
 // write within the same tick of the file clock would leave the same times.
 [[nodiscard]] QString contentStamp(const QString& path);
+
+// The files a pass of the start found in order, by a stamp of each file's content then, kept in the settings under
+// one key: a file written by nobody since is not looked at again.
+class CheckedFiles
+{
+public:
+    // No settings file: every file is looked at.
+    CheckedFiles(QString iniPath, QString key);
+
+    // The file's stamp before the look; empty when the look cannot be left out or kept.
+    struct Look
+    {
+        QString path;
+        QString before;
+    };
+    // True, and the stamp kept again, when the file is as it was found in order.
+    [[nodiscard]] bool unchanged(const Look& look);
+    [[nodiscard]] Look begin(const QString& path) const { return {path, contentStamp(path)}; }
+    // After a look that found the file in order and wrote nothing: kept unless somebody wrote meanwhile.
+    void foundInOrder(const Look& look);
+    // Writes the stamps when they changed; a failure only means the next start looks again.
+    void save() const;
+
+private:
+    QString m_iniPath;
+    QString m_key;
+    QStringList m_before;
+    QStringList m_now;
+};
 
 } // namespace data

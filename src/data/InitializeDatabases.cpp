@@ -11,7 +11,6 @@
 #include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
-#include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/WaitCursor.h"
 #include "platform/dao/Engine.h"
@@ -185,26 +184,6 @@ bool madeAfterTheWindow(DatabaseFile file)
             created.insert(file);
     }
     return true;
-}
-
-// The files the start found lacking none of the rows it writes, by a stamp of each file's content then.
-constexpr char16_t kSeededKey[] = u"SeedRowsChecked";
-
-QStringList seededStamps(const QString& iniPath)
-{
-    if (iniPath.isEmpty())
-        return {};
-    return platform::IniFile(iniPath).readString(u"Settings", kSeededKey, {}).split(u' ', Qt::SkipEmptyParts);
-}
-
-void keepSeededStamps(const QString& iniPath, const QStringList& before, const QStringList& now)
-{
-    if (iniPath.isEmpty() || now == before)
-        return;
-    if (const platform::IniWriteResult written =
-            platform::IniFile(iniPath).writeString(u"Settings", kSeededKey, now.join(u' '));
-        !written.ok())
-        qWarning("SeedRowsChecked not written to %s: %s", qUtf8Printable(iniPath), qUtf8Printable(written.message));
 }
 
 // Writes what the file lacks through the kept connection when there is one for it; else, or when it does not
@@ -422,18 +401,15 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         // Each file in place is opened once for all it may lack: every open reads the file's whole schema again. A
         // file found lacking nothing, and written by nobody since, is not opened again: a stamp of its content then
         // is kept in the settings.
-        const QStringList seededBefore = seededStamps(globals.IniPath);
-        QStringList seeded;
+        CheckedFiles seeded(globals.IniPath, QStringLiteral("SeedRowsChecked"));
         for (const DatabaseFile file :
              {DatabaseFile::Accounts, DatabaseFile::Main, DatabaseFile::Contacts, DatabaseFile::Garden}) {
             if (created.contains(file))
                 continue;
             const QString& path = globals.databasePath(file);
-            const QString before = contentStamp(path);
-            if (!before.isEmpty() && seededBefore.contains(before)) {
-                seeded << before;
+            const CheckedFiles::Look look = seeded.begin(path);
+            if (seeded.unchanged(look))
                 continue;
-            }
             const qsizetype failuresBefore = outcome.failures.size();
             seedThrough(
                 file == DatabaseFile::Main ? options.keptData : KeptDataConnection{}, path,
@@ -450,10 +426,10 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                 },
                 outcome.failures);
             // Kept only when nothing failed and nothing was written: else the next start looks again.
-            if (outcome.failures.size() == failuresBefore && !before.isEmpty() && contentStamp(path) == before)
-                seeded << before;
+            if (outcome.failures.size() == failuresBefore)
+                seeded.foundInOrder(look);
         }
-        keepSeededStamps(globals.IniPath, seededBefore, seeded);
+        seeded.save();
 
         if (!waiting.isEmpty()) {
             // Their rows are those of this moment: the globals as the passes above saw them, before the start
