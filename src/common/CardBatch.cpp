@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/AppHomeFile.h"
+#include "platform/FileClock.h"
 #include "platform/PrivateFile.h"
 #include "platform/pim/ContentLines.h"
 
@@ -41,8 +42,27 @@ std::optional<CardBatch::FileStamp> stampOf(const QString& file)
     struct stat st;
     if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
         return std::nullopt;
-    return CardBatch::FileStamp{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
-                                static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return CardBatch::FileStamp{
+        static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+        static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        platform::fileTimesSettled(st.st_mtim, st.st_ctim, now) ? QString() : platform::pim::fileDigest(file)};
+}
+
+// Whether the file is no longer as `was` found it: there when it was not, gone, other times, size or inode, or for a
+// file then within a step of its clock, other bytes.
+bool changedSince(const CardBatch::FileStamp* was, const QString& file)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+        return was != nullptr;
+    if (!was)
+        return true;
+    if (static_cast<quint64>(st.st_ino) != was->inode || static_cast<qint64>(st.st_size) != was->size ||
+        static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec != was->modifiedNs)
+        return true;
+    return !was->digest.isEmpty() && platform::pim::fileDigest(file) != was->digest;
 }
 
 // SettleWaitingCards for the cards of the batches marked `own`; a card whose file `keep` says another program wrote
@@ -254,8 +274,7 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
         m_store.root(), db, {hold->mark()}, m_uids, step,
         [this](const QString& file) {
             const auto was = m_stamps.constFind(file);
-            const std::optional<FileStamp> now = stampOf(file);
-            return was == m_stamps.cend() ? now.has_value() : now != *was;
+            return changedSince(was == m_stamps.cend() ? nullptr : &*was, file);
         },
         &keptOthers);
     QStringList told;

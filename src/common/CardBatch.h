@@ -33,7 +33,8 @@ public:
         quint64 inode = 0;
         qint64 size = 0;
         qint64 modifiedNs = 0;
-        bool operator==(const FileStamp&) const = default;
+        // Of the bytes, for a file written within a step of its clock, which may be written again with the same times.
+        QString digest;
     };
 
     explicit CardBatch(const QString& storeRoot);

@@ -1,5 +1,6 @@
 #include "data/ContentStamp.h"
 
+#include "platform/FileClock.h"
 #include "platform/IniFile.h"
 
 #include <QCryptographicHash>
@@ -18,10 +19,9 @@ QString contentStamp(const QString& path)
         return {};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    constexpr qint64 kSettledNs = 100'000'000;
-    if (ns(info.st_ctim) + kSettledNs >= ns(now) || ns(info.st_mtim) + kSettledNs >= ns(now))
+    if (!platform::fileTimesSettled(info.st_mtim, info.st_ctim, now))
         return {};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
     const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +
                                 QByteArray::number(quint64(info.st_ino)) + '|' +
                                 QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(ns(info.st_mtim)) +

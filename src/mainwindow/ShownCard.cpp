@@ -1,5 +1,7 @@
 #include "mainwindow/ShownCard.h"
 
+#include "platform/FileClock.h"
+
 #include <QFileInfo>
 
 namespace mainwindow {
@@ -8,8 +10,10 @@ ShownPicture ShownPicture::of(const QString& path)
 {
     if (path.isEmpty())
         return {};
+    const bool settled = platform::fileTimesSettled(path);
     const QFileInfo file(path);
-    return file.isFile() ? ShownPicture{path, file.lastModified(), file.size()} : ShownPicture{path, {}, -1};
+    return file.isFile() ? ShownPicture{path, file.lastModified(), file.size(), settled}
+                         : ShownPicture{path, {}, -1, true};
 }
 
 } // namespace mainwindow

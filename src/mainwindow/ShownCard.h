@@ -21,13 +21,18 @@ struct ShownCard
     bool operator==(const ShownCard&) const = default;
 };
 
-// A picture file as it was when a card showed it; an empty path is no picture.
+// A picture file as it was when a card showed it; an empty path is no picture. A file written within a step of its
+// clock may be written again with the same times, so it is the same as no other.
 struct ShownPicture
 {
     QString path;
     QDateTime modified;
     qint64 size = -1;
-    bool operator==(const ShownPicture&) const = default;
+    bool settled = true;
+    bool operator==(const ShownPicture& other) const
+    {
+        return settled && other.settled && path == other.path && modified == other.modified && size == other.size;
+    }
     [[nodiscard]] static ShownPicture of(const QString& path);
 };
 

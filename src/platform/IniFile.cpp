@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AppHomeFile.h"
+#include "platform/FileClock.h"
 #include "platform/IniDocument.h"
 #include "platform/SharedLock.h"
 #include "platform/TextCut.h"
@@ -205,25 +206,14 @@ ParsedFiles& parsedFiles()
     return files;
 }
 
-// File times move in steps of the kernel's clock tick: a change within the same tick as the one before could keep
-// the stamp. A file changed less than this long before it was read is therefore never kept.
-constexpr qint64 kSettledNs = 100'000'000;
-
-bool settled(const Stamp& stamp, const timespec& readAt)
-{
-    // The modification time alone: a later write moves it, and the change time is part of the stamp anyway.
-    const qint64 modified = qint64(stamp.modified.tv_sec) * 1'000'000'000 + stamp.modified.tv_nsec;
-    const qint64 now = qint64(readAt.tv_sec) * 1'000'000'000 + readAt.tv_nsec;
-    return modified + kSettledNs < now;
-}
-
 std::shared_ptr<const IniDocument> readDocument(const QString& path)
 {
     timespec readAt{};
     ::clock_gettime(CLOCK_REALTIME, &readAt);
     // Taken before the read: a change during the read leaves a stamp that no longer matches.
     std::optional<Stamp> stamp = stampOf(path);
-    if (stamp && !settled(*stamp, readAt))
+    // A file changed within a step of its clock before the read could change again unseen: it is never kept.
+    if (stamp && !fileTimesSettled(stamp->modified, stamp->changed, readAt))
         stamp.reset();
     if (stamp) {
         if (std::shared_ptr<const IniDocument> doc = parsedFiles().cached(path, *stamp))

@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 // What the content types of pictures are told by.
-constexpr qint64 kPictureHeadBytes = 64 * 1024;
+constexpr qint64 kContentTypeHeadBytes = 64 * 1024;
 
 DesktopLauncher& desktopLauncher()
 {
@@ -187,7 +187,7 @@ bool isPictureFile(const QString& path)
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty())
         return false;
-    const HomeFileRead head = readAppHomeFile(target, kPictureHeadBytes);
+    const HomeFileRead head = readAppHomeFile(target, kContentTypeHeadBytes);
     if (!head.ok() && head.state != HomeFileState::TooLarge)
         return false;
     const QMimeDatabase types;

@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "platform/AppHomeFile.h"
 #include "platform/DesktopNotification.h"
+#include "platform/FileClock.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/Windows1252.h"
 #include "platform/dao/Dao.h"
@@ -162,6 +163,9 @@ void PopupAlerts::check()
     const QFileInfo written(path);
     if (written.lastModified() != m_feedWritten || written.size() != m_feedSize ||
         settings.reminder.shortDateFormat != m_feedDateFormat) {
+        // Looked at before the read: a feed written within a step of its file clock may be written again with the
+        // same times, so it is read again at the next check.
+        const bool settled = platform::fileTimesSettled(path);
         // A feed that is missing, too large or no plain file (a pipe, a link to a device) reminds of nothing; the
         // note goes on.
         const platform::HomeFileRead feed = platform::readAppHomeFile(path, kMostFeedBytes);
@@ -173,7 +177,7 @@ void PopupAlerts::check()
         }
         m_rows = readPopupFeed(feed.bytes, settings.reminder.shortDateFormat);
         m_feedWritten = written.lastModified();
-        m_feedSize = written.size();
+        m_feedSize = settled ? written.size() : -1;
         m_feedDateFormat = settings.reminder.shortDateFormat;
     }
     const QDateTime now = m_hooks.now();

@@ -3,6 +3,7 @@
 #include "CardPeer.h"
 
 #include "common/CardBatch.h"
+#include "support/CoarseFileClock.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -287,6 +288,36 @@ TEST_F(CardPeerTest, AStoppedBatchNeverPutsItsCardOverAnotherProgramsLaterChange
     EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:+420 700\r\n"))) << text.toStdString();
     EXPECT_EQ(filesHolding(QStringLiteral("eva@phone")), QStringList{file});
     EXPECT_EQ(importAll(), 0);
+}
+
+// On a clock of whole seconds another program's write of a card within the same second, of the same length, keeps the
+// file's time and size. The batch that found the card written within that step still sees the change, and leaves it.
+TEST_F(CardPeerTest, ABatchSeesAnotherProgramsWriteThatKeptTheCardsTimeAndSize)
+{
+    const QString file =
+        writeCard(QStringLiteral("eva.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eva@phone\r\nN:Svobodová;eva;;;\r\nFN:eva Svobodová\r\n"
+                  "TEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("eva@phone"));
+    setField(id, "FirstName", QStringLiteral("Eva"));
+    const std::time_t second = std::time(nullptr) - 1;
+    ASSERT_TRUE(testsupport::setWholeSecondModified(file, second));
+    common::CardBatch batch(m_root);
+    ASSERT_TRUE(m_db.beginTrans().ok());
+    ASSERT_TRUE(batch.write(m_db, QStringLiteral("[CONTACTS]"), {id}, {}).ok());
+    ASSERT_TRUE(batch.prepare().ok());
+    ASSERT_TRUE(m_db.commitTrans().ok());
+    const QFileInfo read(file);
+    editCard(file, [](QString& text) { text.replace(QStringLiteral("+420 600"), QStringLiteral("+420 700")); });
+    ASSERT_TRUE(testsupport::setWholeSecondModified(file, second));
+    const QFileInfo written(file);
+    ASSERT_EQ(written.size(), read.size());
+    ASSERT_EQ(written.lastModified(), read.lastModified());
+    const QString theirs = readFile(file);
+    const QString told = batch.putInPlace(m_db);
+    EXPECT_EQ(readFile(file), theirs) << "the other program's card stays";
+    EXPECT_TRUE(told.contains(QStringLiteral("changed by another program meanwhile"))) << told.toStdString();
 }
 
 // The notes box and the picture go into the card and come back; the window names what no card carries.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using mainwindow::RecordFields;
@@ -410,6 +411,9 @@ TEST_F(BookCardsWindowTest, ACardOnShowIsDrawnAgainOnlyWhenWhatItShowsMayDiffer)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
     const QString picture = pictureFile("ann.png", QSize(40, 60), Qt::red);
+    // A picture file written within a step of its clock could be written again unseen: its card is drawn anew until
+    // the step has passed.
+    QThread::msleep(150);
     const qint64 ann = testdb::insert(contacts, "CONTACTS",
                                       {{"FirstName", "Ann"},
                                        {"LastName", "Able"},

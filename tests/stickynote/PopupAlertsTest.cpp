@@ -6,6 +6,7 @@
 #include "platform/InstanceBeacon.h"
 #include "stickynote/NoteContext.h"
 #include "stickynote/frmSticky.h"
+#include "support/CoarseFileClock.h"
 #include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
@@ -154,6 +155,28 @@ TEST_F(PopupAlertsTest, TellsEachDueAppointmentOnceAfterTheOrganiserHasClosed)
     watch->check();
     EXPECT_EQ(told.size(), 3);
     EXPECT_EQ(told.value(2), "Plumber|in 2 minutes");
+}
+
+// On a clock of whole seconds the organiser's next write of the feed, within the same second and of the same length,
+// keeps its time and size: a feed read within a step of its clock is read again at the next look.
+TEST_F(PopupAlertsTest, AFeedWrittenAgainWithinItsClocksStepIsReadAgain)
+{
+    const auto watch = alerts();
+    const QString path = homeFile("POPAPPS.TXT");
+    const std::time_t second = std::time(nullptr) - 1;
+    writeHomeFile("POPAPPS.TXT", feed({row(3, kToday, "11:00 AM", QStringLiteral("Plumber"))}));
+    ASSERT_TRUE(testsupport::setWholeSecondModified(path, second));
+    clock = at(10, 57);
+    watch->check();
+    const QFileInfo read(path);
+    writeHomeFile("POPAPPS.TXT", feed({row(4, kToday, "11:00 AM", QStringLiteral("Glazier"))}));
+    ASSERT_TRUE(testsupport::setWholeSecondModified(path, second));
+    const QFileInfo written(path);
+    ASSERT_EQ(written.size(), read.size());
+    ASSERT_EQ(written.lastModified(), read.lastModified());
+    clock = at(10, 58);
+    watch->check();
+    EXPECT_EQ(told, (QStringList{"Plumber|in 3 minutes", "Glazier|in 2 minutes"}));
 }
 
 TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
