@@ -44,10 +44,10 @@ std::optional<CardBatch::FileStamp> stampOf(const QString& file)
         return std::nullopt;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return CardBatch::FileStamp{
-        static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
-        static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-        platform::fileTimesSettled(st.st_mtim, st.st_ctim, now) ? QString() : platform::pim::fileDigest(file)};
+    return CardBatch::FileStamp{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                                static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                                platform::fileTimeSettled(st.st_mtim, now) ? QString()
+                                                                           : platform::pim::fileDigest(file)};
 }
 
 // Whether the file is no longer as `was` found it: there when it was not, gone, other times, size or inode, or for a

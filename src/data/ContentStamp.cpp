@@ -19,7 +19,7 @@ QString contentStamp(const QString& path)
         return {};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (!platform::fileTimesSettled(info.st_mtim, info.st_ctim, now))
+    if (!platform::fileTimeSettled(info.st_mtim, now) || !platform::fileTimeSettled(info.st_ctim, now))
         return {};
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
     const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +

@@ -10,7 +10,7 @@ ShownPicture ShownPicture::of(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    const bool settled = platform::fileTimesSettled(path);
+    const bool settled = platform::modificationSettled(path);
     const QFileInfo file(path);
     return file.isFile() ? ShownPicture{path, file.lastModified(), file.size(), settled}
                          : ShownPicture{path, {}, -1, true};

@@ -5,32 +5,17 @@
 
 namespace platform {
 
-namespace {
-
-constexpr qint64 kNs = 1'000'000'000;
-
-qint64 nanoseconds(const timespec& t)
+bool fileTimeSettled(const timespec& time, const timespec& now)
 {
-    return qint64(t.tv_sec) * kNs + t.tv_nsec;
-}
-
-// The step a file clock that keeps fractions moves in is a kernel tick (a few milliseconds); one that keeps none may
-// move in steps of two seconds. Both with room to spare.
-bool settled(const timespec& time, qint64 now)
-{
+    constexpr qint64 kNs = 1'000'000'000;
+    const auto nanoseconds = [](const timespec& t) { return qint64(t.tv_sec) * kNs + t.tv_nsec; };
+    // A clock that keeps fractions steps by a kernel tick (a few milliseconds); one that keeps none may step by two
+    // seconds. Both with room to spare.
     const qint64 step = time.tv_nsec == 0 ? 3 * kNs : kNs / 10;
-    return nanoseconds(time) + step < now;
+    return nanoseconds(time) + step < nanoseconds(now);
 }
 
-} // namespace
-
-bool fileTimesSettled(const timespec& modified, const timespec& changed, const timespec& now)
-{
-    const qint64 at = nanoseconds(now);
-    return settled(modified, at) && settled(changed, at);
-}
-
-bool fileTimesSettled(const QString& path)
+bool modificationSettled(const QString& path)
 {
     struct stat info
     {
@@ -39,7 +24,7 @@ bool fileTimesSettled(const QString& path)
         return false;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return fileTimesSettled(info.st_mtim, info.st_ctim, now);
+    return fileTimeSettled(info.st_mtim, now);
 }
 
 } // namespace platform

@@ -5,12 +5,13 @@
 
 namespace platform {
 
-// Whether a file's times lie far enough behind `now` that any later write must give it other times. File times move
-// in steps of the file system's clock: a write within the same step as the last keeps them, so a file read in that
-// step can change unseen. Times of whole seconds are taken as a clock of coarse steps (FAT's are two seconds).
-[[nodiscard]] bool fileTimesSettled(const timespec& modified, const timespec& changed, const timespec& now);
+// Whether a file time lies far enough behind `now` that any later write must move it. File times move in steps of the
+// file system's clock: a write within the same step as the last keeps them, so a file read in that step can change
+// unseen. A time of whole seconds is taken as a clock of coarse steps (FAT's are two seconds).
+[[nodiscard]] bool fileTimeSettled(const timespec& time, const timespec& now);
 
-// The same for the file at `path` (not followed if a link), now; false when it cannot be looked at.
-[[nodiscard]] bool fileTimesSettled(const QString& path);
+// The same for the modification time of the file at `path` (not followed if a link), now; false when it cannot be
+// looked at.
+[[nodiscard]] bool modificationSettled(const QString& path);
 
 } // namespace platform

@@ -212,8 +212,9 @@ std::shared_ptr<const IniDocument> readDocument(const QString& path)
     ::clock_gettime(CLOCK_REALTIME, &readAt);
     // Taken before the read: a change during the read leaves a stamp that no longer matches.
     std::optional<Stamp> stamp = stampOf(path);
-    // A file changed within a step of its clock before the read could change again unseen: it is never kept.
-    if (stamp && !fileTimesSettled(stamp->modified, stamp->changed, readAt))
+    // A file changed within a step of its clock before the read could change again unseen: it is never kept. The
+    // modification time alone: a later write moves it, and the change time is part of the stamp anyway.
+    if (stamp && !fileTimeSettled(stamp->modified, readAt))
         stamp.reset();
     if (stamp) {
         if (std::shared_ptr<const IniDocument> doc = parsedFiles().cached(path, *stamp))

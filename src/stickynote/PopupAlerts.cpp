@@ -165,7 +165,7 @@ void PopupAlerts::check()
         settings.reminder.shortDateFormat != m_feedDateFormat) {
         // Looked at before the read: a feed written within a step of its file clock may be written again with the
         // same times, so it is read again at the next check.
-        const bool settled = platform::fileTimesSettled(path);
+        const bool settled = platform::modificationSettled(path);
         // A feed that is missing, too large or no plain file (a pipe, a link to a device) reminds of nothing; the
         // note goes on.
         const platform::HomeFileRead feed = platform::readAppHomeFile(path, kMostFeedBytes);
