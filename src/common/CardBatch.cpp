@@ -46,8 +46,10 @@ std::optional<CardBatch::FileStamp> stampOf(const QString& file)
     ::clock_gettime(CLOCK_REALTIME, &now);
     return CardBatch::FileStamp{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
                                 static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                                platform::fileTimeSettled(st.st_mtim, now) ? QString()
-                                                                           : platform::pim::fileDigest(file)};
+                                // A link or pipe is judged by its own times: no file outside the folder is read.
+                                !S_ISREG(st.st_mode) || platform::fileTimeSettled(st.st_mtim, now)
+                                    ? QString()
+                                    : platform::pim::fileDigest(file)};
 }
 
 // Whether the file is no longer as `was` found it: there when it was not, gone, other times, size or inode, or for a

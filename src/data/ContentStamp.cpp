@@ -21,6 +21,15 @@ QString contentStamp(const QString& path)
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (!platform::fileTimeSettled(info.st_mtim, now) || !platform::fileTimeSettled(info.st_ctim, now))
         return {};
+    // Beside it, a write-ahead log (another program may keep the file in that mode) or a journal left by a stopped
+    // write holds content the file's times do not show.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        struct stat beside
+        {
+        };
+        if (::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &beside) == 0)
+            return {};
+    }
     const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
     const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +
                                 QByteArray::number(quint64(info.st_ino)) + '|' +

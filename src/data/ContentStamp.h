@@ -6,8 +6,9 @@
 namespace data {
 
 // What identifies one content of a file: any write, by this program or another, moves its change time, and a file
-// put in its place is another inode. Empty for a file that cannot be looked at, or that changed so lately that a
-// write within the same tick of the file clock would leave the same times.
+// put in its place is another inode. Empty for a file that cannot be looked at, that changed so lately that a
+// write within the same tick of the file clock would leave the same times, or that has the engine's log or journal
+// beside it.
 [[nodiscard]] QString contentStamp(const QString& path);
 
 // The files a pass of the start found in order, by a stamp of each file's content then, kept in the settings under

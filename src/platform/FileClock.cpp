@@ -20,7 +20,7 @@ bool modificationSettled(const QString& path)
     struct stat info
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);

@@ -10,8 +10,8 @@ namespace platform {
 // unseen. A time of whole seconds is taken as a clock of coarse steps (FAT's are two seconds).
 [[nodiscard]] bool fileTimeSettled(const timespec& time, const timespec& now);
 
-// The same for the modification time of the file at `path` (not followed if a link), now; false when it cannot be
-// looked at.
+// The same for the modification time of the file at `path` (a link followed, as QFileInfo's times are), now; false
+// when it cannot be looked at.
 [[nodiscard]] bool modificationSettled(const QString& path);
 
 } // namespace platform

@@ -13,7 +13,7 @@ namespace {
 using data::DatabaseFile;
 using data::FieldAdder;
 
-QString text(std::string_view s)
+QString latin1(std::string_view s)
 {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
@@ -23,23 +23,23 @@ QStringList renderSchema()
 {
     QStringList lines;
     for (const data::FileSchema& file : data::allFileSchemas()) {
-        const QString f = text(file.defaultFileName);
-        lines << QStringList{f, "file", text(file.pathKey)}.join(" | ");
+        const QString f = latin1(file.defaultFileName);
+        lines << QStringList{f, "file", latin1(file.pathKey)}.join(" | ");
         for (const data::TableSpec& table : file.tables) {
-            const QString t = text(table.name);
+            const QString t = latin1(table.name);
             lines << QStringList{f, t, "table", table.trapsErrors ? "traps errors" : "raises errors"}.join(" | ");
             int ordinal = 0;
             for (const data::FieldSpec& field : table.fields) {
                 const data::FieldProperties p = field.properties();
-                lines << golden::render(golden::FieldLine{f, t, ++ordinal, text(field.name), p.type, p.size,
-                                                          p.allowZeroLength, p.required, text(p.defaultValue),
+                lines << golden::render(golden::FieldLine{f, t, ++ordinal, latin1(field.name), p.type, p.size,
+                                                          p.allowZeroLength, p.required, latin1(p.defaultValue),
                                                           p.attributes});
             }
             for (const data::IndexSpec& index : table.indexes) {
                 QStringList fields;
                 for (const data::IndexFieldSpec& field : index.fields)
-                    fields << text(field.name) + (field.descending ? " descending" : " ascending");
-                lines << golden::render(golden::IndexLine{f, t, text(index.name), index.primary, index.unique,
+                    fields << latin1(field.name) + (field.descending ? " descending" : " ascending");
+                lines << golden::render(golden::IndexLine{f, t, latin1(index.name), index.primary, index.unique,
                                                           index.required, index.ignoreNulls, fields});
             }
         }
@@ -145,17 +145,18 @@ TEST(SchemaTables, DefinitionsAreAcceptableToTheEngine)
     for (const data::FileSchema& file : data::allFileSchemas()) {
         QSet<QString> tableNames;
         for (const data::TableSpec& table : file.tables) {
-            const QString where = text(file.defaultFileName) + " " + text(table.name);
+            const QString where = latin1(file.defaultFileName) + " " + latin1(table.name);
             EXPECT_FALSE(table.fields.empty()) << where.toStdString();
-            EXPECT_FALSE(tableNames.contains(text(table.name).toUpper())) << "duplicate table " << where.toStdString();
-            tableNames.insert(text(table.name).toUpper());
+            EXPECT_FALSE(tableNames.contains(latin1(table.name).toUpper()))
+                << "duplicate table " << where.toStdString();
+            tableNames.insert(latin1(table.name).toUpper());
 
             QSet<QString> fieldNames;
             int counters = 0;
             for (const data::FieldSpec& field : table.fields) {
-                const std::string name = (where + "." + text(field.name)).toStdString();
-                EXPECT_FALSE(fieldNames.contains(text(field.name).toUpper())) << "duplicate field " << name;
-                fieldNames.insert(text(field.name).toUpper());
+                const std::string name = (where + "." + latin1(field.name)).toStdString();
+                EXPECT_FALSE(fieldNames.contains(latin1(field.name).toUpper())) << "duplicate field " << name;
+                fieldNames.insert(latin1(field.name).toUpper());
                 if (field.adder == FieldAdder::AddTextField)
                     EXPECT_TRUE(field.size >= 1 && field.size <= 255) << "Text size " << field.size << " of " << name;
                 else
@@ -166,8 +167,8 @@ TEST(SchemaTables, DefinitionsAreAcceptableToTheEngine)
 
             QSet<QString> indexNames;
             for (const data::IndexSpec& index : table.indexes) {
-                EXPECT_FALSE(indexNames.contains(text(index.name).toUpper())) << where.toStdString();
-                indexNames.insert(text(index.name).toUpper());
+                EXPECT_FALSE(indexNames.contains(latin1(index.name).toUpper())) << where.toStdString();
+                indexNames.insert(latin1(index.name).toUpper());
                 EXPECT_FALSE(index.fields.empty()) << where.toStdString();
                 for (const data::IndexFieldSpec& field : index.fields)
                     EXPECT_NE(data::findField(table, field.name), nullptr)
