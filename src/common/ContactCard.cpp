@@ -539,6 +539,25 @@ namespace {
 
 const QString kAnniversary40 = QStringLiteral("ANNIVERSARY 4.0");
 
+// The property's TYPE words that one of its fields is told apart by (`typed`: the sorted types of each), in small
+// letters, sorted and joined as SortedTypes gives them; any other word left out.
+template <class Typed> QString knownTypes(const Property& p, const Typed& typed)
+{
+    QSet<QString> known;
+    for (const auto& entry : typed) {
+        for (const QString& word : entry.first.split(u',', Qt::SkipEmptyParts))
+            known.insert(word);
+    }
+    QStringList have;
+    for (const QStringView word : p.typeWords()) {
+        const QString lower = word.trimmed().toString().toLower();
+        if (known.contains(lower) && !have.contains(lower))
+            have << lower;
+    }
+    have.sort();
+    return have.join(u',');
+}
+
 // Every field the card's own lines give, in the card's order, handed to `visit` (field, value, property index, part of
 // the value or -1): what cardFields reads and where each value stands. The first value of a field holds.
 template <class Visit> void walkFields(const VCard& card, Visit&& visit)
@@ -598,11 +617,11 @@ template <class Visit> void walkFields(const VCard& card, Visit&& visit)
         ++index;
         const QString& name = p.name;
         const SortedTypes types(p);
-        if (name == u"N" && types.view().isEmpty()) {
+        if (name == u"N") {
             const QStringList parts = p.components();
             for (qsizetype i = 0; i < qsizetype(kNameFields.size()); ++i)
                 give(kNameFields[static_cast<std::size_t>(i)], parts.value(i), static_cast<int>(i));
-        } else if (name == u"ORG" && types.view().isEmpty()) {
+        } else if (name == u"ORG") {
             const QStringList parts = p.components();
             give(QStringLiteral("COMPANYNAME"), parts.value(0), 0);
             give(QStringLiteral("DEPARTMENT"), parts.value(1), 1);
@@ -627,12 +646,22 @@ template <class Visit> void walkFields(const VCard& card, Visit&& visit)
                     give(field, parts.value(part), part);
             }
         } else if (const auto typed = byName.constFind(name); typed != byName.constEnd()) {
-            for (const auto& [key, field] : *typed) {
-                if (key == types.view()) {
-                    give(field, p.text());
-                    break;
+            const auto fieldOf = [&typed](QStringView key) -> const QString* {
+                for (const auto& [k, field] : *typed) {
+                    if (k == key)
+                        return &field;
                 }
-            }
+                return nullptr;
+            };
+            const QString* field = fieldOf(types.view());
+            // A property of one field only, or of fields told apart by types this program writes, is read by the
+            // words of these it holds, whatever else it holds (vCard 4.0's TYPE=work, another book's X- label).
+            // Numbers, mail, web and chat addresses of other types are placed as another book's lines.
+            if (!field && !std::any_of(looseLineShapes().cbegin(), looseLineShapes().cend(),
+                                       [&name](const LineShape& s) { return name == QLatin1StringView(s.property); }))
+                field = fieldOf(knownTypes(p, *typed));
+            if (field)
+                give(*field, p.text());
         }
     }
 }
@@ -929,8 +958,63 @@ const TermLine* termLine(const QString& key)
     return found == index.cend() ? nullptr : &termLines().at(*found);
 }
 
+} // namespace
+
+const QList<LineShape>& looseLineShapes()
+{
+    // Tried in order: the first whose words the line's types all hold places it.
+    static const QList<LineShape> shapes = {
+        {"EMAIL", "", "EMAIL1ADDRESS,EMAIL2ADDRESS,EMAIL3ADDRESS"},
+        {"TEL", "cell", "MOBILETELEPHONENUMBER"},
+        {"TEL", "fax,work", "BUSINESSFAXNUMBER"},
+        {"TEL", "fax,home", "HOMEFAXNUMBER"},
+        {"TEL", "fax", "OTHERFAXNUMBER"},
+        {"TEL", "pager", "PAGERNUMBER"},
+        {"TEL", "car", "CARTELEPHONENUMBER"},
+        {"TEL", "isdn", "ISDNNUMBER"},
+        {"TEL", "work", "BUSINESSTELEPHONENUMBER,BUSINESS2TELEPHONENUMBER"},
+        {"TEL", "home", "HOMETELEPHONENUMBER,HOME2TELEPHONENUMBER"},
+        {"TEL", "", "OTHERTELEPHONENUMBER,HOME2TELEPHONENUMBER,BUSINESS2TELEPHONENUMBER"},
+        {"ADR", "work", "BUSINESSADDRESS"},
+        {"ADR", "home", "HOMEADDRESS"},
+        {"ADR", "postal", "MAILINGADDRESS"},
+        {"ADR", "", "OTHERADDRESS,HOMEADDRESS,BUSINESSADDRESS,MAILINGADDRESS"},
+        {"URL", "work", "WEBPAGE"},
+        {"URL", "home", "PERSONALHOMEPAGE"},
+        {"URL", "", "WEBPAGE,PERSONALHOMEPAGE,BUSINESSHOMEPAGE"},
+        {"IMPP", "", "IMADDRESS"},
+    };
+    return shapes;
+}
+
+namespace {
+
+// The shape that places a line of another address book: by the words of its TYPE the book knows, whatever others
+// it holds besides (khard's "X-_$!<Other>!$_", a phone's own label as "X-Oma"); none for a property of no such kind.
+const LineShape* looseShapeOf(const Property& p)
+{
+    const QVarLengthArray<QStringView, 8> words = p.typeWords();
+    const auto has = [&words](QLatin1StringView type) {
+        return std::any_of(words.cbegin(), words.cend(),
+                           [type](QStringView w) { return w.trimmed().compare(type, Qt::CaseInsensitive) == 0; });
+    };
+    for (const LineShape& shape : looseLineShapes()) {
+        if (p.name != QLatin1StringView(shape.property))
+            continue;
+        const QLatin1StringView wanted(shape.words);
+        bool all = true;
+        for (const auto word : wanted.tokenize(QLatin1Char(','), Qt::SkipEmptyParts))
+            all = all && has(word);
+        if (all)
+            return &shape;
+    }
+    return nullptr;
+}
+
 // The lines other address books write, with types of their own (EMAIL;TYPE=home, TEL;TYPE=cell,voice, ADR;TYPE=HOME):
-// each fills the first field of its kind that the card's own lines leave free, in the card's order.
+// each fills the first field of its kind that the card's own lines leave free, in the card's order. A line of no type
+// the book knows that finds the first field of its shape taken waits until every other line is placed, so that it
+// takes no field a line of that field's type would fill.
 QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own, const QSet<qsizetype>& ownLines)
 {
     QList<LooseValue> loose;
@@ -938,127 +1022,90 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
         return !own.value(field).isEmpty() ||
                std::any_of(loose.cbegin(), loose.cend(), [&field](const LooseValue& v) { return v.field == field; });
     };
-    const auto give = [&](const QString& first, const QString& second, const QString& text, qsizetype at) {
-        if (!taken(first))
-            loose.append({first, text, at, -1});
-        else if (!second.isEmpty() && !taken(second))
-            loose.append({second, text, at, -1});
+    static const QString kParts[] = {QStringLiteral("POSTOFFICEBOX"), QString(),
+                                     QStringLiteral("STREET"),        QStringLiteral("CITY"),
+                                     QStringLiteral("STATE"),         QStringLiteral("POSTALCODE"),
+                                     QStringLiteral("COUNTRY")};
+    const auto free = [&](const QString& field, bool address) {
+        if (!address)
+            return !taken(field);
+        return std::none_of(std::begin(kParts), std::end(kParts),
+                            [&](const QString& part) { return !part.isEmpty() && taken(field + part); });
     };
-    static const QString kMails[] = {QStringLiteral("EMAIL1ADDRESS"), QStringLiteral("EMAIL2ADDRESS"),
-                                     QStringLiteral("EMAIL3ADDRESS")};
-    struct AddressKind
-    {
-        const char* prefix;
-        const char* poBox;
-        const char* postalCode;
+    QSet<QString> labelled; // the addresses whose whole text a line gave
+    // The first address of each kind gives the whole address as one text, the field no line of its own carries,
+    // whoever wrote the line.
+    const auto label = [&](const Property& p, const QString& prefix) {
+        if (labelled.contains(prefix))
+            return;
+        labelled.insert(prefix);
+        const QStringList parts = p.components();
+        QStringList lines;
+        for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        }
+        QStringList town;
+        for (const QString& word : {parts.value(3), parts.value(4), parts.value(5)}) {
+            if (!word.trimmed().isEmpty())
+                town << word.trimmed();
+        }
+        if (!town.isEmpty())
+            lines << town.join(u' ');
+        if (!parts.value(6).trimmed().isEmpty())
+            lines << parts.value(6).trimmed();
+        if (!taken(prefix))
+            loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
     };
-    static const AddressKind kKinds[] = {
-        {"BUSINESSADDRESS", "BUSINESSADDRESSPOSTOFFICEBOX", "BUSINESSADDRESSPOSTALCODE"},
-        {"HOMEADDRESS", "HOMEADDRESSPOSTOFFICEBOX", "HOMEADDRESSPOSTALCODE"},
-        {"MAILINGADDRESS", "MAILINGADDRESSPOSTOFFICEBOX", "MAILINGADDRESSPOSTALCODE"},
-        {"OTHERADDRESS", "OTHERADDRESSPOSTOFFICEBOX", "OTHERADDRESSPOSTALCODE"}};
-    bool addressTaken[4] = {};
-    for (int kind = 0; kind < 4; ++kind) {
-        const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
-        for (const char* part : {"STREET", "CITY", "STATE", "COUNTRY"})
-            addressTaken[kind] = addressTaken[kind] || !own.value(prefix + QString::fromLatin1(part)).isEmpty();
-        addressTaken[kind] = addressTaken[kind] || !own.value(QString::fromLatin1(kKinds[kind].poBox)).isEmpty() ||
-                             !own.value(QString::fromLatin1(kKinds[kind].postalCode)).isEmpty();
-    }
-    bool labelled[4] = {};
+    const auto place = [&](const Property& p, qsizetype at, const QString& field) {
+        if (p.name != u"ADR") {
+            QString text = p.text();
+            if (p.name == u"TEL" && text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                text.remove(0, 4);
+            loose.append({field, text, at, -1});
+            return;
+        }
+        label(p, field);
+        const QStringList parts = p.components();
+        for (int part = 0; part < 7; ++part) {
+            if (!kParts[part].isEmpty())
+                loose.append({field + kParts[part], parts.value(part), at, part});
+        }
+    };
+    QList<std::pair<qsizetype, QStringList>> waiting; // lines of no known type, and the fields left to them
     for (qsizetype at = 0; at < card.properties.size(); ++at) {
         const Property& p = card.properties.at(at);
-        const bool email = p.name == u"EMAIL";
-        if (!email && p.name != u"TEL" && p.name != u"ADR" && p.name != u"URL" && p.name != u"IMPP")
+        const LineShape* shape = looseShapeOf(p);
+        if (!shape)
             continue;
-        const QVarLengthArray<QStringView, 8> words = p.typeWords();
-        const auto has = [&words](const char* type) {
-            return std::any_of(words.cbegin(), words.cend(), [type](QStringView w) {
-                return w.trimmed().compare(QLatin1String(type), Qt::CaseInsensitive) == 0;
-            });
-        };
-        const bool ownKind = std::any_of(words.cbegin(), words.cend(), [](QStringView w) {
-            return w.size() >= 2 && (w[0] == u'x' || w[0] == u'X') && w[1] == u'-';
-        });
-        if (ownKind)
-            continue; // a line of this program's own kinds that another took the place of: no room for it
-        if (p.name == u"ADR") {
-            // The first address of each kind gives the whole address as one text, the field no line of its own
-            // carries, whoever wrote the line.
-            const int kind = has("work") ? 0 : has("home") ? 1 : has("postal") ? 2 : 3;
-            const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
-            if (!labelled[kind]) {
-                labelled[kind] = true;
-                const QStringList parts = p.components();
-                QStringList lines;
-                for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
-                    if (!line.trimmed().isEmpty())
-                        lines << line.trimmed();
-                }
-                QStringList town;
-                for (const QString& word : {parts.value(3), parts.value(4), parts.value(5)}) {
-                    if (!word.trimmed().isEmpty())
-                        town << word.trimmed();
-                }
-                if (!town.isEmpty())
-                    lines << town.join(u' ');
-                if (!parts.value(6).trimmed().isEmpty())
-                    lines << parts.value(6).trimmed();
-                if (!taken(prefix))
-                    loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
+        const bool address = p.name == u"ADR";
+        QStringList fields = QString::fromLatin1(shape->fields).split(u',');
+        if (ownLines.contains(at)) {
+            if (address)
+                label(p, fields.front());
+            continue;
+        }
+        if (address)
+            label(p, fields.front());
+        if (!*shape->words && !free(fields.front(), address)) {
+            fields.removeFirst();
+            waiting.append({at, fields});
+            continue;
+        }
+        for (const QString& field : std::as_const(fields)) {
+            if (free(field, address)) {
+                place(p, at, field);
+                break;
             }
         }
-        if (ownLines.contains(at))
-            continue;
-        if (email) {
-            for (const QString& field : kMails) {
-                if (!taken(field)) {
-                    loose.append({field, p.text(), at, -1});
-                    break;
-                }
+    }
+    for (const auto& [at, fields] : std::as_const(waiting)) {
+        const Property& p = card.properties.at(at);
+        for (const QString& field : fields) {
+            if (free(field, p.name == u"ADR")) {
+                place(p, at, field);
+                break;
             }
-        } else if (p.name == u"TEL") {
-            QString text = p.text();
-            if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-                text.remove(0, 4);
-            if (has("cell"))
-                give(QStringLiteral("MOBILETELEPHONENUMBER"), {}, text, at);
-            else if (has("fax"))
-                give(has("work") ? QStringLiteral("BUSINESSFAXNUMBER")
-                                 : (has("home") ? QStringLiteral("HOMEFAXNUMBER") : QStringLiteral("OTHERFAXNUMBER")),
-                     {}, text, at);
-            else if (has("pager"))
-                give(QStringLiteral("PAGERNUMBER"), {}, text, at);
-            else if (has("car"))
-                give(QStringLiteral("CARTELEPHONENUMBER"), {}, text, at);
-            else if (has("isdn"))
-                give(QStringLiteral("ISDNNUMBER"), {}, text, at);
-            else if (has("work"))
-                give(QStringLiteral("BUSINESSTELEPHONENUMBER"), QStringLiteral("BUSINESS2TELEPHONENUMBER"), text, at);
-            else if (has("home"))
-                give(QStringLiteral("HOMETELEPHONENUMBER"), QStringLiteral("HOME2TELEPHONENUMBER"), text, at);
-            else
-                give(QStringLiteral("OTHERTELEPHONENUMBER"), {}, text, at);
-        } else if (p.name == u"ADR") {
-            const int kind = has("work") ? 0 : has("home") ? 1 : has("postal") ? 2 : 3;
-            if (addressTaken[kind])
-                continue;
-            addressTaken[kind] = true;
-            const QStringList parts = p.components();
-            const QString prefix = QString::fromLatin1(kKinds[kind].prefix);
-            const std::pair<QString, int> fields[] = {{QString::fromLatin1(kKinds[kind].poBox), 0},
-                                                      {prefix + QStringLiteral("STREET"), 2},
-                                                      {prefix + QStringLiteral("CITY"), 3},
-                                                      {prefix + QStringLiteral("STATE"), 4},
-                                                      {QString::fromLatin1(kKinds[kind].postalCode), 5},
-                                                      {prefix + QStringLiteral("COUNTRY"), 6}};
-            for (const auto& [field, part] : fields)
-                loose.append({field, parts.value(part), at, part});
-        } else if (p.name == u"URL") {
-            if (words.isEmpty())
-                give(QStringLiteral("WEBPAGE"), {}, p.text(), at);
-        } else {
-            give(QStringLiteral("IMADDRESS"), {}, p.text(), at);
         }
     }
     return loose;

@@ -76,6 +76,17 @@ struct LooseValue
     qsizetype property = -1;
     int part = -1;
 };
+// How a line of another address book is placed: a line of the property whose TYPE holds every one of `words`
+// (comma-separated, "" for any) fills the first of `fields` (term keys, comma-separated) that is free; the first
+// shape of the property that fits places it. Types the book does not know ("X-_$!<Other>!$_", "X-Oma") are passed
+// over. The reader's own list, in the order it tries them.
+struct LineShape
+{
+    const char* property;
+    const char* words;
+    const char* fields;
+};
+[[nodiscard]] const QList<LineShape>& looseLineShapes();
 struct CardReading
 {
     QHash<QString, QString> fields; // what the card's own lines give, as cardFields gives it

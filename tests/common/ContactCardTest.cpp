@@ -301,7 +301,7 @@ TEST(ContactCardRulesTest, ANumberReplacesTheOneOfItsTypes)
 }
 
 // A property reaches the field of its name and types in any letter case, order, quoting or older form; other
-// types reach none.
+// types reach none, but a property of one field reads past types it has no use for.
 TEST(ContactCardRulesTest, APropertyIsReadIntoTheFieldOfItsTypes)
 {
     struct Case
@@ -322,8 +322,8 @@ TEST(ContactCardRulesTest, APropertyIsReadIntoTheFieldOfItsTypes)
         {"TEL;TYPE=home,:1", ""},
         {"TEL;TYPE=home,home:1", ""},
         {"NICKNAME;LANGUAGE=de:1", "NICKNAME"},
-        {"NICKNAME;TYPE=work:1", ""},
-        {"N;TYPE=work:1;;;;", ""},
+        {"NICKNAME;TYPE=work:1", "NICKNAME"},
+        {"N;TYPE=work:1;;;;", "LASTNAME"},
         {"ADR;TYPE=WORK:;;1;;;;", "BUSINESSADDRESSSTREET"},
         {"ADR;TYPE=postal;X-LABEL=a:;;1;;;;", "MAILINGADDRESSSTREET"},
         {"ADR;TYPE=wor\u212A:;;1;;;;", "BUSINESSADDRESSSTREET"},

@@ -89,6 +89,66 @@ TEST_F(CardPeerTest, ASaveReplacesOnlyTheLinesItChangesAndKeepsTheRestByteForByt
     EXPECT_EQ(again.count(QStringLiteral("EMAIL")), 1);
 }
 
+// An iPhone's card with labelled lines, imported and linked, then edited in khard, which rewrites every labelled line
+// (its label as an X- type, a group of its own naming, the lines sorted): the next import changes no field of the
+// contact, empties no mail address or mobile. A new card whose lines carry only types the book does not know fills
+// the empty contact's fields of their kinds, a typed line keeps its own field, and nothing is said to have no room.
+TEST_F(CardPeerTest, LabelledLinesReachTheirFieldsAndKhardsRewriteOfThemIsNoChange)
+{
+    const QString ios = writeCard(
+        QStringLiteral("ios-1.vcf"),
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.4//EN\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n"
+        "item1.EMAIL;type=INTERNET;type=pref:eva.mala@example.cz\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+        "item2.TEL;type=CELL;type=VOICE:+420 601 000 021\r\nitem2.X-ABLabel:Oma\r\n"
+        "item3.ADR;type=HOME;type=pref:;;Dlouhá 5;Praha;;110 00;CZ\r\nUID:ios-1\r\nREV:20250101T000000Z\r\n"
+        "END:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 eva = contactOfUid(QStringLiteral("ios-1"));
+    const QHash<QString, QString> before = rowOf(eva);
+    EXPECT_EQ(before.value("EMAIL1ADDRESS"), QStringLiteral("eva.mala@example.cz"));
+    EXPECT_EQ(before.value("MOBILETELEPHONENUMBER"), QStringLiteral("+420 601 000 021"));
+    // khard, after the user changed the nickname.
+    QFile::remove(ios);
+    writeCard(QStringLiteral("ios-1.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.4//EN\r\nUID:ios-1\r\n"
+              "ADR;TYPE=HOME,pref:;;Dlouhá 5;Praha;;110 00;CZ\r\n"
+              "itememail1.EMAIL;TYPE=X-_$!<Other>!$_,INTERNET,pref:eva.mala@example.cz\r\nFN:Eva Malá\r\n"
+              "N:Malá;Eva;;;\r\nNICKNAME:Evka\r\nREV:20261217T151631Z\r\n"
+              "itemtel1.TEL;TYPE=X-Oma,CELL,VOICE:+420 601 000 021\r\nitemtel1.X-ABLABEL:Oma\r\n"
+              "itememail1.X-ABLABEL:_$!<Other>!$_\r\nEND:VCARD\r\n");
+    const ol::ContactImport again = importAllResult();
+    EXPECT_EQ(again.written, 1);
+    QHash<QString, QString> after = rowOf(eva);
+    EXPECT_EQ(after.value("NICKNAME"), QStringLiteral("Evka"));
+    for (const char* unchanged : {"EMAIL1ADDRESS", "MOBILETELEPHONENUMBER", "HOMEADDRESSSTREET", "HOMEADDRESSCITY",
+                                  "LASTNAME", "FIRSTNAME", "OTHERTELEPHONENUMBER", "EMAIL2ADDRESS"})
+        EXPECT_EQ(after.value(unchanged), before.value(unchanged)) << unchanged;
+
+    writeCard(QStringLiteral("new-1.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:new-1\r\nN:Malý;Jan;;;\r\nFN:Jan Malý\r\n"
+              "EMAIL;TYPE=X-OTHER:jan@example.cz\r\nTEL;TYPE=X-MOBILE:+420 602 000 001\r\n"
+              "TEL;TYPE=X-CUSTOM,VOICE:+420 602 000 002\r\nADR;TYPE=X-SUMMER:;;Letní 1;Brno;;602 00;CZ\r\n"
+              "itemadr1.ADR;TYPE=X-_$!<Other>!$_:;;Zimní 2;Jihlava;;586 01;CZ\r\n"
+              "TEL;TYPE=HOME:+420 222 000 003\r\nADR;TYPE=home:;;Domácí 3;Praha;;110 00;CZ\r\n"
+              "REV:20261217T151631Z\r\nEND:VCARD\r\n");
+    const ol::ContactImport imported = importAllResult();
+    EXPECT_EQ(imported.written, 1);
+    const QString named = imported.leftOut.listed(QStringLiteral("contact"), QStringLiteral("contacts"));
+    EXPECT_FALSE(named.contains(QLatin1String("beyond"))) << named.toStdString();
+    const QHash<QString, QString> jan = rowOf(contactOfUid(QStringLiteral("new-1")));
+    const std::pair<const char*, const char*> fields[] = {
+        {"EMAIL1ADDRESS", "jan@example.cz"},
+        {"OTHERTELEPHONENUMBER", "+420 602 000 001"},
+        {"HOME2TELEPHONENUMBER", "+420 602 000 002"},
+        {"HOMETELEPHONENUMBER", "+420 222 000 003"},
+        {"OTHERADDRESSSTREET", "Letní 1"},
+        {"BUSINESSADDRESSSTREET", "Zimní 2"},
+        {"HOMEADDRESSSTREET", "Domácí 3"},
+    };
+    for (const auto& [name, value] : fields)
+        EXPECT_EQ(jan.value(QString::fromLatin1(name)), QString::fromUtf8(value)) << name;
+}
+
 // A card richer than the book: what the book cannot hold is named at the import, and a save writes neither a cut
 // value over the card's longer one nor drops a line the book had no field for.
 TEST_F(CardPeerTest, WhatTheBookCannotHoldIsNamedAndNeverCutFromTheCard)

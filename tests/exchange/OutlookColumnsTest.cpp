@@ -109,7 +109,7 @@ TEST(OutlookColumnsTest, DatesAndGender)
 // The names a card does not store are made of its name parts and company: blank parts drop out with their
 // separator, and a preview row shows each in its column.
 // Numbers, mail addresses and addresses of other address books go by their types in any letter case (a Kelvin
-// sign is a k in small letters); another book's own types ("x-...") keep them out.
+// sign is a k in small letters); types the book does not know (another book's "x-...") are passed over.
 TEST(OutlookColumnsTest, LooseValuesGoByTheirTypes)
 {
     struct Case
@@ -121,16 +121,17 @@ TEST(OutlookColumnsTest, LooseValuesGoByTheirTypes)
     const Case cases[] = {
         {"TEL;TYPE=CELL:1", "MobileTelephoneNumber", "1"},
         {"TEL;TYPE=wor\u212A:1", "BusinessTelephoneNumber", "1"},
-        {"TEL;TYPE=X-custom,cell:1", "MobileTelephoneNumber", ""},
+        {"TEL;TYPE=X-custom,cell:1", "MobileTelephoneNumber", "1"},
         {"TEL;TYPE=fax:1", "OtherFaxNumber", "1"},
         {"TEL;TYPE=Home;TYPE=FAX:1", "HomeFaxNumber", "1"},
         {"TEL:tel:1", "OtherTelephoneNumber", "1"},
         {"ADR;TYPE=postal,dom:;;1;;;;", "MailingAddressStreet", "1"},
         {"ADR;TYPE=İntl:;;1;;;;", "OtherAddressStreet", "1"},
         {"ADR;TYPE=x-work:;;1;;;;", "BusinessAddressStreet", ""},
-        {"URL;TYPE=blog:1", "Webpage", ""},
+        {"ADR;TYPE=x-work:;;1;;;;", "OtherAddressStreet", "1"},
+        {"URL;TYPE=blog:1", "Webpage", "1"},
         {"URL:1", "Webpage", "1"},
-        {"EMAIL;TYPE=X-1:1", "Email1Address", ""},
+        {"EMAIL;TYPE=X-1:1", "Email1Address", "1"},
         {"EMAIL;TYPE=home:1", "Email1Address", "1"},
     };
     for (const Case& c : cases) {
