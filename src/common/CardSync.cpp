@@ -34,6 +34,8 @@ CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<Q
     CardSync sync;
     sync.stored = std::move(stored);
     sync.reading = contacts::readCard(sync.stored.card);
+    if (base)
+        sync.moved = contacts::matchAgreed(sync.reading.terms, &sync.reading.places, *base);
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
     sync.plan = data::planMerge(base, asMap(sync.book), asMap(sync.reading.terms));
@@ -45,9 +47,11 @@ CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVar
 {
     CardSync sync;
     sync.reading.terms = card;
+    if (base)
+        sync.moved = contacts::matchAgreed(sync.reading.terms, nullptr, *base);
     sync.base = base;
-    sync.book = contacts::bookTerms(card, base, row, dateDisplay);
-    sync.plan = data::planMerge(base, asMap(sync.book), asMap(card));
+    sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
+    sync.plan = data::planMerge(base, asMap(sync.book), asMap(sync.reading.terms));
     return sync;
 }
 
@@ -178,11 +182,13 @@ std::optional<QVariantMap> settledBase(const std::optional<QVariantMap>& base, c
     const QVariantMap pending = base->value(kPending).toMap();
     QVariantMap before = *base;
     before.remove(kPending);
+    contacts::CardTerms held = card;
+    contacts::matchAgreed(held, nullptr, pending);
     // The write was done when the card holds every term the pending base changed as it has it.
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
         if (!contacts::termKeys().contains(it.key()) || it.value() == before.value(it.key()))
             continue;
-        if (card.value(it.key()) != it.value().toString())
+        if (held.value(it.key()) != it.value().toString())
             return before;
     }
     QVariantMap after = pending;
@@ -218,7 +224,10 @@ std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, cons
     const auto written = store.rewriteContact(
         sync.stored.file, sync.stored.entryId,
         [&](const platform::pim::VCard& card) {
-            return contacts::termEdits(card, contacts::readCard(card), sync.book, keys, row);
+            contacts::CardReading reading = contacts::readCard(card);
+            if (sync.base)
+                contacts::matchAgreed(reading.terms, &reading.places, *sync.base);
+            return contacts::termEdits(card, reading, sync.book, keys, row);
         },
         now);
     if (!written) {
@@ -233,7 +242,14 @@ std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, cons
     // The card as written gives the agreed values of what was written (a date as the card writes it), and of what
     // the write changed besides (an address's whole text made of its lines): the program's own doing, no change of
     // the card's.
-    const contacts::CardTerms terms = contacts::readCard(written->card).terms;
+    contacts::CardTerms terms = contacts::readCard(written->card).terms;
+    {
+        // Read as the card now stands against what it was written to hold.
+        QVariantMap meant = out.base;
+        for (const QString& key : keys)
+            meant.insert(key, sync.book.value(key));
+        contacts::matchAgreed(terms, nullptr, meant);
+    }
     for (const QString& key : keys)
         out.base.insert(key, terms.value(key));
     for (auto it = terms.cbegin(); it != terms.cend(); ++it) {

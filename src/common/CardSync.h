@@ -24,6 +24,7 @@ struct CardSync
     contacts::CardTerms book; // the terms the contact's row gives
     std::optional<QVariantMap> base;
     data::MergePlan plan; // toTheirs: the book's changes for the card; toOurs: the card's for the book
+    QStringList moved;    // the card's terms read into another field by their agreed values (contacts::matchAgreed)
 };
 
 // The plan for one linked contact: its card as found, the agreed base (none: never agreed, when every field the two

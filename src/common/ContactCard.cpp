@@ -1211,6 +1211,77 @@ CardReading readCard(const VCard& card, CardDetail detail)
     return r;
 }
 
+namespace {
+
+// The fields each kind of line the reader places by value may fill: the program's own and another book's.
+const QList<QStringList>& kindsMatchedByValue()
+{
+    static const QList<QStringList> kinds = [] {
+        QList<QStringList> out;
+        for (const char* property : {"EMAIL", "TEL", "URL"}) {
+            QStringList keys;
+            const auto add = [&keys](const QString& key) {
+                if (!keys.contains(key))
+                    keys << key;
+            };
+            for (const TermLine& line : termLines()) {
+                if (line.property == QLatin1StringView(property))
+                    add(line.key);
+            }
+            for (const LineShape& shape : looseLineShapes()) {
+                if (QLatin1StringView(shape.property) == QLatin1StringView(property)) {
+                    for (const QString& key : QString::fromLatin1(shape.fields).split(u','))
+                        add(key);
+                }
+            }
+            out << keys;
+        }
+        return out;
+    }();
+    return kinds;
+}
+
+} // namespace
+
+QStringList matchAgreed(CardTerms& terms, QHash<QString, TermPlace>* places, const QVariantMap& base)
+{
+    QStringList moved;
+    const auto agreed = [&base](const QString& key) { return base.value(key).toString(); };
+    for (const QStringList& keys : kindsMatchedByValue()) {
+        for (const QString& to : keys) {
+            const QString value = agreed(to);
+            if (value.isEmpty() || terms.value(to) == value)
+                continue;
+            // The field of the kind that holds the agreed value now, where that value is not its own agreed one.
+            const auto from = std::find_if(keys.cbegin(), keys.cend(), [&](const QString& key) {
+                return key != to && terms.value(key) == value && agreed(key) != value;
+            });
+            if (from == keys.cend())
+                continue;
+            const QString displaced = terms.value(to);
+            terms.insert(to, value);
+            terms.insert(*from, displaced);
+            if (places) {
+                const std::optional<TermPlace> a =
+                    places->contains(to) ? std::optional(places->value(to)) : std::nullopt;
+                const std::optional<TermPlace> b =
+                    places->contains(*from) ? std::optional(places->value(*from)) : std::nullopt;
+                places->remove(to);
+                places->remove(*from);
+                if (b)
+                    places->insert(to, *b);
+                if (a)
+                    places->insert(*from, *a);
+            }
+            for (const QString& key : {to, *from}) {
+                if (!moved.contains(key))
+                    moved << key;
+            }
+        }
+    }
+    return moved;
+}
+
 CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& base, const ContactFieldText& field,
                     const QString& dateDisplay)
 {

@@ -103,6 +103,11 @@ struct CardReading
 enum class CardDetail { Values, Places };
 [[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
 
+// A linked card's values matched to the agreed ones (`base`) by value: a mail address, number or web address the
+// agreed state has in another field of its kind than the card's lines now give it, is read into that field, with
+// where it stands, so that another program's new TYPE, group name or order of lines is no change. The keys moved.
+QStringList matchAgreed(CardTerms& terms, QHash<QString, TermPlace>* places, const QVariantMap& base);
+
 // The terms the contact's row gives its card (`field`, as contactToCard reads it). A value the book holds as it
 // stores the card's (cut to its field, in its letter case, with its apostrophes) is the card's, or the agreed one
 // (`base`) while the book holds that: the book's cut of a longer value is never taken for a change of it. A date

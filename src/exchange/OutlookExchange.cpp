@@ -759,7 +759,8 @@ dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardT
 // (another program's save), which leaves the card ticked for the next import.
 dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
                                                const QVariantMap& base, const RuleSettings& settings,
-                                               const std::optional<ClashAnswer>& answer, RowFields& fields)
+                                               const std::optional<ClashAnswer>& answer, RowFields& fields,
+                                               const FieldWidths& widths)
 {
     auto planned = planRow(db, id, card, base, settings);
     if (!planned)
@@ -780,6 +781,17 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
             wanted.insert(f);
     }
     RowFields kept;
+    // A value the card's lines now give another field than the agreed state has it in comes into that one.
+    for (const QString& key : std::as_const(sync.moved)) {
+        if (!out.taken.contains(key))
+            continue;
+        for (const qint16 f : fieldsOfTerms().value(key)) {
+            if (wanted.remove(f)) {
+                kept.ids.append(f);
+                kept.values << cutTo(widths[static_cast<std::size_t>(f)], sync.reading.terms.value(key));
+            }
+        }
+    }
     for (qsizetype i = 0; i < fields.ids.size(); ++i) {
         if (wanted.remove(fields.ids.at(i))) {
             kept.ids.append(fields.ids.at(i));
@@ -932,9 +944,9 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                             // Only what the card changed since the two last agreed comes in; a field the book
                             // changed too asks.
                             const auto answer = answers.constFind(*id);
-                            auto merged =
-                                mergeRow(contacts, *id, card, *agreed, settings,
-                                         answer == answers.cend() ? std::nullopt : std::optional(*answer), written);
+                            auto merged = mergeRow(contacts, *id, card, *agreed, settings,
+                                                   answer == answers.cend() ? std::nullopt : std::optional(*answer),
+                                                   written, fields->widths);
                             if (!merged) {
                                 status = merged.status();
                                 break;

@@ -200,4 +200,40 @@ TEST(CardLineShapesTest, SingleFieldPropertiesAreReadInEveryForm)
     }
 }
 
+// A linked card's values are matched to the agreed ones by value: another program that moved a number's PREF out
+// of TYPE, dropped a web address's type (khard keeps no X- type of a URL) and put the mail addresses in another
+// order changed nothing, and the book's new second address goes into the line that holds the second address.
+TEST(CardLineShapesTest, ALinkedCardsValuesAreMatchedToTheAgreedOnesByValue)
+{
+    const VCard agreed = cardOf("TEL;TYPE=pref:+420 601 000 021\r\nEMAIL;TYPE=internet,x-1:a@example.cz\r\n"
+                                "EMAIL;TYPE=internet,x-2:b@example.cz\r\nTEL;TYPE=cell:+420 777 000 001\r\n"
+                                "URL;TYPE=x-business:http://b.example.cz\r\n");
+    ASSERT_EQ(contacts::readCard(agreed).terms.value(QStringLiteral("PRIMARYTELEPHONENUMBER")), "+420 601 000 021");
+    const VCard rewritten = cardOf("itememail1.EMAIL;TYPE=X-_$!<Other>!$_,INTERNET:b@example.cz\r\n"
+                                   "itememail2.EMAIL;TYPE=INTERNET:a@example.cz\r\nTEL;PREF=1:+420 601 000 021\r\n"
+                                   "itemtel1.TEL;TYPE=X-Oma,CELL:+420 777 000 001\r\nURL:http://b.example.cz\r\n");
+    const common::CardSync sync = planOf(agreed, rewritten);
+    EXPECT_TRUE(sync.plan.nothingToDo()) << planText(sync.plan).toStdString();
+
+    // The book changes its second address: only the card's line of b@ changes.
+    contacts::CardTerms book = sync.book;
+    book.insert(QStringLiteral("EMAIL2ADDRESS"), QStringLiteral("c@example.cz"));
+    VCard written = rewritten;
+    platform::pim::applyEdits(
+        written, contacts::termEdits(rewritten, sync.reading, book, {QStringLiteral("EMAIL2ADDRESS")}, rowOf(book)));
+    QStringList mails;
+    for (const platform::pim::Property* mail : written.all(QStringLiteral("EMAIL")))
+        mails << mail->group + u'=' + mail->text();
+    EXPECT_EQ(mails, (QStringList{"itememail1=c@example.cz", "itememail2=a@example.cz"}));
+
+    // A value the card changed is still a change, in the field the agreed state has it in.
+    const VCard changed =
+        cardOf("EMAIL;TYPE=INTERNET:b@example.cz\r\nEMAIL;TYPE=INTERNET:new@example.cz\r\n"
+               "TEL;TYPE=pref:+420 601 000 021\r\nTEL;TYPE=cell:+420 777 000 001\r\nURL:http://b.example.cz\r\n");
+    const common::CardSync moved = planOf(agreed, changed);
+    EXPECT_EQ(moved.plan.toOurs, (QVariantMap{{"EMAIL1ADDRESS", "new@example.cz"}}))
+        << planText(moved.plan).toStdString();
+    EXPECT_TRUE(moved.plan.clashes.isEmpty());
+}
+
 } // namespace

@@ -149,6 +149,56 @@ TEST_F(CardPeerTest, LabelledLinesReachTheirFieldsAndKhardsRewriteOfThemIsNoChan
         EXPECT_EQ(jan.value(QString::fromLatin1(name)), QString::fromUtf8(value)) << name;
 }
 
+// khard puts a labelled mail address before the others and keeps no X- type of a web address: matched by value to
+// what the two agreed, neither is a change, and an address then changed in khard comes into its own field.
+TEST_F(CardPeerTest, KhardsNewOrderOfLinesIsNoChangeAndAChangeComesIntoItsOwnField)
+{
+    const auto card = [](const char* lines) {
+        return QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eva-2\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n") + lines +
+               "END:VCARD\r\n";
+    };
+    const QString file = writeCard(
+        QStringLiteral("eva-2.vcf"),
+        card("EMAIL;type=INTERNET;type=WORK:a@example.cz\r\nitem1.EMAIL;type=INTERNET:b@example.cz\r\n"
+             "item1.X-ABLabel:_$!<Other>!$_\r\nURL;TYPE=x-business:http://b.example.cz\r\nREV:20250101T000000Z\r\n"));
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("eva-2"));
+    ASSERT_EQ(field(id, "Email2Address"), QStringLiteral("b@example.cz"));
+    ASSERT_EQ(field(id, "BusinessHomePage"), QStringLiteral("http://b.example.cz"));
+    const auto khard = [&](const char* first) {
+        QFile::remove(file);
+        writeCard(QStringLiteral("eva-2.vcf"),
+                  card(QByteArray("itememail1.EMAIL;TYPE=X-_$!<Other>!$_,INTERNET:b@example.cz\r\n"
+                                  "EMAIL;TYPE=INTERNET,WORK:") +
+                       first + "\r\nNICKNAME:Evka\r\nREV:20261217T153043Z\r\nURL:http://b.example.cz\r\n" +
+                       "itememail1.X-ABLABEL:_$!<Other>!$_\r\n"));
+    };
+    khard("a@example.cz");
+    EXPECT_EQ(importAll(), 1);
+    const std::pair<const char*, const char*> agreed[] = {{"Email1Address", "a@example.cz"},
+                                                          {"Email2Address", "b@example.cz"},
+                                                          {"Webpage", ""},
+                                                          {"BusinessHomePage", "http://b.example.cz"},
+                                                          {"NickName", "Evka"}};
+    for (const auto& [name, value] : agreed)
+        EXPECT_EQ(field(id, name), QString::fromLatin1(value)) << name;
+    editCard(file, [](QString& text) {
+        text.replace(QStringLiteral("WORK:a@example.cz"), QStringLiteral("WORK:a2@example.cz"));
+        text.replace(QStringLiteral("REV:20261217T153043Z"), QStringLiteral("REV:20261217T160000Z"));
+    });
+    EXPECT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "Email1Address"), QStringLiteral("a2@example.cz"));
+    EXPECT_EQ(field(id, "Email2Address"), QStringLiteral("b@example.cz"));
+    // The book's change of the second address goes into khard's line of it.
+    setField(id, "Email2Address", QStringLiteral("b2@example.cz"));
+    save(id);
+    const QString after = readFile(file);
+    EXPECT_TRUE(after.contains(QStringLiteral("itememail1.EMAIL;TYPE=X-_$!<Other>!$_,INTERNET:b2@example.cz")))
+        << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("EMAIL;TYPE=INTERNET,WORK:a2@example.cz"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("\r\nURL:http://b.example.cz\r\n"))) << after.toStdString();
+}
+
 // A card richer than the book: what the book cannot hold is named at the import, and a save writes neither a cut
 // value over the card's longer one nor drops a line the book had no field for.
 TEST_F(CardPeerTest, WhatTheBookCannotHoldIsNamedAndNeverCutFromTheCard)
