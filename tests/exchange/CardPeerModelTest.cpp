@@ -1,5 +1,6 @@
 // The contact book and the address-book folder against a model: random edits on both sides (saves into the card
-// and saves without, cards edited as khard, vdirsyncer, Android and iOS write them, renamed files among them), cards
+// and saves without, cards edited as khard, vdirsyncer, Android and iOS write them, renamed files among them, khard's
+// rewrite of labelled lines and whole cards as Android and iOS export them, which change no value), cards
 // deleted in the folder, contacts deleted in the book with their card or without, both, imports, exports stopped
 // before and after their commit, and stops between a card's write and the book's note of it. After the last sync
 // both sides hold every edit once, a deleted contact's card is never offered back, no line the book has no field
@@ -102,7 +103,10 @@ protected:
         for (QString& line : lines) {
             if (!found && isLine(line, f)) {
                 found = true;
-                line = line.left(line.indexOf(u':') + 1) + escaped(f, value);
+                QString head = line.left(line.indexOf(u':'));
+                head.remove(QRegularExpression(QStringLiteral(";(ENCODING=QUOTED-PRINTABLE|CHARSET=UTF-8)"),
+                                               QRegularExpression::CaseInsensitiveOption));
+                line = head + u':' + escaped(f, value);
             }
         }
         if (!found) {
@@ -157,6 +161,169 @@ protected:
         QFile out(target);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(text.toUtf8());
+    }
+
+    // The file rewritten whole, as another program saves a card: its lines, the model's fields as read from it now.
+    void
+    rewriteWhole(const QString& uid,
+                 const std::function<QStringList(const QStringList& kept, const QHash<QString, QString>& now)>& make)
+    {
+        const QString path = fileOf(uid);
+        ASSERT_FALSE(path.isEmpty()) << uid.toStdString();
+        const QStringList lines = cardLines(readFile(path));
+        QHash<QString, QString> now;
+        for (int f = 0; f < kFieldCount; ++f)
+            now.insert(QLatin1String(kFields[f].term), cardValue(uid, f));
+        const QStringList text = make(lines, now);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write((text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    static QString nameOf(const QString& line)
+    {
+        return line.section(u':', 0, 0).section(u';', 0, 0).section(u'.', -1).toUpper();
+    }
+    // The lines no phone export rebuilds: the model's kinds and the card's frame are written anew.
+    static QStringList othersOf(const QStringList& lines)
+    {
+        static const QStringList rebuilt = {"BEGIN", "VERSION", "END",   "N",    "FN",     "UID",        "REV",
+                                            "TEL",   "EMAIL",   "TITLE", "NOTE", "PRODID", "CATEGORIES", "X-ABLABEL"};
+        QStringList out;
+        for (const QString& line : lines) {
+            if (!rebuilt.contains(nameOf(line)))
+                out << line;
+        }
+        return out;
+    }
+    static QString lineOf(const QStringList& lines, const char* name)
+    {
+        for (const QString& line : lines) {
+            if (nameOf(line) == QLatin1String(name))
+                return line;
+        }
+        return {};
+    }
+    static QString quotedPrintable(const QString& text)
+    {
+        QString out;
+        for (const char c : QString(text).replace(u'\n', QStringLiteral("\r\n")).toUtf8()) {
+            const auto u = static_cast<unsigned char>(c);
+            out += u >= 0x20 && u < 0x7f && c != '=' ? QString(QChar(u))
+                                                     : QStringLiteral("=%1").arg(u, 2, 16, QChar(u'0')).toUpper();
+        }
+        return out;
+    }
+    static QString listText(const QString& list)
+    {
+        QStringList items;
+        for (const QString& item : list.split(u',', Qt::SkipEmptyParts))
+            items << platform::pim::escapeText(item);
+        return items.join(u',');
+    }
+
+    // khard, after the user edits any field: each labelled number and mail address (iOS's item1.X-ABLabel, or a
+    // label typed in khard) goes into a group of khard's naming with its label as an X- type, and the lines are
+    // sorted by name. No value changes.
+    void khardRewrite(const QString& uid)
+    {
+        rewriteWhole(uid, [this](const QStringList& lines, const QHash<QString, QString>&) {
+            QHash<QString, QString> labels; // by group
+            for (const QString& line : lines) {
+                if (nameOf(line) == u"X-ABLABEL")
+                    labels.insert(line.section(u'.', 0, 0).toLower(), line.section(u':', 1));
+            }
+            QStringList body;
+            QStringList labelLines;
+            int groups = 0;
+            for (const QString& line : lines) {
+                const QString name = nameOf(line);
+                if (name == u"BEGIN" || name == u"VERSION" || name == u"END" || name == u"X-ABLABEL")
+                    continue;
+                if (name == u"REV") {
+                    body << QStringLiteral("REV:%1").arg(nextRev());
+                    continue;
+                }
+                if (name != u"TEL" && name != u"EMAIL") {
+                    body << line;
+                    continue;
+                }
+                const QString head = line.section(u':', 0, 0);
+                const QString group = head.contains(u'.') ? head.section(u'.', 0, 0).toLower() : QString();
+                const QString label =
+                    labels.value(group, name == u"TEL" ? QStringLiteral("Oma") : QStringLiteral("_$!<Other>!$_"));
+                QStringList types{QStringLiteral("X-") + label};
+                QStringList others;
+                for (const QString& parameter : head.section(u'.', -1).split(u';').mid(1)) {
+                    if (parameter.startsWith(QLatin1String("TYPE="), Qt::CaseInsensitive))
+                        types << parameter.mid(5).split(u',');
+                    else if (!parameter.contains(u'=')) // vCard 2.1's bare type
+                        types << parameter;
+                    else
+                        others << parameter;
+                }
+                const QString item = QStringLiteral("item%1%2").arg(name.toLower()).arg(++groups);
+                body << item + u'.' + name + QStringLiteral(";TYPE=") + types.join(u',') +
+                            (others.isEmpty() ? QString() : u';' + others.join(u';')) + u':' + line.section(u':', 1);
+                labelLines << item + QStringLiteral(".X-ABLABEL:") + label;
+            }
+            if (lineOf(body, "REV").isEmpty())
+                body << QStringLiteral("REV:%1").arg(nextRev());
+            std::stable_sort(body.begin(), body.end(),
+                             [](const QString& a, const QString& b) { return nameOf(a) < nameOf(b); });
+            return QStringList{QStringLiteral("BEGIN:VCARD"), QStringLiteral("VERSION:3.0")} + body + labelLines +
+                   QStringList{QStringLiteral("END:VCARD")};
+        });
+    }
+
+    // A phone's export of the card: Android's vCard 2.1 (bare types, quoted-printable text) or iOS's 3.0 (a labelled
+    // mail address, types one by one). The lines of the phone's own it keeps; no value changes.
+    void phoneExport(const QString& uid, bool android)
+    {
+        const QList<platform::pim::VCard> cards = platform::pim::readVCards(readFile(fileOf(uid)).toUtf8());
+        ASSERT_EQ(cards.size(), 1);
+        const platform::pim::Property* name = cards.front().first(QStringLiteral("N"));
+        const QString n = name ? name->value : QString();
+        const QString fn = platform::pim::escapeText(cards.front().formattedName());
+        rewriteWhole(uid, [&](const QStringList& lines, const QHash<QString, QString>& now) {
+            const QString mobile = now.value(QStringLiteral("MOBILETELEPHONENUMBER"));
+            const QString mail = now.value(QStringLiteral("EMAIL1ADDRESS"));
+            const QString title = now.value(QStringLiteral("JOBTITLE"));
+            const QString note = now.value(QStringLiteral("BODY"));
+            const QString categories = now.value(QStringLiteral("CATEGORIES"));
+            QStringList out{QStringLiteral("BEGIN:VCARD")};
+            const QString qp = QStringLiteral(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:");
+            if (android) {
+                out << QStringLiteral("VERSION:2.1") << QStringLiteral("N") + qp + quotedPrintable(n)
+                    << QStringLiteral("FN") + qp + quotedPrintable(fn);
+                if (!mobile.isEmpty())
+                    out << QStringLiteral("TEL;CELL:") + mobile;
+                if (!mail.isEmpty())
+                    out << QStringLiteral("EMAIL;HOME:") + mail;
+                if (!title.isEmpty())
+                    out << QStringLiteral("TITLE:") + title;
+                if (!note.isEmpty())
+                    out << QStringLiteral("NOTE") + qp + quotedPrintable(note);
+                if (!categories.isEmpty())
+                    out << QStringLiteral("CATEGORIES") + qp + quotedPrintable(categories);
+            } else {
+                out << QStringLiteral("VERSION:3.0") << QStringLiteral("PRODID:-//Apple Inc.//iPhone OS 17.4//EN")
+                    << QStringLiteral("N:") + n << QStringLiteral("FN:") + fn;
+                if (!title.isEmpty())
+                    out << QStringLiteral("TITLE:") + platform::pim::escapeText(title);
+                if (!mail.isEmpty())
+                    out << QStringLiteral("item1.EMAIL;type=INTERNET;type=pref:") + mail
+                        << QStringLiteral("item1.X-ABLabel:_$!<Other>!$_");
+                if (!mobile.isEmpty())
+                    out << QStringLiteral("TEL;type=CELL;type=VOICE;type=pref:") + mobile;
+                if (!note.isEmpty())
+                    out << QStringLiteral("NOTE:") + platform::pim::escapeText(note);
+                if (!categories.isEmpty())
+                    out << QStringLiteral("CATEGORIES:") + listText(categories);
+            }
+            out << othersOf(lines) << QStringLiteral("REV:%1").arg(nextRev())
+                << QStringLiteral("UID:") + lineOf(lines, "UID").section(u':', 1) << QStringLiteral("END:VCARD");
+            return out;
+        });
     }
 
     QString nextRev()
@@ -306,7 +473,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
             const qsizetype who = random.bounded(qsizetype(model.size()));
             Contact& c = model[who];
             const int f = int(random.bounded(kFieldCount));
-            const int op = int(random.bounded(12));
+            const int op = int(random.bounded(14));
             if (c.gone)
                 continue;
             // The card a save or an export made anew for a contact whose card was deleted is its card from now on.
@@ -322,7 +489,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                     }
                 }
             };
-            if (c.cardDeleted && (op == 7 || (op >= 3 && op <= 4)))
+            if (c.cardDeleted && (op == 7 || (op >= 3 && op <= 4) || op >= 12))
                 continue; // no card to edit, or to stop a write into
             log << QStringLiteral("%1: contact %2 field %3 op %4").arg(step).arg(who).arg(kFields[f].term).arg(op);
             if (op <= 2 && !c.cardPending[f]) {
@@ -382,6 +549,13 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 ASSERT_NO_FATAL_FAILURE(
                     stoppedExport(committed ? ol::ExportStage::LinksCommitted : ol::ExportStage::LinksStored));
                 log << QStringLiteral("   export stopped %1 its commit").arg(committed ? "after" : "before");
+            } else if (op == 12) {
+                ASSERT_NO_FATAL_FAILURE(khardRewrite(c.uid));
+                log << QStringLiteral("   card's labelled lines rewritten by khard");
+            } else if (op == 13) {
+                const bool android = random.bounded(2) == 0;
+                ASSERT_NO_FATAL_FAILURE(phoneExport(c.uid, android));
+                log << QStringLiteral("   card exported whole by %1").arg(android ? "Android" : "iOS");
             } else if (op == 11) {
                 (void)exportAll(); // settles what a stopped export left first
                 for (Contact& m : model)
@@ -452,9 +626,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
             const QStringList lines = cardLines(text);
             for (const char* kind : {"TEL", "EMAIL", "CATEGORIES", "NOTE", "TITLE"}) {
                 EXPECT_LE(std::count_if(lines.cbegin(), lines.cend(),
-                                        [kind](const QString& l) {
-                                            return l.section(u':', 0, 0).section(u';', 0, 0) == QLatin1String(kind);
-                                        }),
+                                        [kind](const QString& l) { return nameOf(l) == QLatin1String(kind); }),
                           1)
                     << kind << "\n"
                     << text.toStdString();
