@@ -1738,22 +1738,74 @@ TEST_F(LinkedContactTest, EverySavePathOfTheWindowRewritesTheCard)
     EXPECT_EQ(card().text("X-FILE-AS"), "Adams, Bo");
 }
 
-// The categories window tidies a linked contact's category: the card carries the tidied one.
-TEST_F(LinkedContactTest, TheCategoriesWindowsTidyingReachesTheCard)
+// Looking at the categories window changes no contact and writes no card, an apostrophe and a second category
+// included; hiding a category there changes only its contacts' Invisible flag, which no card carries.
+TEST_F(LinkedContactTest, TheCategoriesWindowWritesNoCardAndKeepsEveryCategory)
 {
-    {
-        auto db = common::db::open(m_path);
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Category]=? WHERE [ID]=?", {"O'Brien club", m_adams}));
-    }
-    const QString timeBefore = stored("LastModificationTime");
-    QThread::msleep(1000); // the card's next time is a second later
+    platform::pim::PimStore store(homeFile("store"));
+    platform::pim::VCard eva = platform::pim::readVCards("BEGIN:VCARD\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n"
+                                                         "CATEGORIES:Kid's friends,Škola\r\nEND:VCARD\r\n")
+                                   .value(0);
+    const auto created = store.createContact(eva);
+    ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+    const auto found = store.findContact(created->entryId);
+    ASSERT_TRUE(found.has_value());
+    const auto fileBytes = [&found] {
+        QFile f(found->file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray cardBefore = fileBytes();
+    ASSERT_FALSE(cardBefore.isEmpty());
+    const qint64 malaId =
+        testdb::insert(m_path, "Contacts",
+                       {{"LastName", "MALÁ"},
+                        {"FirstName", "Eva"},
+                        {"SORTNAME", "MALÁ, Eva"},
+                        {"Category", "Kid's friends"},
+                        {"Categories", "Kid's friends,Škola"},
+                        {"Invisible", false},
+                        {"ENTRYID", created->entryId},
+                        {"LastModificationTime", platform::pim::modificationText(platform::pim::contactModified(*found),
+                                                                                 data::appGlobals().ShortDateFormat)}});
+    const QString contactsQuery = "SELECT * FROM [Contacts] ORDER BY [ID]";
+    const QList<QVariantMap> rowsBefore = testdb::rows(m_path, contactsQuery);
+    const QByteArray adamsBefore = [this] {
+        QFile f(platform::pim::PimStore(homeFile("store")).findContact(m_entryId)->file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QThread::msleep(1000); // a rewrite would show in the cards' times
     {
         contacts::frmCategories categories(m_path);
+        QStringList listed;
+        for (int i = 0; i < categories.list()->topLevelItemCount(); ++i)
+            listed << categories.list()->topLevelItem(i)->text(0);
+        EXPECT_EQ(listed, QStringList({"Family", "Kid's friends"}));
+        categories.reject();
     }
-    EXPECT_EQ(stored("Category"), "O`Brien club");
-    EXPECT_EQ(card().text("CATEGORIES"), "O`Brien club");
-    EXPECT_NE(stored("LastModificationTime"), timeBefore);
+    EXPECT_EQ(testdb::rows(m_path, contactsQuery), rowsBefore);
+    EXPECT_EQ(fileBytes(), cardBefore);
+    {
+        QFile f(store.findContact(m_entryId)->file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), adamsBefore);
+    }
+
+    {
+        contacts::frmCategories categories(m_path);
+        for (int i = 0; i < categories.list()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = categories.list()->topLevelItem(i);
+            if (item->text(0) == "Kid's friends")
+                item->setCheckState(0, Qt::Unchecked);
+        }
+        categories.accept();
+    }
+    EXPECT_EQ(fileBytes(), cardBefore);
+    const QList<QVariantMap> hidden =
+        testdb::rows(m_path, "SELECT [Category],[Categories],[Invisible] FROM [Contacts] WHERE [ID]=?", {malaId});
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_EQ(hidden[0]["CATEGORY"].toString(), "Kid's friends");
+    EXPECT_EQ(hidden[0]["CATEGORIES"].toString(), "Kid's friends,Škola");
+    EXPECT_TRUE(hidden[0]["INVISIBLE"].toBool());
 }
 
 } // namespace
