@@ -1738,6 +1738,71 @@ TEST_F(LinkedContactTest, EverySavePathOfTheWindowRewritesTheCard)
     EXPECT_EQ(card().text("X-FILE-AS"), "Adams, Bo");
 }
 
+// A company typed with the upper-case setting on: the book holds it in capitals, the card as it was typed.
+TEST_F(LinkedContactTest, TheCardCarriesTheCompanyAsTyped)
+{
+    data::appGlobals().ContactsUpperCase = true;
+    {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(m_adams));
+        auto* company = form.control<QLineEdit>("txtCompanyName");
+        company->setFocus();
+        company->clear();
+        company->insert("Müller GmbH"); // as typed: the keys of QTest stop at Latin-1
+        form.Save();
+        QCoreApplication::processEvents();
+        form.reject();
+    }
+    EXPECT_EQ(stored("CompanyName"), "MÜLLER GMBH");
+    EXPECT_EQ(contacts::cardField(card(), "CompanyName"), "Müller GmbH");
+    EXPECT_EQ(contacts::cardField(card(), "LastName"), "Adams") << "the card's own spelling of the surname stays";
+}
+
+// The category box saved changes the contact's category, its list of categories and its card together, the other
+// items of the list kept; a contact without a category sends no placeholder to its card.
+TEST_F(LinkedContactTest, TheCategoryBoxSavedChangesCategoryListAndCardTogether)
+{
+    {
+        auto db = common::db::open(m_path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Categories]=? WHERE [ID]=?", {"Family,Škola", m_adams}));
+    }
+    {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(m_adams));
+        form.control<QComboBox>("cboCategory")->setCurrentText("Golf");
+        form.Save();
+        QCoreApplication::processEvents();
+        form.reject();
+    }
+    EXPECT_EQ(stored("Category"), "Golf");
+    EXPECT_EQ(stored("Categories"), "Golf,Škola");
+    EXPECT_EQ(card().text("CATEGORIES"), "Golf,Škola");
+
+    // No category: the window shows and stores its placeholder, which never reaches the card.
+    {
+        auto db = common::db::open(m_path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Category]='',[Categories]='' WHERE [ID]=?", {m_adams}));
+    }
+    {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(m_adams));
+        ASSERT_EQ(form.control<QComboBox>("cboCategory")->currentText(), "UnCategorised");
+        type(form, "txtMobileTelephoneNumber", "+81 90 1234 0000");
+        form.Save();
+        QCoreApplication::processEvents();
+        form.reject();
+    }
+    EXPECT_EQ(stored("Category"), "UnCategorised");
+    EXPECT_EQ(mobileOnCard(), "+81 90 1234 0000");
+    const QByteArray written = platform::pim::writeVCard(card());
+    EXPECT_FALSE(written.contains("UnCategorised")) << written.toStdString();
+}
+
 // Looking at the categories window changes no contact and writes no card, an apostrophe and a second category
 // included; hiding a category there changes only its contacts' Invisible flag, which no card carries.
 TEST_F(LinkedContactTest, TheCategoriesWindowWritesNoCardAndKeepsEveryCategory)
