@@ -194,49 +194,45 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         QVariantMap agreedAfter;
         std::optional<QVariantMap> agreedBefore;
         if (!found) {
-            // No card has the UID any more (deleted by another program): a new one, whose link replaces the old.
-            platform::pim::VCard card;
-            contacts::contactToCard(card, field, g.DateDisplay, contacts::CardFields::All);
-            file = m_store.writeContact(card, m_store.folderPath(platform::pim::DefaultFolder::Contacts), m_now);
-            if (file.isEmpty())
-                return failed(m_store.lastError());
-            uid = card.uid();
-            modified = m_now;
-            agreedAfter = termsAsBase(contacts::readCard(card).terms);
-        } else {
-            const contacts::CardTerms terms = contacts::readCard(found->card).terms;
-            agreedBefore = settledBase(link.base, terms);
-            const QString cardTime =
-                platform::pim::modificationText(platform::pim::contactModified(*found), g.ShortDateFormat);
-            const QString linkTime = row.value(QStringLiteral("LASTMODIFICATIONTIME"));
-            if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
-                agreedBefore = contacts::withBookKeys(termsAsBase(terms), sortNamesBefore.value(id, field("SORTNAME")));
-            CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
-            // The run carries the names it changed; the book's other changes wait for the export or a save.
-            for (const QString& key : sync.plan.toTheirs.keys()) {
-                if (!kNameTerms.contains(key))
-                    data::holdBack(sync.plan, key, agreedBefore);
-            }
-            // A card another program changed since the two last agreed keeps its change: the run asks nothing while
-            // it holds the books, and the names reach the card at its next import, export or save.
-            if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {
-                ++m_kept;
-                if (step && !step(++done, rows.size()))
-                    return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
-                continue;
-            }
-            QString error;
-            const std::optional<CardWritten> written = writeBookChanges(m_store, sync, field, &error, m_now);
-            if (!written)
-                return failed(error);
-            file = written->file;
-            modified = written->modified;
-            agreedAfter = written->base;
-            if (written->written)
-                agreedAfter.insert(QString::fromLatin1(kReplacedFile), written->replaced);
-            if (!found->card.uid().isEmpty())
-                uid = found->card.uid();
+            // No card has the UID any more (deleted by another program): not written back, which would bring it to
+            // every device again; the link stays, and the import asks whether to unlink the contact.
+            ++m_gone;
+            if (step && !step(++done, rows.size()))
+                return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
+            continue;
         }
+        const contacts::CardTerms terms = contacts::readCard(found->card).terms;
+        agreedBefore = settledBase(link.base, terms);
+        const QString cardTime =
+            platform::pim::modificationText(platform::pim::contactModified(*found), g.ShortDateFormat);
+        const QString linkTime = row.value(QStringLiteral("LASTMODIFICATIONTIME"));
+        if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
+            agreedBefore = contacts::withBookKeys(termsAsBase(terms), sortNamesBefore.value(id, field("SORTNAME")));
+        CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
+        // The run carries the names it changed; the book's other changes wait for the export or a save.
+        for (const QString& key : sync.plan.toTheirs.keys()) {
+            if (!kNameTerms.contains(key))
+                data::holdBack(sync.plan, key, agreedBefore);
+        }
+        // A card another program changed since the two last agreed keeps its change: the run asks nothing while
+        // it holds the books, and the names reach the card at its next import, export or save.
+        if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {
+            ++m_kept;
+            if (step && !step(++done, rows.size()))
+                return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
+            continue;
+        }
+        QString error;
+        const std::optional<CardWritten> written = writeBookChanges(m_store, sync, field, &error, m_now);
+        if (!written)
+            return failed(error);
+        file = written->file;
+        modified = written->modified;
+        agreedAfter = written->base;
+        if (written->written)
+            agreedAfter.insert(QString::fromLatin1(kReplacedFile), written->replaced);
+        if (!found->card.uid().isEmpty())
+            uid = found->card.uid();
         agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
         m_uids.insert(uid);
         // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
@@ -289,6 +285,10 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
         told << QStringLiteral("%1 cards hold changes of another program that the contact book has not taken yet and "
                                "keep them; the names reach them with the next import and export.")
                     .arg(m_kept);
+    if (m_gone > 0)
+        told << QStringLiteral("%1 cards were deleted in the address book folder by another program and were not "
+                               "written back; the next import asks what to do with those contacts.")
+                    .arg(m_gone);
     if (left > 0)
         told << QStringLiteral("%1 cards of the address book folder could not be put in place yet; they are at the "
                                "next start of the program.")

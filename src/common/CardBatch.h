@@ -47,7 +47,8 @@ public:
     // (`table`, e.g. "[main].[Contacts]"), and stores each one's new link there. `step` is told after each card
     // (done, total); a false from it ends the writing as cancelled (kRunCancelled).
     // Each card takes what the book changed line by line, in its own file, against the state both last agreed on
-    // (CardSync); a card another program changed since keeps its change and is left for the next sync. A link from
+    // (CardSync); a card another program changed since keeps its change and is left for the next sync, and one it
+    // deleted is not written back (the import asks about its contact). A link from
     // before the book kept that state takes the card as it is, with the contact's key as it was before the run
     // (`sortNamesBefore`, by ID).
     [[nodiscard]] dao::Status write(dao::Database& db, const QString& table, const QList<qint64>& ids,
@@ -70,6 +71,7 @@ private:
     QDateTime m_now;
     QSet<QString> m_uids;
     qsizetype m_kept = 0;                 // cards left as another program changed them
+    qsizetype m_gone = 0;                 // cards another program deleted, not written back
     QHash<QString, FileStamp> m_stamps;   // the folders' files when the batch began
     std::unique_ptr<WaitingCards> m_hold; // while cards wait
 };

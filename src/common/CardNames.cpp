@@ -58,11 +58,19 @@ QString formattedName(const QString& given, const QString& middle, const QString
     return parts.join(u' ');
 }
 
-QString asPeopleWrite(const QString& bookValue, const QString& cardValue)
+QString asPeopleWrite(const QString& bookValue, const QString& cardValue, const QString& typed, NameKind kind)
 {
     const QString book = bookValue.trimmed();
     if (!cardValue.trimmed().isEmpty() && cardValue.trimmed().compare(book, Qt::CaseInsensitive) == 0)
         return cardValue.trimmed();
+    // What the user typed, before the book put it in capitals ("Müller GmbH" kept "MÜLLER GMBH").
+    if (const QString t = typed.trimmed();
+        !t.isEmpty() && (t.compare(book, Qt::CaseInsensitive) == 0 ||
+                         QString(t).replace(u'\'', u'`').compare(book, Qt::CaseInsensitive) == 0))
+        return t;
+    // A company's own spelling ("GmbH", "IBM", "s.r.o.") cannot be told from its capitals: the book's value stands.
+    if (kind == NameKind::Company)
+        return book;
     // Capitals only where the book put them: a value with a small letter was typed so. Letter by letter, as the book
     // writes its capitals: "WEIß" is in capitals (ß has none of its own) and comes out "Weiß" as "MÜLLER" "Müller".
     if (book != common::UpperCaseLetters(book) || book == book.toLower())

@@ -28,8 +28,11 @@ struct PersonName
 [[nodiscard]] QString formattedName(const QString& given, const QString& middle, const QString& family);
 
 // A surname or company of the book as the card carries it: the card's own spelling when it is the same name in
-// other letter case, else the book's value, turned from capitals into a name's usual case when the book holds it
-// in capitals (which the book's upper-case setting does to every surname and company).
-[[nodiscard]] QString asPeopleWrite(const QString& bookValue, const QString& cardValue);
+// other letter case, else the spelling the user typed (`typed`) when the book holds it in other letter case, else
+// the book's value; a surname the book holds in capitals (which its upper-case setting does to every surname) turned
+// into a name's usual case. A card never carries a third spelling of a company.
+enum class NameKind { Surname, Company };
+[[nodiscard]] QString asPeopleWrite(const QString& bookValue, const QString& cardValue, const QString& typed = {},
+                                    NameKind kind = NameKind::Surname);
 
 } // namespace contacts

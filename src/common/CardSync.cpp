@@ -149,6 +149,18 @@ QList<FieldConflict> cardClashes(const CardSync& sync)
     return out;
 }
 
+ConflictChoice askCardClashes(const CardSync& sync)
+{
+    QString name;
+    for (const QString& key : {QStringLiteral("FULLNAME"), QStringLiteral("COMPANYNAME"), QStringLiteral("LASTNAME")}) {
+        for (const contacts::CardTerms* terms : {&sync.book, &sync.reading.terms}) {
+            if (name.isEmpty())
+                name = terms->value(key).trimmed();
+        }
+    }
+    return askCardConflict(name, cardClashes(sync));
+}
+
 void settleCardClashes(CardSync& sync, ConflictChoice choice)
 {
     if (choice == ConflictChoice::Leave)
@@ -300,7 +312,7 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
         agreed = termsAsBase(contacts::readCard(found->card).terms);
     CardSync sync = planCardSync(*found, agreed, row, dateDisplay);
     if (!sync.plan.clashes.isEmpty()) {
-        const ConflictChoice choice = askSaveConflict(cardClashes(sync), {}); // both values stay where they are
+        const ConflictChoice choice = askCardClashes(sync); // both values stay where they are
         if (choice == ConflictChoice::Leave) {
             if (left)
                 *left = true;

@@ -39,6 +39,8 @@ struct CardSync
 // The fields changed on both sides, for the yours/theirs question: the contacts window's label of each, the book's
 // value as "mine", the card's as "theirs".
 [[nodiscard]] QList<FieldConflict> cardClashes(const CardSync& sync);
+// Asks about them (askCardConflict), naming the contact as the book has it, else as the card does.
+[[nodiscard]] ConflictChoice askCardClashes(const CardSync& sync);
 // The window's label of a term ("Mobile", "Email 1", "Home Street").
 [[nodiscard]] QString termLabel(const QString& key);
 // Settles every clash by the answer: KeepMine sends the book's values to the card, TakeTheirs brings the card's into

@@ -283,8 +283,9 @@ CardName cardName(const VCard& card, const ContactFieldText& field, const QStrin
     if (cardFamily.trimmed().isEmpty() && component(card, QStringLiteral("N"), {}, 1).trimmed().isEmpty())
         cardFamily = splitFormattedName(cardFn).family;
     CardName name;
-    name.family = asPeopleWrite(f("LastName"), cardFamily);
-    name.company = asPeopleWrite(f("CompanyName"), component(card, QStringLiteral("ORG"), {}, 0));
+    name.family = asPeopleWrite(f("LastName"), cardFamily, f(kTypedLastName));
+    name.company = asPeopleWrite(f("CompanyName"), component(card, QStringLiteral("ORG"), {}, 0), f(kTypedCompanyName),
+                                 NameKind::Company);
     // FN: the person's name from its parts, kept as the card wrote it while it names the same person (with a title
     // or suffix, in another order); the book's full name where it says more than the parts; else the company's
     // name, else whatever name the contact has.
@@ -373,17 +374,35 @@ void putPhoto(VCard& card, const QString& stored)
 QStringList categoryList(const QString& category, const QString& categories)
 {
     static const QRegularExpression separators(QStringLiteral("[;,]"));
+    const auto placeholder = [](const QString& item) {
+        return item.compare(QLatin1String(kNoCategory), Qt::CaseInsensitive) == 0;
+    };
     QStringList list;
     for (const QString& item : categories.split(separators)) {
-        if (!item.trimmed().isEmpty())
+        if (!item.trimmed().isEmpty() && !placeholder(item.trimmed()))
             list << item.trimmed();
     }
-    const QString one = category.trimmed();
+    const QString one = placeholder(category.trimmed()) ? QString() : category.trimmed();
     if (one.isEmpty() || one.compare(categories.trimmed(), Qt::CaseInsensitive) == 0)
         return list.isEmpty() && !one.isEmpty() ? QStringList{one} : list;
     const bool held = std::any_of(list.cbegin(), list.cend(),
                                   [&one](const QString& item) { return item.compare(one, Qt::CaseInsensitive) == 0; });
     return held ? list : QStringList{one};
+}
+
+QString categoriesAfterChange(const QString& categories, const QString& before, const QString& after)
+{
+    const QString sep =
+        categories.contains(u';') && !categories.contains(u',') ? QStringLiteral(";") : QStringLiteral(",");
+    const QString was = before.trimmed();
+    QStringList list;
+    for (const QString& item : categoryList(QString(), categories)) {
+        // The new one goes in the old one's place.
+        const QString kept = item.compare(was, Qt::CaseInsensitive) == 0 ? after.trimmed() : item;
+        if (!kept.isEmpty() && !list.contains(kept, Qt::CaseInsensitive))
+            list << kept;
+    }
+    return categoryList(after, list.join(sep)).join(sep);
 }
 
 QString contactNotes(const QString& notes, const QString& body)
@@ -1293,9 +1312,11 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
     };
     // The names as the card carries them.
     const QString last = f("LastName");
-    text(QStringLiteral("LASTNAME"), last, asPeopleWrite(last, card.value(QStringLiteral("LASTNAME"))));
+    text(QStringLiteral("LASTNAME"), last,
+         asPeopleWrite(last, card.value(QStringLiteral("LASTNAME")), f(kTypedLastName)));
     const QString company = f("CompanyName");
-    text(QStringLiteral("COMPANYNAME"), company, asPeopleWrite(company, card.value(QStringLiteral("COMPANYNAME"))));
+    text(QStringLiteral("COMPANYNAME"), company,
+         asPeopleWrite(company, card.value(QStringLiteral("COMPANYNAME")), f(kTypedCompanyName), NameKind::Company));
     for (const char* name : {"FirstName", "MiddleName", "Title", "Suffix", "Department"}) {
         const QString book = f(name);
         text(QString::fromLatin1(name).toUpper(), book, book);

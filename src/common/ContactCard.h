@@ -17,6 +17,10 @@ namespace contacts {
 // The text of a contact field by its name in table Contacts ("FirstName", "HomeAddressCity", "SORTNAME", ...);
 // an empty text clears the card's property.
 using ContactFieldText = std::function<QString(const QString& field)>;
+// Beside the fields: the surname and company as the user typed them in the window just saved, before the book put
+// them in capitals; empty where not known. The card carries that spelling.
+inline constexpr char kTypedLastName[] = "TypedLastName";
+inline constexpr char kTypedCompanyName[] = "TypedCompanyName";
 
 // Writes every mapped field into the card. The birthday: a card holding 1 January 1900 loses it (no date); a box
 // text other than "", "01/01/1900" and "01/01/4501" that reads as a date (`dateDisplay`, then the locale) replaces
@@ -34,7 +38,13 @@ void contactToCard(platform::pim::VCard& card, const ContactFieldText& field, co
 
 // The categories a card carries for the contact: the list it brought (Categories, "Rodina,Přátelé,Škola" or
 // "Family;Golf") while it names the contact's category (Category) or the contact has none, else the category alone.
+// The program's placeholder for a contact without one ("UnCategorised", as the contacts window shows and stores it)
+// is no category of the card's.
+inline constexpr char kNoCategory[] = "UnCategorised";
 [[nodiscard]] QStringList categoryList(const QString& category, const QString& categories);
+// The Categories list after the contact's category changed from `before` to `after` in the category box: the old
+// item replaced in its place by the new one, other items kept, so that the list and the card carry the same.
+[[nodiscard]] QString categoriesAfterChange(const QString& categories, const QString& before, const QString& after);
 // The notes a card carries: the notes box (NOTES), and the notes only the exchange used to show (Body) where they
 // hold text the box does not.
 [[nodiscard]] QString contactNotes(const QString& notes, const QString& body);

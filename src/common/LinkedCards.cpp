@@ -11,6 +11,7 @@
 #include "platform/dao/RowView.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QHash>
 #include <algorithm>
 #include <optional>
@@ -18,7 +19,7 @@
 namespace common {
 
 LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& contactsDbPath, const QList<qint64>& ids,
-                                      bool all)
+                                      bool all, GoneCard gone, const TypedNames& typed)
 {
     LinkedCardsWritten out;
     if (ids.isEmpty() && !all)
@@ -33,10 +34,13 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
     }
     // The rows read first, then the cards written: the link times go in after, in one transaction.
     QList<QHash<QString, QString>> rows;
-    const auto read = [&rows](const dao::Recordset& rs) {
+    const auto read = [&rows, &typed](const dao::Recordset& rs) {
         QHash<QString, QString> row;
         for (int i = 0; i < rs.fieldCount(); ++i)
             row.insert(rs.fieldName(i).toUpper(), db::text(rs.get(rs.fieldName(i))));
+        const QHash<QString, QString> spelled = typed.value(row.value(QStringLiteral("ID")).toLongLong());
+        for (auto it = spelled.cbegin(); it != spelled.cend(); ++it)
+            row.insert(it.key().toUpper(), it.value());
         rows << row;
     };
     const QString linked = QStringLiteral("SELECT * FROM [Contacts] WHERE COALESCE([ENTRYID],'')<>''");
@@ -68,6 +72,10 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
     for (const QHash<QString, QString>& row : std::as_const(rows)) {
         const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
         const data::CardLink link = cardLinks->value(id);
+        if (gone == GoneCard::Leave &&
+            !store.locateContact(row.value(QStringLiteral("ENTRYID")),
+                                 link.file.isEmpty() ? QString() : QDir(store.root()).filePath(link.file)))
+            continue;
         QString error;
         bool left = false;
         const auto carried = common::carryToCard(
@@ -102,9 +110,10 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
     return out;
 }
 
-void CarryToLinkedCards(const QString& iniPath, const QString& contactsDbPath, const QList<qint64>& ids, bool all)
+void CarryToLinkedCards(const QString& iniPath, const QString& contactsDbPath, const QList<qint64>& ids, bool all,
+                        GoneCard gone, const TypedNames& typed)
 {
-    const LinkedCardsWritten written = RewriteLinkedCards(iniPath, contactsDbPath, ids, all);
+    const LinkedCardsWritten written = RewriteLinkedCards(iniPath, contactsDbPath, ids, all, gone, typed);
     if (written.error.isEmpty())
         return;
     dialogs::message(QStringLiteral("The change is saved in the contact book, but the contact's card in the address "
@@ -181,9 +190,9 @@ void LinkedRows::carryChanged(const QString& iniPath, const QString& contactsDbP
     if (!now)
         return; // a book that cannot be read was not written either
     if (m_unknown)
-        CarryToLinkedCards(iniPath, contactsDbPath, {}, true);
+        CarryToLinkedCards(iniPath, contactsDbPath, {}, true, GoneCard::Leave);
     else
-        CarryToLinkedCards(iniPath, contactsDbPath, changedIn(*now));
+        CarryToLinkedCards(iniPath, contactsDbPath, changedIn(*now), false, GoneCard::Leave);
 }
 
 } // namespace common

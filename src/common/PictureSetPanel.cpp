@@ -26,6 +26,10 @@ namespace books {
 
 namespace {
 
+// The name a picture set is filed under: every picture table's USERNAME holds 100 characters, and a record's name
+// (a full name kept whole from a card) may be longer.
+constexpr qsizetype kSetNameLength = 100;
+
 // Puts back, when it goes, what the record's main picture left in the process-wide picture values.
 class MainPictureKept
 {
@@ -197,7 +201,7 @@ bool PictureSetPanel::addSet(const QString& userName, const QList<std::pair<QStr
         return false;
     QList<std::pair<QString, QVariant>> values{{m_keyField, std::int32_t(m_recordId)}};
     if (!userName.isEmpty())
-        values.append({QStringLiteral("USERNAME"), userName});
+        values.append({QStringLiteral("USERNAME"), userName.left(kSetNameLength)});
     values.append(more);
     const dao::Status added = m_sets.addNew(values);
     if (!added.ok()) {

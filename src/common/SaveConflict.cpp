@@ -35,6 +35,19 @@ QString shown(const QVariant& value, const QString& text, bool masked)
     return text.isEmpty() ? quoted(value) : quoted(QVariant(text));
 }
 
+// Yes keeps the user's values, No takes the other side's; a box closed without a button leaves both for later.
+ConflictChoice askKeepMine(const QString& text)
+{
+    switch (dialogs::message(text, dialogs::Buttons::YesNoCancel | dialogs::Icon::Exclamation)) {
+    case dialogs::Answer::Yes:
+        return ConflictChoice::KeepMine;
+    case dialogs::Answer::No:
+        return ConflictChoice::TakeTheirs;
+    default:
+        return ConflictChoice::Leave;
+    }
+}
+
 } // namespace
 
 ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record)
@@ -74,14 +87,25 @@ ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const Conf
     }
     text += QStringLiteral("\n\nKeep your changes?\n\nYes writes yours over theirs. No keeps theirs. Cancel saves "
                            "nothing now and keeps your changes on screen.");
-    switch (dialogs::message(text, dialogs::Buttons::YesNoCancel | dialogs::Icon::Exclamation)) {
-    case dialogs::Answer::Yes:
-        return ConflictChoice::KeepMine;
-    case dialogs::Answer::No:
-        return ConflictChoice::TakeTheirs;
-    default:
-        return ConflictChoice::Leave;
-    }
+    return askKeepMine(text);
+}
+
+ConflictChoice askCardConflict(const QString& contact, const QList<FieldConflict>& conflicts)
+{
+    if (platform::TerminateWatch::stopping())
+        return ConflictChoice::Leave; // both keep their values; the next import or save asks
+    QString text = QStringLiteral("%1 was changed both in this contact book and in the card in the address-book "
+                                  "folder since the two last agreed:\n")
+                       .arg(contact.trimmed().isEmpty() ? QStringLiteral("A contact") : contact.trimmed());
+    for (const FieldConflict& c : conflicts)
+        text += QStringLiteral("\n%1: here %2, in the card %3")
+                    .arg(c.label.isEmpty() ? c.field : c.label, shown(c.mine, c.mineText, false),
+                         shown(c.theirs, c.theirsText, false));
+    text += QStringLiteral(
+        "\n\nKeep the values of this contact book?\n\nYes keeps this book's values and writes them into the card in "
+        "the address-book folder. No takes the card's values into this contact book; the card stays as it is. Cancel "
+        "changes neither now: the contact and the card keep their values, and you are asked again next time.");
+    return askKeepMine(text);
 }
 
 DeletedChoice askDeletedElsewhere()

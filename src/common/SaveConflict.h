@@ -43,6 +43,10 @@ struct ConflictRecord
 // Asks the user; a box closed without a button, or nobody to ask, leaves the save for later.
 [[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record);
 
+// The same for a contact and its card in the address-book folder, fields changed on both sides since they last
+// agreed: the question names the contact (`contact`) and each field, "mine" the book's value, "theirs" the card's.
+[[nodiscard]] ConflictChoice askCardConflict(const QString& contact, const QList<FieldConflict>& conflicts);
+
 // A save that finds its record deleted by another program: what the user does with what is on screen.
 enum class DeletedChoice {
     SaveAsNew, // the record, as shown with the user's changes, is stored as a new one

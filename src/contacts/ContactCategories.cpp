@@ -1,83 +1,12 @@
 #include "contacts/ContactCategories.h"
 
 #include "common/DbValues.h"
-#include "common/TextHelpers.h"
 
-#include <QRegularExpression>
 #include <QSet>
-#include <algorithm>
 
 namespace contacts {
 
 namespace {
-
-QString tidy(const QString& category)
-{
-    return common::ReplaceChars(category, QStringLiteral("'"), QStringLiteral("`"));
-}
-
-// Whether a Categories list ("Family;Golf", as cards carry it) names the category, in either spelling.
-bool listHolds(const QString& list, const QString& stored, const QString& tidied)
-{
-    static const QRegularExpression separators(QStringLiteral("[;,]"));
-    const QStringList items = list.split(separators);
-    return std::any_of(items.cbegin(), items.cend(), [&](const QString& item) {
-        const QString name = item.trimmed();
-        return !name.isEmpty() && (name.compare(stored.trimmed(), Qt::CaseInsensitive) == 0 ||
-                                   name.compare(tidied.trimmed(), Qt::CaseInsensitive) == 0);
-    });
-}
-
-// Only a contact whose category the tidying changes is written: the lists that cards brought stay as they came.
-// The rows are read first and written after; a contact another program changed in between keeps its change, as
-// each write holds only where both fields are still as read.
-dao::Status tidyContacts(dao::Database& db, CategoryTidy& result, const TidyReadHook& afterRead)
-{
-    struct Tidied
-    {
-        QVariant id;
-        QVariant category;
-        QVariant categories;
-        QString tidied;
-        QString list;
-    };
-    QList<Tidied> pending;
-    {
-        auto rows = db.openRecordset(QStringLiteral("SELECT [ID],[Category],[Categories] FROM [Contacts]"),
-                                     dao::RecordsetType::Snapshot);
-        if (!rows)
-            return rows.error();
-        if (rows->recordCount() > 0 && rows->moveFirst()) {
-            while (!rows->eof()) {
-                const QVariant category = rows->get(QStringLiteral("Category"));
-                const QString stored = common::db::text(category);
-                const QString tidied = tidy(stored);
-                if (tidied != stored) {
-                    const QVariant categories = rows->get(QStringLiteral("Categories"));
-                    const QString list = common::db::text(categories);
-                    pending.append({rows->get(QStringLiteral("ID")), category, categories, tidied,
-                                    listHolds(list, stored, tidied) ? list : tidied});
-                }
-                if (!rows->moveNext())
-                    break;
-            }
-        }
-    }
-    if (afterRead)
-        afterRead(db);
-    for (const Tidied& t : pending) {
-        if (dao::Status s = db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]=?,[Categories]=? WHERE "
-                                                      "[ID]=? AND [Category] IS ? AND [Categories] IS ?"),
-                                       {t.tidied, t.list, t.id, t.category, t.categories});
-            !s.ok())
-            return s;
-        if (db.recordsAffected() > 0)
-            result.tidied.append(t.id.toLongLong());
-        else
-            ++result.leftChanged;
-    }
-    return {};
-}
 
 dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
 {
@@ -118,29 +47,21 @@ dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
 
 } // namespace
 
-dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath, CategoryTidy* tidiedContacts,
-                                                  const TidyReadHook& afterRead)
+dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath)
 {
-    CategoryTidy tidiedIds;
     auto opened = common::db::open(databasePath);
     if (!opened)
         return opened.error();
     dao::Database& db = *opened;
     if (dao::Status began = db.beginTrans(); !began.ok())
         return began.error();
-    dao::Result<QList<CategoryChoice>> choices = QList<CategoryChoice>();
-    if (dao::Status tidied = tidyContacts(db, tidiedIds, afterRead); !tidied.ok())
-        choices = tidied.error();
-    else
-        choices = listChoices(db);
+    dao::Result<QList<CategoryChoice>> choices = listChoices(db);
     if (!choices) {
         (void)db.rollback();
         return choices;
     }
     if (dao::Status committed = db.commitTrans(); !committed.ok())
         return committed.error();
-    if (tidiedContacts)
-        *tidiedContacts = std::move(tidiedIds);
     return choices;
 }
 

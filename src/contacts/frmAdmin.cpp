@@ -4,6 +4,7 @@
 #include "common/ClickableLabel.h"
 #include "common/LinkedCards.h"
 #include "common/NameCase.h"
+#include "common/ProgressWindow.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
 #include "common/UnreadableFile.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace contacts {
 
@@ -296,13 +298,17 @@ void frmAdmin::done(int result)
     QDialog::done(result);
 }
 
-bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards)
+bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards,
+                       bool showsProgress)
 {
     const data::AppGlobals& g = data::appGlobals();
     dao::Status status;
     common::CardsOnDelete gone = common::CardsOnDelete::goneSince(g.IniPath, g.ContactsDBPath, {});
     {
-        const BusyWindow busy(*this);
+        // A tool with a progress window of its own is shown there; this window is greyed for the others.
+        std::optional<BusyWindow> busy;
+        if (!showsProgress)
+            busy.emplace(*this);
         // Whatever a tool writes to a linked contact reaches its card, and a linked contact it deletes is dealt
         // with as the contacts window's Delete does, whichever tool it is.
         const common::LinkedRows before =
@@ -315,7 +321,10 @@ bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
     }
     gone.ask();
     gone.removeChosen();
-    if (!status.ok())
+    if (!status.ok() && status.error().number == common::kRunCancelled)
+        dialogs::message(what + QStringLiteral(" was cancelled; nothing was changed."),
+                         dialogs::Buttons::OK | dialogs::Icon::Information);
+    else if (!status.ok())
         dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     // A book found damaged on the way (not always the contacts) is offered its repair, as its list offers it.
@@ -358,12 +367,18 @@ void frmAdmin::convertCase(bool upper)
                     return saved;
             }
             QString cardsNotice;
-            const dao::Status converted = common::ConvertNameCase(m_progress, nullptr, &cardsNotice);
+            dao::Status converted;
+            {
+                // The run says what it does and can be cancelled, all or nothing, as the contacts window's Case run.
+                common::ProgressWindow progress(this, QStringLiteral("Changing the case of the names"));
+                converted = common::ConvertNameCase(&progress, nullptr, &cardsNotice);
+            }
             if (!cardsNotice.isEmpty())
                 dialogs::message(cardsNotice, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
             return converted;
         },
-        true); // the conversion rewrites the linked contacts' cards itself, with their names or not at all
+        true,  // the conversion rewrites the linked contacts' cards itself, with their names or not at all
+        true); // in its own progress window
 }
 
 void frmAdmin::transferBirthdays()

@@ -53,8 +53,10 @@ private:
     void convertOldPhoneList();
     // Runs a tool with the window disabled and the hourglass on; a failure is reported once. The linked contacts
     // the tool wrote have their cards rewritten. False when it failed.
-    // `carriesCards`: the tool rewrites the cards of the linked contacts it changes itself.
-    bool runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards = false);
+    // `carriesCards`: the tool rewrites the cards of the linked contacts it changes itself. `showsProgress`: the tool
+    // shows its own progress window, with a Cancel, and this window is not disabled under it.
+    bool runTool(const QString& what, const std::function<dao::Status()>& tool, bool carriesCards = false,
+                 bool showsProgress = false);
 
     QHash<QString, QWidget*> m_controls;
     common::BusyProgress* m_progress = nullptr;

@@ -1,10 +1,7 @@
 #include "contacts/frmCategories.h"
 
 #include "common/FormHelpers.h"
-#include "common/LinkedCards.h"
 #include "contacts/ContactCategories.h"
-#include "data/Globals.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -32,21 +29,10 @@ frmCategories::frmCategories(const QString& databasePath, QWidget* parent) : QDi
     connect(m_checkAll, &QCheckBox::clicked, this, [this](bool checked) { CheckAllCategories(checked); });
 
     // A book that cannot be read gives an empty list; the window still opens and closes.
-    CategoryTidy tidied;
-    const auto loaded = LoadCategories(m_path, &tidied);
+    const auto loaded = LoadCategories(m_path);
     if (!loaded.ok()) {
         qWarning("categories: %s", qPrintable(loaded.error().description));
     } else {
-        // A tidied category reaches the linked contacts' cards.
-        common::CarryToLinkedCards(data::appGlobals().IniPath, m_path, tidied.tidied);
-        if (tidied.leftChanged > 0)
-            dialogs::message(tidied.leftChanged == 1
-                                 ? QStringLiteral("The category of 1 contact was left as it is: another program "
-                                                  "changed that contact meanwhile.")
-                                 : QStringLiteral("The categories of %1 contacts were left as they are: another "
-                                                  "program changed those contacts meanwhile.")
-                                       .arg(tidied.leftChanged),
-                             dialogs::Icon::Information);
         for (const CategoryChoice& c : *loaded) {
             auto* item = new QTreeWidgetItem(m_list, QStringList(c.category));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -6,8 +6,8 @@
 class QCheckBox;
 class QTreeWidget;
 
-// The window in which the user ticks the contact categories the contacts book shows. Opening tidies the
-// contacts' categories; closing, however it is closed, stores the ticks.
+// The window in which the user ticks the contact categories the contacts book shows. Opening only reads the
+// contacts; closing, however it is closed, stores the ticks.
 namespace contacts {
 
 class frmCategories : public QDialog

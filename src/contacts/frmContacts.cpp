@@ -2,6 +2,7 @@
 
 #include "common/CardsOnDelete.h"
 #include "common/CloseWrite.h"
+#include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
 #include "common/ContactOrderFill.h"
 #include "common/DbValues.h"
@@ -1045,6 +1046,13 @@ void frmContacts::beforeWrite()
         category->currentText() == QLatin1String("UnCategorised") &&
         common::db::text(m_data.storedValue(QStringLiteral("Category"))).isEmpty())
         m_data.setValue(QStringLiteral("Category"), category->currentText());
+    // The list of categories the contact shares with its card follows the category box, item for item.
+    if (const QString before = common::db::text(m_data.storedValue(QStringLiteral("Category"))),
+        now = common::db::text(m_data.value(QStringLiteral("Category")));
+        now != before && !(before.isEmpty() && now == QLatin1String(contacts::kNoCategory)))
+        m_data.setValue(QStringLiteral("Categories"),
+                        contacts::categoriesAfterChange(
+                            common::db::text(m_data.storedValue(QStringLiteral("Categories"))), before, now));
     // The keys follow the names typed, and a row whose names have no key yet gets one.
     const auto value = [this](const char* field) { return m_data.value(QLatin1String(field)); };
     const auto textOf = [&value](const char* field) { return common::db::text(value(field)); };
@@ -1062,6 +1070,9 @@ void frmContacts::beforeWrite()
     b.middleName = textOf("MiddleName");
     b.isPrivate = value("Private").toBool();
     const NameBoxes out = contacts::UpdateRecord(b, data::appGlobals().ContactsUpperCase);
+    // The card carries the names as typed, not a spelling made from the book's capitals.
+    m_typedNames.insert(currentId(), {{QString::fromLatin1(kTypedLastName), b.surname},
+                                      {QString::fromLatin1(kTypedCompanyName), b.companyName}});
     m_data.setValue(QStringLiteral("CompanyName"), out.companyName);
     m_data.setValue(QStringLiteral("LastName"), out.surname);
     m_data.setValue(QStringLiteral("FirstName"), out.firstName);
@@ -1198,7 +1209,8 @@ void frmContacts::carryToCards()
     if (ids.isEmpty())
         return;
     const data::AppGlobals& g = data::appGlobals();
-    common::CarryToLinkedCards(g.IniPath, m_data.databaseName(), ids);
+    common::CarryToLinkedCards(g.IniPath, m_data.databaseName(), ids, false, common::GoneCard::Remake,
+                               std::exchange(m_typedNames, {}));
     // The contact shown is read again with its new link time, unless the user has begun to change it.
     if (m_data.isOpen() && m_data.hasRow() && ids.contains(currentId()) && !m_data.isDirty()) {
         m_binder.collect();

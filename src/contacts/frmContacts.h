@@ -3,6 +3,7 @@
 #include "common/BlankNewRow.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "common/LinkedCards.h"
 #include "common/ListOnDemand.h"
 #include "common/SharePace.h"
 #include "contacts/ContactDatesPage.h"
@@ -165,7 +166,8 @@ private:
     bool m_saveRefused = false;  // the last SaveContact's write was refused
     // The contacts written whose linked cards are still to be rewritten, and the writing of them.
     QList<qint64> m_cardsWritten;
-    bool m_cardBySave = false; // the Save button writes the card itself
+    common::TypedNames m_typedNames; // the names as typed in the saves whose cards are yet to be written
+    bool m_cardBySave = false;       // the Save button writes the card itself
     void carryToCards();
     bool m_closing = false; // the last write, on closing: a refused box was told of already
     // The last names of the navigator's rows in its order, read at the first search after a change.

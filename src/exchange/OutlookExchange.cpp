@@ -753,6 +753,47 @@ dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardT
         row.value(QStringLiteral("SORTNAME"))};
 }
 
+// A name the card changed while its file-as (X-FILE-AS) and shown names (FN, the book's own full name) stayed as
+// they were (khard, a phone edit N alone): the contact's keys are made from the new names, as a name typed here
+// re-keys the contact, not taken from the card's file-as that still names the old one. True when it did.
+bool rekeyFromNames(const common::CardSync& sync, const QStringList& taken, const RuleSettings& settings,
+                    RowFields& fields)
+{
+    const auto changed = [&](const char* term) { return taken.contains(QLatin1String(term)); };
+    if (!(changed("LASTNAME") || changed("FIRSTNAME") || changed("MIDDLENAME") || changed("COMPANYNAME")) ||
+        changed("SORTNAME") || changed("OWNFULLNAME") || sync.plan.toOurs.contains(QStringLiteral("FULLNAME")))
+        return false;
+    const auto valueOf = [&fields](qint16 field) -> QVariant* {
+        const qsizetype at = fields.ids.indexOf(field);
+        return at < 0 ? nullptr : &fields.values[at];
+    };
+    const auto text = [&valueOf](qint16 field) {
+        const QVariant* v = valueOf(field);
+        return v ? v->toString() : QString();
+    };
+    const QVariant* isPrivate = valueOf(kPrivate);
+    contacts::NameBoxes names{text(kCompanyName),
+                              text(kLastName),
+                              text(kFirstName),
+                              text(kMiddleName),
+                              isPrivate ? isPrivate->toBool() : true,
+                              {},
+                              {},
+                              {}};
+    names = contacts::ImportedNames(names, settings.upperCase);
+    if (names.sortName.trimmed().isEmpty())
+        return false;
+    const std::pair<qint16, QString> keys[] = {
+        {kFileAs, names.fileAs}, {kSortName, names.sortName}, {kFullName, names.fullName}};
+    for (const auto& [field, value] : keys) {
+        if (QVariant* v = valueOf(field))
+            *v = common::db::textParam(contacts::cutKey(value));
+    }
+    if (QVariant* key = valueOf(kSortKey))
+        *key = common::db::textParam(platform::nameOrderKey(contacts::cutKey(names.sortName)));
+    return true;
+}
+
 // One linked contact against its card: the card's changes since `base` picked out of the row's mapped fields
 // (`fields`, left with those alone, its import mark and link time). A field changed on both sides takes the answer
 // given before the transaction; none (inside) when it was left for later, or when the row changed since the question
@@ -810,9 +851,11 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
         kept.ids.append(9);
         kept.values << common::db::textParam(QString());
     }
+    const bool rekeyed = rekeyFromNames(sync, out.taken, settings, kept);
     fields = std::move(kept);
     out.sortName = sortNameOf(fields);
-    if (!fields.ids.contains(kSortName))
+    // Re-keyed here, the card's file-as still names the old key: kept as agreed with that, the export sends it.
+    if (!fields.ids.contains(kSortName) || rekeyed)
         out.sortName = planned->sortName;
     return std::optional(std::move(out));
 }
@@ -879,8 +922,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         }
         if (planned->sync.plan.clashes.isEmpty())
             continue;
-        answers.insert(found->id, ClashAnswer{planned->sync.plan.clashes,
-                                              common::askSaveConflict(common::cardClashes(planned->sync), {}),
+        answers.insert(found->id, ClashAnswer{planned->sync.plan.clashes, common::askCardClashes(planned->sync),
                                               clashValues(planned->sync)});
     }
     const LargerPageCache cache(contacts);

@@ -200,7 +200,7 @@ TEST(ContactCardRulesTest, TheCardKeepsTheNameAsPeopleWriteIt)
          {{"LastName", "O'BRIEN"}, {"FirstName", "Seán"}, {"Fullname", "O'BRIEN, Seán"}, {"CompanyName", "LOTUS"}},
          "Seán O'Brien",
          "O'Brien",
-         "Lotus"},
+         "LOTUS"}, // a company's own spelling cannot be told from capitals: the book's stands
         {"FN:Seán O'Brien\r\nORG:Lotus Development\r\n",
          {{"LastName", "O'BRIEN"}, {"FirstName", "Seán"}, {"CompanyName", "LOTUS DEVELOPMENT"}},
          "Seán O'Brien",
@@ -226,7 +226,22 @@ TEST(ContactCardRulesTest, TheCardKeepsTheNameAsPeopleWriteIt)
          {{"LastName", "ŠKODA AUTO"}, {"CompanyName", "ŠKODA AUTO"}, {"Fullname", "ŠKODA AUTO"}},
          "Škoda Auto",
          "Škoda Auto",
-         "Škoda Auto"},
+         "ŠKODA AUTO"},
+        // What was typed before the book put it in capitals is the card's; never a third spelling.
+        {"",
+         {{"LastName", "MÜLLER"},
+          {"FirstName", "Jo"},
+          {"CompanyName", "MÜLLER GMBH"},
+          {"TypedCompanyName", "Müller GmbH"},
+          {"TypedLastName", "von Müller"}},
+         "Jo Müller",
+         "Müller",
+         "Müller GmbH"},
+        {"",
+         {{"LastName", "MÜLLER"}, {"FirstName", "Jo"}, {"CompanyName", "MÜLLER GMBH"}, {"TypedLastName", "Müller"}},
+         "Jo Müller",
+         "Müller",
+         "MÜLLER GMBH"},
         // The card's spelling holds where the book lost it; without a card the book's proper case stands.
         {"N:de Vries;Fiona;;;\r\nFN:Fiona de Vries\r\nORG:IBM\r\n",
          {{"LastName", "DE VRIES"}, {"FirstName", "Fiona"}, {"CompanyName", "IBM"}},
@@ -237,7 +252,7 @@ TEST(ContactCardRulesTest, TheCardKeepsTheNameAsPeopleWriteIt)
          {{"LastName", "DE VRIES"}, {"FirstName", "Fiona"}, {"CompanyName", "IBM"}},
          "Fiona De Vries",
          "De Vries",
-         "Ibm"},
+         "IBM"},
         // Typed in the book's proper case, not capitals: as it stands.
         {"", {{"LastName", "van der Berg"}, {"FirstName", "Anna"}}, "Anna van der Berg", "van der Berg", ""},
         // FN with a title, or in another order, still names the same person; a changed surname makes a new FN.
@@ -342,6 +357,56 @@ TEST(ContactCardRulesTest, APropertyIsReadIntoTheFieldOfItsTypes)
         }
         EXPECT_EQ(given, *c.field ? QStringList{QString::fromLatin1(c.field) + QStringLiteral("=1")} : QStringList());
     }
+}
+
+// The categories a card carries, and the list after the category box changed: the program's placeholder for none is
+// never a category of the card, and the other items of a list stay in their places.
+TEST(ContactCardRulesTest, CategoriesOfTheCardAndOfTheListAfterTheBoxChanged)
+{
+    struct Case
+    {
+        const char* category;
+        const char* categories;
+        const char* carried;
+    };
+    for (const Case& c : {Case{"UnCategorised", "", ""}, Case{"UnCategorised", "Family;Golf", "Family,Golf"},
+                          Case{"", "UnCategorised", ""}, Case{"Family", "UnCategorised,Family", "Family"},
+                          Case{"Kid's friends", "Kid's friends,Škola", "Kid's friends,Škola"},
+                          Case{"Work", "Family;Golf", "Work"}, Case{"golf", "Family;Golf", "Family,Golf"}}) {
+        platform::pim::VCard card;
+        contacts::contactToCard(
+            card,
+            [&c](const QString& f) {
+                return f == u"Category"     ? QString::fromUtf8(c.category)
+                       : f == u"Categories" ? QString::fromUtf8(c.categories)
+                                            : QString();
+            },
+            {}, contacts::CardFields::All);
+        EXPECT_EQ(contacts::categoryList(QString::fromUtf8(c.category), QString::fromUtf8(c.categories)).join(u','),
+                  QString::fromUtf8(c.carried))
+            << c.category << " / " << c.categories;
+        EXPECT_EQ(card.text("CATEGORIES").replace(QStringLiteral("\\,"), QStringLiteral(",")),
+                  QString::fromUtf8(c.carried))
+            << c.category << " / " << c.categories;
+    }
+
+    struct Change
+    {
+        const char* categories;
+        const char* before;
+        const char* after;
+        const char* list;
+    };
+    for (const Change& c :
+         {Change{"Kid's friends,Škola", "Kid's friends", "Family", "Family,Škola"},
+          Change{"Family;Golf", "family", "Work", "Work;Golf"}, Change{"Family,Golf", "Family", "Golf", "Golf"},
+          Change{"Family,Golf", "Family", "", "Golf"}, Change{"Family,Golf", "Family", "UnCategorised", "Golf"},
+          Change{"Golf", "Family", "Work", "Work"}, Change{"", "", "Work", "Work"},
+          Change{"", "Family", "UnCategorised", ""}})
+        EXPECT_EQ(contacts::categoriesAfterChange(QString::fromUtf8(c.categories), QString::fromUtf8(c.before),
+                                                  QString::fromUtf8(c.after)),
+                  QString::fromUtf8(c.list))
+            << c.categories << " " << c.before << " -> " << c.after;
 }
 
 TEST(ContactCardRulesTest, GenderRule)

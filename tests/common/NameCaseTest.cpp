@@ -645,6 +645,24 @@ TEST_F(NameCaseCardsTest, TheLinkedCardsChangeWithTheNamesAndCancelLeavesBothAsT
     EXPECT_NE(cardBytes(same), keptCard) << "its key changed case";
 }
 
+// A card another program deleted is not written back by the run (a sync tool would bring it to every device again):
+// its contact's names change, its link stays for the import to ask about, and the user is told.
+TEST_F(NameCaseCardsTest, ACardDeletedElsewhereIsNotWrittenBack)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const QString entryBefore = contactRow(bo).value("ENTRYID").toString();
+    ASSERT_TRUE(QFile::remove(m_cards.value(bo)));
+    QString notice;
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true), nullptr, nullptr, &notice).ok());
+    EXPECT_EQ(sortName(bo), "LATE, Bo");
+    EXPECT_EQ(contactRow(bo).value("ENTRYID").toString(), entryBefore) << "the link is left for the import";
+    const QStringList files = QDir(QDir(m_store).filePath("Contacts")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    expectCardsFollowTheBook({ann});
+    EXPECT_TRUE(notice.contains("1 cards were deleted in the address book folder")) << notice.toStdString();
+}
+
 // The program is killed at any point of a run with cards: after each card written, once all wait, part way through
 // the commit, once committed, and after each card put in place. At the next start every name and every card is as it
 // was, or every one changed; nothing waits in the folder, and each card's time is its link's.

@@ -51,18 +51,16 @@ protected:
     QString m_path;
 };
 
-TEST_F(ContactCategoriesTest, OpeningTidiesListsOnceByCaseAndAddsNewCategoriesAsVisible)
+TEST_F(ContactCategoriesTest, OpeningListsOnceByCaseAndAddsNewCategoriesAsVisible)
 {
     contact(1, "Family");
     contact(2, "FAMILY");
-    contact(3, " Kids' club ");
+    contact(3, "Kids' club");
     contact(4, QVariant());
     contact(5, "Golf");
     testdb::insert(m_path, "Category", {{"Category", "golf"}, {"Invisible", true}});
 
-    EXPECT_EQ(load(), QList<CategoryChoice>({{"Family", true}, {"Golf", false}, {"Kids` club", true}}));
-    EXPECT_EQ(contactStates(),
-              QStringList({"Family/:shown", "FAMILY/:shown", "Kids` club/Kids` club:shown", "/:shown", "Golf/:shown"}));
+    EXPECT_EQ(load(), QList<CategoryChoice>({{"Family", true}, {"Golf", false}, {"Kids' club", true}}));
     const QList<QVariantMap> rows = testdb::rows(m_path, "SELECT [Category],[Invisible] FROM [Category]");
     ASSERT_EQ(rows.size(), 3) << "one new row each for Family and the club, none more for Golf";
 
@@ -71,57 +69,46 @@ TEST_F(ContactCategoriesTest, OpeningTidiesListsOnceByCaseAndAddsNewCategoriesAs
     EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Category]").size(), 3);
 }
 
-// Opening and closing the window without a change leaves the contacts whose category it did not tidy as they
-// were, and a list of categories that a card brought stays whole.
-TEST_F(ContactCategoriesTest, OnlyTidiedCategoriesAreWrittenAndListsNamingThemStay)
+// Opening and closing the window without a change leaves every contact's Category and Categories as they were,
+// an apostrophe included: the list is shared with the contact's card. Hiding a category changes only the
+// Invisible flag of its contacts.
+TEST_F(ContactCategoriesTest, OpeningAndClosingKeepEveryCategoryAsStored)
 {
     struct Case
     {
         QVariant category;
         QVariant categories;
-        const char* after; // category/categories
+        const char* after; // category/categories:invisible, after the window, then after hiding "Kid's Club"
+        const char* hidden;
     };
     const Case cases[] = {
-        {"Group 4", "Family;Golf", "Group 4/Family;Golf"},                     // untouched: not the window's to rewrite
-        {"Kid's Club", "Family; kid's club", "Kid`s Club/Family; kid's club"}, // the list names it as the card has it
-        {"Kid's Club", "Kid`s Club", "Kid`s Club/Kid`s Club"},
-        {"Kid's Club", "Golf", "Kid`s Club/Kid`s Club"}, // a list without it takes the copy
-        {"O'Neill", QVariant(), "O`Neill/O`Neill"},
-        {QVariant(), "Family", "/Family"},
+        {"Group 4", "Family;Golf", "Group 4/Family;Golf:shown", "Group 4/Family;Golf:shown"},
+        {"Kid's Club", "Kid's Club,Škola", "Kid's Club/Kid's Club,Škola:shown", "Kid's Club/Kid's Club,Škola:hidden"},
+        {"kid's club", "Golf", "kid's club/Golf:shown", "kid's club/Golf:hidden"},
+        {" O'Neill ", QVariant(), " O'Neill /:shown", " O'Neill /:shown"},
+        {QVariant(), "Family", "/Family:shown", "/Family:shown"},
     };
     int id = 0;
     for (const Case& c : cases)
         testdb::insert(
             m_path, "Contacts",
             {{"ID", ++id}, {"SORTNAME", QString::number(id)}, {"Category", c.category}, {"Categories", c.categories}});
-    (void)load();
     ASSERT_TRUE(contacts::SaveCategoryVisibility(m_path, load()).ok());
-    const QList<QVariantMap> rows =
-        testdb::rows(m_path, "SELECT [CATEGORY],[CATEGORIES] FROM [Contacts] ORDER BY [ID]");
-    ASSERT_EQ(rows.size(), std::size(cases));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i]["CATEGORY"].toString() + "/" + rows[i]["CATEGORIES"].toString(), QString(cases[i].after))
-            << i;
-}
+    QStringList after;
+    for (const Case& c : cases)
+        after << QString::fromUtf8(c.after);
+    EXPECT_EQ(contactStates(), after);
 
-// Another program changes contacts between the tidy's reading and its writing: those keep the other program's
-// change and are counted; the rest are tidied.
-TEST_F(ContactCategoriesTest, ATidyLeavesContactsAnotherProgramChangedAfterTheRead)
-{
-    contact(1, "Kid's Club"); // Categories Null: still written
-    contact(2, "Kid's Club");
-    testdb::insert(m_path, "Contacts", {{"ID", 3}, {"SORTNAME", "3"}, {"Category", "O'Neill"}, {"Categories", "Golf"}});
-    contact(4, "O'Neill");
-    const auto otherProgram = [](dao::Database& db) {
-        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]='Chess' WHERE [ID]=2")).ok());
-        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE [Contacts] SET [Categories]='Golf;Chess' WHERE [ID]=3")).ok());
-    };
-    contacts::CategoryTidy tidy;
-    ASSERT_TRUE(contacts::LoadCategories(m_path, &tidy, otherProgram).ok());
-    EXPECT_EQ(tidy.tidied, QList<qint64>({1, 4}));
-    EXPECT_EQ(tidy.leftChanged, 2);
-    EXPECT_EQ(contactStates(), QStringList({"Kid`s Club/Kid`s Club:shown", "Chess/:shown", "O'Neill/Golf;Chess:shown",
-                                            "O`Neill/O`Neill:shown"}));
+    QList<CategoryChoice> choices = load();
+    ASSERT_TRUE(choices.contains(CategoryChoice{"Kid's Club", true}));
+    for (CategoryChoice& c : choices)
+        c.visible = c.category != QLatin1String("Kid's Club");
+    ASSERT_TRUE(contacts::SaveCategoryVisibility(m_path, choices).ok());
+    QStringList hidden;
+    for (const Case& c : cases)
+        hidden << QString::fromUtf8(c.hidden);
+    EXPECT_EQ(contactStates(), hidden);
+    EXPECT_TRUE(load().contains(CategoryChoice{"Kid's Club", false}));
 }
 
 TEST_F(ContactCategoriesTest, ClosingCopiesTheChoiceOntoEveryContactOfTheCategory)

@@ -139,6 +139,40 @@ TEST_F(ContactPicturesTest, ASlotClickWithoutASetAddsOneAndSaveStoresTheChosenPi
     EXPECT_TRUE(slot(form, 2)->hasPicture());
 }
 
+// A contact whose key is longer than a picture set's name field (a full name kept whole from a card): opening it and
+// adding a set says nothing, and the set is filed under the key cut to the field.
+TEST_F(ContactPicturesTest, ALongNameFitsItsPictureSets)
+{
+    const QString longName = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff Hubert Blaine ").repeated(3).trimmed();
+    ASSERT_GT(longName.size(), 140);
+    const QString sortName = longName.toUpper();
+    const qint64 id = testdb::insert(m_path, "Contacts",
+                                     {{"LastName", "WOLFE"},
+                                      {"FirstName", "Hubert"},
+                                      {"SORTNAME", sortName},
+                                      {"FileAs", sortName},
+                                      {"Fullname", longName},
+                                      {"Private", true},
+                                      {"Invisible", false}});
+    const QString chosen = picture("Downloads/long.jpg");
+    testsupport::ScriptedAnswers script;
+    script.openFile(chosen);
+    frmContacts form;
+    ASSERT_TRUE(form.findRecord(id));
+    showPictures(form);
+    testsupport::whenModalOpens<common::frmDataPath>([&](common::frmDataPath& picker) {
+        picker.cmdSearch->click();
+        picker.cmdApply->click();
+    });
+    Q_EMIT slot(form, 1)->clicked();
+    form.Save();
+    for (const auto& call : script.calls())
+        EXPECT_FALSE(call.text.contains("could not be saved")) << call.text.toStdString();
+    ASSERT_EQ(sets(id).size(), 1);
+    EXPECT_EQ(sets(id)[0]["USERNAME"].toString(), sortName.left(100));
+    EXPECT_EQ(sets(id)[0]["PICFILE2"].toString(), "Downloads/long.jpg");
+}
+
 TEST_F(ContactPicturesTest, ACopiedHomeShowsTheContactsOwnPictures)
 {
     // Written in full by an earlier version into the folder this home was copied from, since removed.

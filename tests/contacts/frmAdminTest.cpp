@@ -21,9 +21,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -346,6 +349,49 @@ TEST_F(frmAdminTest, UpperCopiesTheBooksFirstThenConvertsTheNames)
     for (const char* copy : {"CONTACTS.BAK", "BOOK1.BAK", "BOOK4.BAK"})
         EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(copy)))) << copy;
     EXPECT_TRUE(admin.isEnabled()) << "the window is usable again";
+}
+
+// Upper says what it does in a window of its own with a Cancel: cancelled, no name changes; let through, all do.
+TEST_F(frmAdminTest, UpperShowsItsProgressInWordsAndCancelChangesNoName)
+{
+    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
+    for (int i = 0; i < 40; ++i)
+        testdb::insert(m_path, "Contacts",
+                       {{"LastName", QStringLiteral("adams%1").arg(i)}, {"FirstName", "bo"}, {"Private", true}});
+    const QString query = "SELECT [LastName],[SORTNAME],[Fullname] FROM [Contacts] ORDER BY [ID]";
+    const QList<QVariantMap> before = testdb::rows(m_path, query);
+    contacts::frmAdmin admin;
+    admin.show();
+    QStringList seen;
+    bool cancelEnabled = false;
+    QTimer pressCancel;
+    pressCancel.setInterval(0);
+    QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible() || progress->labelText().isEmpty() || !seen.isEmpty())
+            return;
+        seen << progress->labelText();
+        auto* cancel = progress->findChild<QPushButton*>();
+        cancelEnabled = cancel && cancel->isEnabled();
+        if (cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    pressCancel.start();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        admin.control<QPushButton>("cmdUpper")->click();
+        EXPECT_EQ(script.lastMessage(), "The name conversion was cancelled; nothing was changed.");
+    }
+    pressCancel.stop();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith("Changing ")) << seen[0].toStdString();
+    EXPECT_TRUE(cancelEnabled) << "its Cancel can be pressed";
+    EXPECT_EQ(testdb::rows(m_path, query), before);
+
+    admin.control<QPushButton>("cmdUpper")->click();
+    EXPECT_EQ(testdb::rows(m_path, query).value(7)["LASTNAME"].toString(), "ADAMS7");
+    EXPECT_TRUE(admin.isEnabled());
 }
 
 // Lower over a book damaged inside (the movies here): the damaged book is named, not the contact book, its good

@@ -1738,22 +1738,139 @@ TEST_F(LinkedContactTest, EverySavePathOfTheWindowRewritesTheCard)
     EXPECT_EQ(card().text("X-FILE-AS"), "Adams, Bo");
 }
 
-// The categories window tidies a linked contact's category: the card carries the tidied one.
-TEST_F(LinkedContactTest, TheCategoriesWindowsTidyingReachesTheCard)
+// A company typed with the upper-case setting on: the book holds it in capitals, the card as it was typed.
+TEST_F(LinkedContactTest, TheCardCarriesTheCompanyAsTyped)
+{
+    data::appGlobals().ContactsUpperCase = true;
+    {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(m_adams));
+        auto* company = form.control<QLineEdit>("txtCompanyName");
+        company->setFocus();
+        company->clear();
+        company->insert("Müller GmbH"); // as typed: the keys of QTest stop at Latin-1
+        form.Save();
+        QCoreApplication::processEvents();
+        form.reject();
+    }
+    EXPECT_EQ(stored("CompanyName"), "MÜLLER GMBH");
+    EXPECT_EQ(contacts::cardField(card(), "CompanyName"), "Müller GmbH");
+    EXPECT_EQ(contacts::cardField(card(), "LastName"), "Adams") << "the card's own spelling of the surname stays";
+}
+
+// The category box saved changes the contact's category, its list of categories and its card together, the other
+// items of the list kept; a contact without a category sends no placeholder to its card.
+TEST_F(LinkedContactTest, TheCategoryBoxSavedChangesCategoryListAndCardTogether)
 {
     {
         auto db = common::db::open(m_path);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Category]=? WHERE [ID]=?", {"O'Brien club", m_adams}));
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Categories]=? WHERE [ID]=?", {"Family,Škola", m_adams}));
     }
-    const QString timeBefore = stored("LastModificationTime");
-    QThread::msleep(1000); // the card's next time is a second later
+    {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(m_adams));
+        form.control<QComboBox>("cboCategory")->setCurrentText("Golf");
+        form.Save();
+        QCoreApplication::processEvents();
+        form.reject();
+    }
+    EXPECT_EQ(stored("Category"), "Golf");
+    EXPECT_EQ(stored("Categories"), "Golf,Škola");
+    EXPECT_EQ(card().text("CATEGORIES"), "Golf,Škola");
+
+    // No category: the window shows and stores its placeholder, which never reaches the card.
+    {
+        auto db = common::db::open(m_path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Category]='',[Categories]='' WHERE [ID]=?", {m_adams}));
+    }
+    {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(m_adams));
+        ASSERT_EQ(form.control<QComboBox>("cboCategory")->currentText(), "UnCategorised");
+        type(form, "txtMobileTelephoneNumber", "+81 90 1234 0000");
+        form.Save();
+        QCoreApplication::processEvents();
+        form.reject();
+    }
+    EXPECT_EQ(stored("Category"), "UnCategorised");
+    EXPECT_EQ(mobileOnCard(), "+81 90 1234 0000");
+    const QByteArray written = platform::pim::writeVCard(card());
+    EXPECT_FALSE(written.contains("UnCategorised")) << written.toStdString();
+}
+
+// Looking at the categories window changes no contact and writes no card, an apostrophe and a second category
+// included; hiding a category there changes only its contacts' Invisible flag, which no card carries.
+TEST_F(LinkedContactTest, TheCategoriesWindowWritesNoCardAndKeepsEveryCategory)
+{
+    platform::pim::PimStore store(homeFile("store"));
+    platform::pim::VCard eva = platform::pim::readVCards("BEGIN:VCARD\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n"
+                                                         "CATEGORIES:Kid's friends,Škola\r\nEND:VCARD\r\n")
+                                   .value(0);
+    const auto created = store.createContact(eva);
+    ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+    const auto found = store.findContact(created->entryId);
+    ASSERT_TRUE(found.has_value());
+    const auto fileBytes = [&found] {
+        QFile f(found->file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray cardBefore = fileBytes();
+    ASSERT_FALSE(cardBefore.isEmpty());
+    const qint64 malaId =
+        testdb::insert(m_path, "Contacts",
+                       {{"LastName", "MALÁ"},
+                        {"FirstName", "Eva"},
+                        {"SORTNAME", "MALÁ, Eva"},
+                        {"Category", "Kid's friends"},
+                        {"Categories", "Kid's friends,Škola"},
+                        {"Invisible", false},
+                        {"ENTRYID", created->entryId},
+                        {"LastModificationTime", platform::pim::modificationText(platform::pim::contactModified(*found),
+                                                                                 data::appGlobals().ShortDateFormat)}});
+    const QString contactsQuery = "SELECT * FROM [Contacts] ORDER BY [ID]";
+    const QList<QVariantMap> rowsBefore = testdb::rows(m_path, contactsQuery);
+    const QByteArray adamsBefore = [this] {
+        QFile f(platform::pim::PimStore(homeFile("store")).findContact(m_entryId)->file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QThread::msleep(1000); // a rewrite would show in the cards' times
     {
         contacts::frmCategories categories(m_path);
+        QStringList listed;
+        for (int i = 0; i < categories.list()->topLevelItemCount(); ++i)
+            listed << categories.list()->topLevelItem(i)->text(0);
+        EXPECT_EQ(listed, QStringList({"Family", "Kid's friends"}));
+        categories.reject();
     }
-    EXPECT_EQ(stored("Category"), "O`Brien club");
-    EXPECT_EQ(card().text("CATEGORIES"), "O`Brien club");
-    EXPECT_NE(stored("LastModificationTime"), timeBefore);
+    EXPECT_EQ(testdb::rows(m_path, contactsQuery), rowsBefore);
+    EXPECT_EQ(fileBytes(), cardBefore);
+    {
+        QFile f(store.findContact(m_entryId)->file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), adamsBefore);
+    }
+
+    {
+        contacts::frmCategories categories(m_path);
+        for (int i = 0; i < categories.list()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = categories.list()->topLevelItem(i);
+            if (item->text(0) == "Kid's friends")
+                item->setCheckState(0, Qt::Unchecked);
+        }
+        categories.accept();
+    }
+    EXPECT_EQ(fileBytes(), cardBefore);
+    const QList<QVariantMap> hidden =
+        testdb::rows(m_path, "SELECT [Category],[Categories],[Invisible] FROM [Contacts] WHERE [ID]=?", {malaId});
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_EQ(hidden[0]["CATEGORY"].toString(), "Kid's friends");
+    EXPECT_EQ(hidden[0]["CATEGORIES"].toString(), "Kid's friends,Škola");
+    EXPECT_TRUE(hidden[0]["INVISIBLE"].toBool());
 }
 
 } // namespace

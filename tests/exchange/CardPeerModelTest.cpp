@@ -2,12 +2,15 @@
 // and saves without, cards edited as khard, vdirsyncer, Android and iOS write them, renamed files among them, khard's
 // rewrite of labelled lines and whole cards as Android and iOS export them, which change no value), cards
 // deleted in the folder, contacts deleted in the book with their card or without, both, imports, exports stopped
-// before and after their commit, and stops between a card's write and the book's note of it. After the last sync
+// before and after their commit, stops between a card's write and the book's note of it, the categories window
+// opened and closed, and Administration's Upper and Lower. After the last sync
 // both sides hold every edit once, a deleted contact's card is never offered back, no line the book has no field
 // for is lost, and no two files hold one UID.
 #include "CardPeer.h"
 #include "common/CardBatch.h"
 #include "common/CardsOnDelete.h"
+#include "common/NameCase.h"
+#include "contacts/ContactCategories.h"
 #include "platform/pim/DeletedCards.h"
 
 #include <QRandomGenerator>
@@ -434,6 +437,7 @@ protected:
 
 TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
 {
+    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
     // ZELTO_MODEL_SEQUENCES runs more.
     const int kSequences = std::max(24, qEnvironmentVariableIntValue("ZELTO_MODEL_SEQUENCES"));
     constexpr int kSteps = 30;
@@ -561,6 +565,22 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 for (Contact& m : model)
                     m.bookPending.fill(false);
                 follow();
+            } else if (op == 12) {
+                // The categories window opened and closed: it changes no contact and writes no card.
+                auto choices = contacts::LoadCategories(data::appGlobals().ContactsDBPath);
+                ASSERT_TRUE(choices.ok());
+                ASSERT_TRUE(contacts::SaveCategoryVisibility(data::appGlobals().ContactsDBPath, *choices).ok());
+                log << QStringLiteral("   categories window opened and closed");
+            } else if (op == 13) {
+                // Administration's Upper or Lower: the names change case, in the book and in the cards; a card
+                // another program changed or deleted meanwhile keeps that program's doing.
+                const bool upper = random.bounded(2) == 0;
+                data::appGlobals().ContactsUpperCase = upper;
+                QString notice;
+                const dao::Status ran = common::ConvertNameCase(nullptr, nullptr, &notice);
+                data::appGlobals().ContactsUpperCase = true;
+                ASSERT_TRUE(ran.ok()) << ran.error().description.toStdString();
+                log << QStringLiteral("   %1 run").arg(upper ? "Upper" : "Lower");
             } else {
                 // The program stops after it wrote the card and before the book noted it.
                 const data::CardLink link = readLink(c.id);

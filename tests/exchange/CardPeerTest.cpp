@@ -271,13 +271,48 @@ TEST_F(CardPeerTest, AnImportBringsOnlyWhatTheCardChangedAndAsksWhereBothChanged
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::Yes);
         EXPECT_EQ(importAll(), 0) << "the book's value kept: nothing comes in";
-        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("Mobile: yours \"+420 601\", theirs \"+420 602\"")))
-            << script.lastMessage().toStdString();
+        // The question names the contact, the field and the card, and what each answer does there.
+        const QString asked = script.lastMessage();
+        for (const QString& part : {QStringLiteral("Dan Dvořák was changed"),
+                                    QStringLiteral("Mobile: here \"+420 601\", in the card \"+420 602\""),
+                                    QStringLiteral("the card in the address-book folder"),
+                                    QStringLiteral("Yes keeps this book's values and writes them into the card"),
+                                    QStringLiteral("No takes the card's values into this contact book"),
+                                    QStringLiteral("Cancel changes neither")})
+            EXPECT_TRUE(asked.contains(part)) << part.toStdString() << "\n" << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("another user"))) << "no wording of a record window";
     }
     EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 601"));
     exportAll();
     EXPECT_TRUE(readFile(file).contains(QStringLiteral("TEL;TYPE=cell:+420 601")));
     EXPECT_EQ(importAll(), 0) << "both sides agree: nothing to bring";
+}
+
+// A last name changed in khard (N alone; its X-FILE-AS and FN still the old name's): the contact is keyed from the
+// new names, as a name typed here is, and the export sends the new key as the card's file-as.
+TEST_F(CardPeerTest, ALastNameChangedInTheCardKeysTheContactFromTheNames)
+{
+    const QString file =
+        writeCard(QStringLiteral("jan.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:jan-1\r\nN:Novák;Jan;;;\r\nFN:Jan Novák\r\n"
+                  "X-FILE-AS:NOVÁK, Jan\r\nTEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n");
+    ASSERT_EQ(importAll(), 1);
+    const qint64 id = contactOfUid(QStringLiteral("jan-1"));
+    ASSERT_EQ(field(id, "SORTNAME"), QStringLiteral("NOVÁK, Jan"));
+    editCard(file, [](QString& text) {
+        text.replace(QStringLiteral("N:Novák;Jan;;;"), QStringLiteral("N:Dvořák;Jan;;;"));
+        text.replace(QStringLiteral("REV:20250101T000000Z"), QStringLiteral("REV:20250301T101010Z"));
+    });
+    ASSERT_EQ(importAll(), 1);
+    EXPECT_EQ(field(id, "LastName"), QStringLiteral("DVOŘÁK"));
+    for (const char* key : {"SORTNAME", "FileAs", "Fullname"})
+        EXPECT_EQ(field(id, key), QStringLiteral("DVOŘÁK, Jan")) << key;
+    EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 600"));
+    exportAll();
+    const QString after = readFile(file);
+    EXPECT_TRUE(after.contains(QStringLiteral("X-FILE-AS:DVOŘÁK\\, Jan"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("N:Dvořák;Jan;;;"))) << after.toStdString();
+    EXPECT_EQ(importAll(), 0) << "both sides agree";
 }
 
 // The import asks about fields changed on both sides before it writes: while the user thinks, a second copy of the

@@ -330,7 +330,8 @@ ListAnswer WidgetPrompter::list(const ListRequest& request)
 namespace {
 
 // Keys that reach a question that came up by itself before it could be read were typed for another box (a search the
-// user was typing as it came up): they do not answer it.
+// user was typing as it came up): they do not answer it, nor does the rest of that typing (a Return ending the
+// search): the box takes keys only once it has been shown, and no key has come, for the time it takes to read it.
 class TypedAheadGuard final : public QObject
 {
 public:
@@ -353,7 +354,10 @@ protected:
         if (m_shown.isValid() && m_shown.elapsed() >= kReadingMs)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && (widget == &m_box || m_box.isAncestorOf(widget));
+        const bool ignored = widget && (widget == &m_box || m_box.isAncestorOf(widget));
+        if (ignored && m_shown.isValid() && type == QEvent::KeyPress)
+            m_shown.restart(); // still typing for the other box
+        return ignored;
     }
 
 private:

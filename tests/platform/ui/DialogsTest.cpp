@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -416,6 +417,26 @@ TEST(WidgetPrompter, AnUnbiddenQuestionTakesNoKeyTypedAsItComesUp)
 
     whenModal(pressReturn);
     EXPECT_EQ(prompter.message({QStringLiteral("Delete?"), Buttons::YesNo, QStringLiteral("t")}), Answer::Yes);
+
+    // A search typed on as it comes up, its Return well past the first moment: the typing answers nothing; the
+    // user's Return after a pause does.
+    bool answeredByTyping = true;
+    whenModal([&](QWidget* box) {
+        QElapsedTimer typing;
+        typing.start();
+        while (typing.elapsed() < 1200) {
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            QKeyEvent letter(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+            QApplication::sendEvent(target, &letter);
+            QTest::qWait(250);
+        }
+        pressReturn(box);
+        QApplication::processEvents();
+        answeredByTyping = !box->isVisible();
+        QTimer::singleShot(900, box, [&pressReturn, box] { pressReturn(box); });
+    });
+    EXPECT_EQ(prompter.message(unbidden), Answer::Yes);
+    EXPECT_FALSE(answeredByTyping) << "the Return ending the typing did not answer it";
 }
 
 TEST(WidgetPrompter, InputBoxGivesTypedTextOrCancelled)
