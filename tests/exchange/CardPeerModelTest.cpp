@@ -477,7 +477,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
             const qsizetype who = random.bounded(qsizetype(model.size()));
             Contact& c = model[who];
             const int f = int(random.bounded(kFieldCount));
-            const int op = int(random.bounded(14));
+            const int op = int(random.bounded(16));
             if (c.gone)
                 continue;
             // The card a save or an export made anew for a contact whose card was deleted is its card from now on.
@@ -493,7 +493,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                     }
                 }
             };
-            if (c.cardDeleted && (op == 7 || (op >= 3 && op <= 4) || op >= 12))
+            if (c.cardDeleted && (op == 7 || (op >= 3 && op <= 4) || op == 12 || op == 13))
                 continue; // no card to edit, or to stop a write into
             log << QStringLiteral("%1: contact %2 field %3 op %4").arg(step).arg(who).arg(kFields[f].term).arg(op);
             if (op <= 2 && !c.cardPending[f]) {
@@ -565,13 +565,13 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 for (Contact& m : model)
                     m.bookPending.fill(false);
                 follow();
-            } else if (op == 12) {
+            } else if (op == 14) {
                 // The categories window opened and closed: it changes no contact and writes no card.
                 auto choices = contacts::LoadCategories(data::appGlobals().ContactsDBPath);
                 ASSERT_TRUE(choices.ok());
                 ASSERT_TRUE(contacts::SaveCategoryVisibility(data::appGlobals().ContactsDBPath, *choices).ok());
                 log << QStringLiteral("   categories window opened and closed");
-            } else if (op == 13) {
+            } else if (op == 15) {
                 // Administration's Upper or Lower: the names change case, in the book and in the cards; a card
                 // another program changed or deleted meanwhile keeps that program's doing.
                 const bool upper = random.bounded(2) == 0;
