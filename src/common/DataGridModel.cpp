@@ -4,6 +4,7 @@
 #include "common/KeptAtStop.h"
 #include "common/LocaleOrder.h"
 #include "data/FieldMerge.h"
+#include "data/SeriesRowDeletes.h"
 #include "platform/HeldText.h"
 #include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
@@ -1183,6 +1184,9 @@ dao::Status RecordsetModel::deleteRow(int row)
     if (const dao::Status begun = database->beginTrans(); !begun.ok())
         return begun;
     dao::Status deleted = m_deleteAlongside ? m_deleteAlongside(*database, key) : dao::Status();
+    // A repeating entry deleted from a list stays deleted: its series leaves the date out.
+    if (deleted.ok())
+        deleted = data::leaveOutDeletedRows(*database, m_source.table, keyWhere(), {key});
     if (deleted.ok())
         deleted = database->execute(QStringLiteral("delete from [%1] where %2").arg(m_source.table, keyWhere()), {key});
     if (deleted.ok())

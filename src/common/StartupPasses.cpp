@@ -4,6 +4,7 @@
 #include "common/KeptConnection.h"
 #include "data/Globals.h"
 #include "data/SeriesKeys.h"
+#include "data/SeriesRowDeletes.h"
 #include "data/SeriesSkips.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
@@ -437,10 +438,20 @@ dao::Status purgeIn(dao::Database& database, int deleteAfterDays, QDate today, c
                 return s;
             continue;
         }
-        const dao::Status s = database.execute(
-            QStringLiteral("DELETE FROM [%1] WHERE [Delete]<>0 AND [DATE]<?").arg(QLatin1String(table)), {limit});
-        if (!s)
+        // A purged occurrence stays out of its series, in the write that purges it.
+        const QString tableName = QLatin1String(table);
+        const QString purged = QStringLiteral("[Delete]<>0 AND [DATE]<?");
+        if (dao::Status s = database.beginTrans(); !s)
             return s;
+        dao::Status s = data::leaveOutDeletedRows(database, tableName, purged, {limit});
+        if (s)
+            s = database.execute(QStringLiteral("DELETE FROM [%1] WHERE %2").arg(tableName, purged), {limit});
+        if (s)
+            s = database.commitTrans();
+        if (!s) {
+            (void)database.rollback();
+            return s;
+        }
     }
     if (dao::Status s = database.beginTrans(); !s)
         return s;

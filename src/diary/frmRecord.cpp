@@ -387,10 +387,9 @@ void frmRecord::cmdDelete_Click()
         const SeriesDelete series = deleteSeriesFirst();
         const QDate date = storedDate();
         const dao::Status removed =
-            series == SeriesDelete::Cancelled ? dao::Status()
-            : series == SeriesDelete::ThisEntryOnly
-                ? dtaData.deleteCurrent([&](dao::Database& db) { return skipStoredOccurrence(db, date); })
-                : dtaData.deleteCurrent();
+            series == SeriesDelete::Cancelled ? dao::Status() : dtaData.deleteCurrent([&](dao::Database& db) {
+                return keepDeletedOut(db, series == SeriesDelete::ThisEntryOnly, date);
+            });
         if (!removed)
             writeRefused(removed.error());
     }

@@ -1,6 +1,7 @@
 // The editor's schedule panel and the series of a repeating appointment or bill.
 #include "common/DisplayDate.h"
 #include "data/Globals.h"
+#include "data/SeriesRowDeletes.h"
 #include "data/basDatabase.h"
 #include "diary/frmRecord.h"
 #include "diary/series/SeriesWriter.h"
@@ -475,6 +476,15 @@ frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
 dao::Status frmRecord::skipStoredOccurrence(dao::Database& db, QDate date) const
 {
     return series::leaveSeries(db, seriesKind(), static_cast<qint64>(vb::Val(lblID2->text())), date);
+}
+
+dao::Status frmRecord::keepDeletedOut(dao::Database& db, bool thisEntryOnly, QDate date) const
+{
+    if (thisEntryOnly && hasSeries()) {
+        if (dao::Status s = skipStoredOccurrence(db, date); !s)
+            return s;
+    }
+    return data::leaveOutDeletedRow(db, tableName(), dtaData.currentKey());
 }
 
 } // namespace diary
