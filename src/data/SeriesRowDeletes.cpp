@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <algorithm>
 #include <utility>
 
 namespace data {
@@ -51,6 +52,51 @@ dao::Status leaveOutDeletedRows(dao::Database& db, const QString& table, const Q
 dao::Status leaveOutDeletedRow(dao::Database& db, const QString& table, qint64 id)
 {
     return leaveOutDeletedRows(db, table, QStringLiteral("[ID]=?"), {id});
+}
+
+dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 id, QVariantMap& values, bool* changed)
+{
+    if (changed)
+        *changed = false;
+    if (!isSeriesTable(table))
+        return {};
+    const QString text = seriesTextField(table);
+    const QString value = text == u"BILL" ? QStringLiteral("AMOUNT") : QStringLiteral("APPTIME");
+    const bool touches = std::any_of(values.keyBegin(), values.keyEnd(), [&](const QString& field) {
+        return field.compare(text, Qt::CaseInsensitive) == 0 || field.compare(u"DATE", Qt::CaseInsensitive) == 0 ||
+               field.compare(value, Qt::CaseInsensitive) == 0;
+    });
+    if (!touches)
+        return {};
+    bool repeating = false;
+    QDate stored;
+    if (dao::Status s = db.forEachRow(
+            QStringLiteral("SELECT [DATE] FROM [%1] WHERE [ID]=? AND ").arg(table) + carriesRuleSql(), {id},
+            [&](const dao::RowView& row) {
+                repeating = true;
+                stored = row.value(0).toDateTime().date();
+            });
+        !s || !repeating)
+        return s;
+    if (dao::Status s = prepareSeriesKeys(db, table); !s)
+        return s;
+    QString key;
+    if (dao::Status s = db.forEachRow(QStringLiteral("SELECT [SeriesKey] FROM [%1] WHERE [ID]=?").arg(table), {id},
+                                      [&key](const dao::RowView& row) { key = row.text(0); });
+        !s)
+        return s;
+    if (!key.isEmpty() && stored.isValid()) {
+        if (dao::Status s = skipSeriesDate(db, table, key, stored); !s)
+            return s;
+    }
+    values.insert(QLatin1String(kSeriesKeyField), QVariant());
+    values.insert(QStringLiteral("PeriodMonth"), 0);
+    values.insert(QStringLiteral("PeriodDays"), 0);
+    values.insert(QStringLiteral("WeekNum"), QStringLiteral(""));
+    values.insert(QStringLiteral("WeekDay"), QStringLiteral(""));
+    if (changed)
+        *changed = true;
+    return {};
 }
 
 } // namespace data

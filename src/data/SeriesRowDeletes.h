@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 // A row of a repeating series deleted on its own must stay deleted: a later save of an earlier occurrence, or the
 // start's roll-forward, would otherwise write its date again. Every way the program deletes rows of APPOINTMENTS or
@@ -27,6 +28,21 @@ inline constexpr SeriesRowDelete kSeriesRowDeletes[] = {
     SeriesRowDelete::PurgeAfterDays, SeriesRowDelete::OtherProgram,
 };
 
+// Every way a row of APPOINTMENTS or BILLS is written outside the diary editor, whose save asks about the series.
+// Each follows the editor's rules: a row of a series whose text, date, time or amount is written leaves its series
+// as the editor's "this entry only" does, or the write asks the editor's questions.
+enum class SeriesRowWrite {
+    GridCell,       // a cell of a list typed or pasted into, or a date picked for it: the row leaves its series
+    Replicate,      // the editor's copy starts a series of its own, whose first save asks whether it joins the other
+    ExchangeImport, // appointments read from an exchange file: new rows of no series, never a series' row
+};
+
+inline constexpr SeriesRowWrite kSeriesRowWrites[] = {
+    SeriesRowWrite::GridCell,
+    SeriesRowWrite::Replicate,
+    SeriesRowWrite::ExchangeImport,
+};
+
 // APPOINTMENTS or BILLS, in any letter case.
 [[nodiscard]] bool isSeriesTable(const QString& table);
 
@@ -37,5 +53,12 @@ inline constexpr SeriesRowDelete kSeriesRowDeletes[] = {
                                               const QVariantList& params);
 // The same for the one row `id`.
 [[nodiscard]] dao::Status leaveOutDeletedRow(dao::Database& db, const QString& table, qint64 id);
+
+// To be called before `values` (by field) are written into the row `id` of `table` outside the editor, in the same
+// transaction: when they change the text, date, time or amount of a row of a series, the row leaves its series as
+// "this entry only" does (its series leaves its stored date out, and `values` gain the row's key and rule cleared).
+// `changed` tells whether it did. Any other table, field or row changes nothing.
+[[nodiscard]] dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 id, QVariantMap& values,
+                                             bool* changed = nullptr);
 
 } // namespace data

@@ -7,6 +7,7 @@
 #include "common/StartupPasses.h"
 #include "diary/frmRecord.h"
 #include "diary/series/SeriesWriter.h"
+#include "exchange/DiaryExchange.h"
 #include "platform/VbRuntime.h"
 #include "support/ScriptedDialogs.h"
 
@@ -196,4 +197,129 @@ TEST_F(SeriesRowDeletesTest, ASeriesWhoseLaterRowsFollowAnotherRuleIsNotTakenFor
     EXPECT_TRUE(plan->leftOut.isEmpty());
     ASSERT_EQ(plan->added.size(), 1);
     EXPECT_EQ(plan->added.at(0).date, QDate(2004, 6, 18));
+}
+
+// Every way a row of a series is written outside the editor follows the editor's rules: a list's cell (typed, pasted
+// or picked) takes the row out of its series as "this entry only" does, a copy starts a series of its own, and an
+// import adds rows of no series. The series' later saves never bring the old date back nor touch the row, and the
+// other series of the text keeps every row.
+TEST_F(SeriesRowDeletesTest, EveryWayOfWritingARowOutsideTheEditorLeavesTheSeriesAsTheEditorWould)
+{
+    struct Cell
+    {
+        const char* field;
+        QVariant value;
+    };
+    const QList<Cell> cells{
+        {"BILL", QStringLiteral("Bill 9999")}, {"AMOUNT", 12.5}, {"DATE", vb::makeDate(QDate(2004, 3, 20))}};
+    const auto fresh = [&](qint64& first, qint64& march, QString& key, QString& otherKey, QStringList& otherRows) {
+        exec(QStringLiteral("DELETE FROM [BILLS]"));
+        first = startSeries(QDate(2004, 1, 18), kOwnAmount);
+        const qint64 other = insert(QStringLiteral("BILLS"), {{"DATE", at(2004, 1, 3)},
+                                                              {"BILL", "Bill 9999"},
+                                                              {"AMOUNT", 99},
+                                                              {"FixedAmount", true},
+                                                              {"PeriodMonth", 1}});
+        SeriesRecord r = record(other, QDate(2004, 1, 3), 99);
+        r.text = r.oldText = QStringLiteral("Bill 9999");
+        r.storedAmount = 99;
+        r.startsSeries = true;
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(diary::series::rebuildSeries(*db, r, today).ok());
+        march = idOn(QDate(2004, 3, 18), kOwnAmount);
+        key = keyOf(first);
+        otherKey = keyOf(other);
+        otherRows = rowsOf(otherKey);
+    };
+    // The first occurrence's amount changes afterwards.
+    const auto saveFirst = [&](qint64 first) {
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        const auto plan = diary::series::planSeries(*db, record(first, QDate(2004, 1, 18), 55), today);
+        ASSERT_TRUE(plan.ok());
+        EXPECT_FALSE(plan->asks());
+        ASSERT_TRUE(diary::series::applySeriesPlan(*db, *plan).ok());
+    };
+    for (const data::SeriesRowWrite path : data::kSeriesRowWrites) {
+        SCOPED_TRACE(static_cast<int>(path));
+        switch (path) {
+        case data::SeriesRowWrite::GridCell:
+            for (const Cell& cell : cells) {
+                SCOPED_TRACE(cell.field);
+                qint64 first = 0, march = 0;
+                QString key, otherKey;
+                QStringList otherRows;
+                fresh(first, march, key, otherKey, otherRows);
+                common::RecordsetModel grid;
+                ASSERT_TRUE(grid.setSource({dataPath, QStringLiteral("BILLS"), {QStringLiteral("BILLS"), {}}}).ok());
+                common::GridColumn column;
+                column.field = QLatin1String(cell.field);
+                grid.setColumns({column});
+                ASSERT_TRUE(grid.writeCell(grid.rowOfId(march), 0, cell.value).ok());
+                const QList<QVariantMap> written = testdb::rows(
+                    dataPath, QStringLiteral("SELECT [SeriesKey],[PeriodMonth] FROM [BILLS] WHERE [ID]=?"), {march});
+                ASSERT_EQ(written.size(), 1);
+                EXPECT_TRUE(written.at(0).value("SERIESKEY").toString().isEmpty()) << "the row left its series";
+                EXPECT_EQ(written.at(0).value("PERIODMONTH").toInt(), 0);
+                saveFirst(first);
+                EXPECT_TRUE(testdb::rows(dataPath,
+                                         QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=? AND [ID]<>?"),
+                                         {vb::makeDate(QDate(2004, 3, 18)), march})
+                                .isEmpty())
+                    << "the series wrote its old date again";
+                EXPECT_NE(idOn(QDate(2004, 4, 18), 55), 0);
+                EXPECT_EQ(rowsOf(otherKey), otherRows) << "the series whose text was typed";
+            }
+            break;
+        case data::SeriesRowWrite::Replicate: {
+            qint64 first = 0, march = 0;
+            QString key, otherKey;
+            QStringList otherRows;
+            fresh(first, march, key, otherKey, otherRows);
+            const QStringList own = rowsOf(key);
+            diary::frmRecord& form = open("B", march);
+            {
+                testsupport::ScriptedAnswers script;
+                script.answer(Answer::Yes);
+                form.cmdReplicate_Click();
+            }
+            const qint64 copy = form.dtaData.currentKey();
+            close();
+            ASSERT_NE(copy, march);
+            EXPECT_NE(keyOf(copy), key) << "a series of its own until its save joins";
+            EXPECT_EQ(rowsOf(key), own);
+            break;
+        }
+        case data::SeriesRowWrite::ExchangeImport: {
+            qint64 first = 0, march = 0;
+            QString key, otherKey;
+            QStringList otherRows;
+            fresh(first, march, key, otherKey, otherRows);
+            const QStringList own = rowsOf(key);
+            auto db = dao::Engine::instance().openDatabase(dataPath);
+            ASSERT_TRUE(db.ok());
+            exec(QStringLiteral("INSERT INTO [APPOINTMENTS] ([DATE],[APPOINTMENT],[APPTIME],[PeriodDays]) VALUES "
+                                "(?,'Swim','03:00 pm',7)"),
+                 {at(2004, 1, 5)});
+            const exchange::DiaryImport done = exchange::importAppointments(
+                *db, {{1,
+                       {QStringLiteral("12/01/2004"), QStringLiteral("Mon"), QStringLiteral("03:00 pm"),
+                        QStringLiteral("Swim"), QStringLiteral("No"), QStringLiteral("No")},
+                       QDate(2004, 1, 12),
+                       {}}});
+            ASSERT_TRUE(done.status.ok());
+            EXPECT_EQ(done.added, 1);
+            EXPECT_EQ(testdb::rows(dataPath,
+                                   QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [DATE]=? AND "
+                                                  "[PeriodDays]=0 AND [WeekNum] IS NULL"),
+                                   {at(2004, 1, 12)})
+                          .size(),
+                      1)
+                << "a row of no series";
+            EXPECT_EQ(rowsOf(key), own);
+            break;
+        }
+        }
+    }
 }
