@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <algorithm>
 #include <utility>
 
@@ -54,29 +55,52 @@ dao::Status leaveOutDeletedRow(dao::Database& db, const QString& table, qint64 i
     return leaveOutDeletedRows(db, table, QStringLiteral("[ID]=?"), {id});
 }
 
-dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 id, QVariantMap& values, bool* changed)
+namespace {
+
+// A value written against the one stored: a date by its day, a number by its value, a text as it is.
+bool sameValue(const QVariant& stored, const QVariant& written)
 {
-    if (changed)
-        *changed = false;
+    if (stored.isNull() || written.isNull())
+        return stored.toString().isEmpty() && written.toString().isEmpty();
+    if (stored.typeId() == QMetaType::QDateTime || written.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime().date() == written.toDateTime().date();
+    bool storedNumber = false;
+    bool writtenNumber = false;
+    const double a = stored.toDouble(&storedNumber);
+    const double b = written.toDouble(&writtenNumber);
+    if (storedNumber && writtenNumber && stored.typeId() != QMetaType::QString)
+        return a == b;
+    return stored.toString() == written.toString();
+}
+
+} // namespace
+
+dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 id, QVariantMap& values)
+{
     if (!isSeriesTable(table))
         return {};
     const QString text = seriesTextField(table);
     const QString value = text == u"BILL" ? QStringLiteral("AMOUNT") : QStringLiteral("APPTIME");
-    const bool touches = std::any_of(values.keyBegin(), values.keyEnd(), [&](const QString& field) {
-        return field.compare(text, Qt::CaseInsensitive) == 0 || field.compare(u"DATE", Qt::CaseInsensitive) == 0 ||
-               field.compare(value, Qt::CaseInsensitive) == 0;
-    });
-    if (!touches)
-        return {};
+    const QStringList watched{text, QStringLiteral("DATE"), value};
     bool repeating = false;
+    bool changes = false;
     QDate stored;
     if (dao::Status s = db.forEachRow(
-            QStringLiteral("SELECT [DATE] FROM [%1] WHERE [ID]=? AND ").arg(table) + carriesRuleSql(), {id},
+            QStringLiteral("SELECT [DATE],[%1],[%2] FROM [%3] WHERE [ID]=? AND ").arg(text, value, table) +
+                carriesRuleSql(),
+            {id},
             [&](const dao::RowView& row) {
                 repeating = true;
                 stored = row.value(0).toDateTime().date();
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    const auto at = std::find_if(watched.cbegin(), watched.cend(), [&](const QString& f) {
+                        return f.compare(it.key(), Qt::CaseInsensitive) == 0;
+                    });
+                    if (at != watched.cend())
+                        changes = changes || !sameValue(row.value(int(at - watched.cbegin())), it.value());
+                }
             });
-        !s || !repeating)
+        !s || !repeating || !changes)
         return s;
     if (dao::Status s = prepareSeriesKeys(db, table); !s)
         return s;
@@ -94,8 +118,6 @@ dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 i
     values.insert(QStringLiteral("PeriodDays"), 0);
     values.insert(QStringLiteral("WeekNum"), QStringLiteral(""));
     values.insert(QStringLiteral("WeekDay"), QStringLiteral(""));
-    if (changed)
-        *changed = true;
     return {};
 }
 

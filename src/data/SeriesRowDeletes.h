@@ -57,8 +57,7 @@ inline constexpr SeriesRowWrite kSeriesRowWrites[] = {
 // To be called before `values` (by field) are written into the row `id` of `table` outside the editor, in the same
 // transaction: when they change the text, date, time or amount of a row of a series, the row leaves its series as
 // "this entry only" does (its series leaves its stored date out, and `values` gain the row's key and rule cleared).
-// `changed` tells whether it did. Any other table, field or row changes nothing.
-[[nodiscard]] dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 id, QVariantMap& values,
-                                             bool* changed = nullptr);
+// Any other table, field or row, or values as stored, change nothing.
+[[nodiscard]] dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 id, QVariantMap& values);
 
 } // namespace data

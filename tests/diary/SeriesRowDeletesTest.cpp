@@ -209,9 +209,12 @@ TEST_F(SeriesRowDeletesTest, EveryWayOfWritingARowOutsideTheEditorLeavesTheSerie
     {
         const char* field;
         QVariant value;
+        bool leaves;
     };
-    const QList<Cell> cells{
-        {"BILL", QStringLiteral("Bill 9999")}, {"AMOUNT", 12.5}, {"DATE", vb::makeDate(QDate(2004, 3, 20))}};
+    const QList<Cell> cells{{"BILL", QStringLiteral("Bill 9999"), true},
+                            {"AMOUNT", 12.5, true},
+                            {"DATE", vb::makeDate(QDate(2004, 3, 20)), true},
+                            {"AMOUNT", kOwnAmount, false}};
     const auto fresh = [&](qint64& first, qint64& march, QString& key, QString& otherKey, QStringList& otherRows) {
         exec(QStringLiteral("DELETE FROM [BILLS]"));
         first = startSeries(QDate(2004, 1, 18), kOwnAmount);
@@ -260,14 +263,18 @@ TEST_F(SeriesRowDeletesTest, EveryWayOfWritingARowOutsideTheEditorLeavesTheSerie
                 const QList<QVariantMap> written = testdb::rows(
                     dataPath, QStringLiteral("SELECT [SeriesKey],[PeriodMonth] FROM [BILLS] WHERE [ID]=?"), {march});
                 ASSERT_EQ(written.size(), 1);
-                EXPECT_TRUE(written.at(0).value("SERIESKEY").toString().isEmpty()) << "the row left its series";
-                EXPECT_EQ(written.at(0).value("PERIODMONTH").toInt(), 0);
+                EXPECT_EQ(written.at(0).value("SERIESKEY").toString(), cell.leaves ? QString() : key);
+                EXPECT_EQ(written.at(0).value("PERIODMONTH").toInt(), cell.leaves ? 0 : 1);
                 saveFirst(first);
-                EXPECT_TRUE(testdb::rows(dataPath,
-                                         QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=? AND [ID]<>?"),
-                                         {vb::makeDate(QDate(2004, 3, 18)), march})
-                                .isEmpty())
-                    << "the series wrote its old date again";
+                if (cell.leaves) {
+                    EXPECT_TRUE(testdb::rows(dataPath,
+                                             QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=? AND [ID]<>?"),
+                                             {vb::makeDate(QDate(2004, 3, 18)), march})
+                                    .isEmpty())
+                        << "the series wrote its old date again";
+                } else {
+                    EXPECT_NE(idOn(QDate(2004, 3, 18), 55), 0) << "a cell left as it was keeps the row in its series";
+                }
                 EXPECT_NE(idOn(QDate(2004, 4, 18), 55), 0);
                 EXPECT_EQ(rowsOf(otherKey), otherRows) << "the series whose text was typed";
             }
