@@ -246,16 +246,23 @@ bool frmRecord::askAboutSeries()
         looked = !joined ? joined.status() : ownLater.status();
         if (looked) {
             alone = !ownLater->isEmpty();
-            const QString no = alone ? QStringLiteral("No saves this entry only: it takes the new text and leaves its "
-                                                      "series, and both series stay as they are.")
-                                     : QStringLiteral("No keeps the two series apart.");
+            const QString no = alone
+                                   ? QStringLiteral("No saves this entry only: it takes the new text and leaves its "
+                                                    "series, and both series stay as they are.\nCancel saves nothing.")
+                                   : QStringLiteral("No keeps the two series apart.\nCancel saves nothing.");
             const QString question =
                 QStringLiteral("'%1' is already the text of another repeating series: %2.\nJoin it? Yes makes them "
                                "one series from this %3 on, as this %3 is: it %4.\n%5")
                     .arg(pending->text, seriesRows(other->rows), seriesNoun(false), seriesReplacement(*joined), no);
-            if (dialogs::message(question,
-                                 dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-                                 QStringLiteral("Question?")) == dialogs::Answer::Yes) {
+            // Escape and the window's close answer Cancel: the save is not made, and the editor stays as it was.
+            const dialogs::Answer answer = dialogs::message(
+                question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                QStringLiteral("Question?"));
+            if (answer == dialogs::Answer::Cancel) {
+                m_saveCancelled = true;
+                return false;
+            }
+            if (answer == dialogs::Answer::Yes) {
                 m_seriesPlan = *joined;
                 return true;
             }
@@ -291,10 +298,16 @@ bool frmRecord::askAboutSeries()
                              : QStringLiteral("This %1 repeats, and its series has %2 on dates its rule does not give.")
                                    .arg(seriesNoun(false), seriesNoun(true));
     const QString question = head + QStringLiteral("\nYes %1.\nNo saves this entry only: it leaves its series, and "
-                                                   "the other %2 stay as they are.")
+                                                   "the other %2 stay as they are.\nCancel saves nothing.")
                                         .arg(seriesReplacement(*plan), seriesNoun(true));
-    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-                         QStringLiteral("Question?")) == dialogs::Answer::Yes) {
+    const dialogs::Answer answer = dialogs::message(
+        question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        QStringLiteral("Question?"));
+    if (answer == dialogs::Answer::Cancel) {
+        m_saveCancelled = true;
+        return false;
+    }
+    if (answer == dialogs::Answer::Yes) {
         m_seriesPlan = plan;
         return true;
     }
