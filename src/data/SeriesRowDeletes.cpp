@@ -86,12 +86,12 @@ dao::Status leaveSeriesOnWrite(dao::Database& db, const QString& table, qint64 i
     bool changes = false;
     QDate stored;
     if (dao::Status s = db.forEachRow(
-            QStringLiteral("SELECT [DATE],[%1],[%2] FROM [%3] WHERE [ID]=? AND ").arg(text, value, table) +
+            QStringLiteral("SELECT [%1],[DATE],[%2] FROM [%3] WHERE [ID]=? AND ").arg(text, value, table) +
                 carriesRuleSql(),
             {id},
             [&](const dao::RowView& row) {
                 repeating = true;
-                stored = row.value(0).toDateTime().date();
+                stored = row.value(1).toDateTime().date();
                 for (auto it = values.cbegin(); it != values.cend(); ++it) {
                     const auto at = std::find_if(watched.cbegin(), watched.cend(), [&](const QString& f) {
                         return f.compare(it.key(), Qt::CaseInsensitive) == 0;
