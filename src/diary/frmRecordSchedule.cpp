@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace diary {
 
@@ -250,10 +251,19 @@ bool frmRecord::askAboutSeries()
                                    ? QStringLiteral("No saves this entry only: it takes the new text and leaves its "
                                                     "series, and both series stay as they are.\nCancel saves nothing.")
                                    : QStringLiteral("No keeps the two series apart.\nCancel saves nothing.");
+            // The headline names the first date the list below touches: a copy dated on changes the rows before it.
+            QDate first = pending->date;
+            for (const series::SeriesRow& r : joined->removed)
+                first = std::min(first, r.date);
+            for (const series::SeriesChange& c : joined->changed)
+                first = std::min(first, c.row.date);
+            const QString from = first < pending->date ? QStringLiteral("from %1 on").arg(showDate(first))
+                                                       : QStringLiteral("from this %1 on").arg(seriesNoun(false));
             const QString question =
                 QStringLiteral("'%1' is already the text of another repeating series: %2.\nJoin it? Yes makes them "
-                               "one series from this %3 on, as this %3 is: it %4.\n%5")
-                    .arg(pending->text, seriesRows(other->rows), seriesNoun(false), seriesReplacement(*joined), no);
+                               "one series %3, as this %4 is: it %5.\n%6")
+                    .arg(pending->text, seriesRows(other->rows), from, seriesNoun(false), seriesReplacement(*joined),
+                         no);
             // Escape and the window's close answer Cancel: the save is not made, and the editor stays as it was.
             const dialogs::Answer answer = dialogs::message(
                 question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,

@@ -740,3 +740,25 @@ TEST_F(frmRecordScheduleTest, CancelAtASeriesSaveQuestionWritesNothing)
     EXPECT_EQ(form.txtAmount->text(), QStringLiteral("95"));
     EXPECT_EQ(form.txtPeriodMonth->text(), QStringLiteral("1")) << "the rule as it was";
 }
+
+// A copy dated on past a row of the series it may join: the headline names the first date the list replaces.
+TEST_F(frmRecordScheduleTest, TheJoinQuestionOfACopyDatedOnNamesTheFirstDateItsListReplaces)
+{
+    const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Klavierstunde"}, {"PeriodMonth", 1}});
+    diary::frmRecord& form = open("A", first);
+    form.cmdUpdate_Click();
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes).answer(Answer::Cancel);
+    form.cmdReplicate_Click();
+    form.txtDate->setText(QStringLiteral("24/12/2003"));
+    const QList<QVariantMap> before = rows("SELECT * FROM [APPOINTMENTS] ORDER BY [ID]");
+    form.cmdUpdate_Click();
+    ASSERT_EQ(script.calls().size(), 2u);
+    const QString asked = script.calls().at(1).text;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Join it? Yes makes them one series from 20/12/2003 on, as this "
+                                              "appointment is: it replaces 14 appointments 'Klavierstunde' on the "
+                                              "20th, 20/12/2003–20/01/2005")))
+        << asked.toStdString();
+    EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS] ORDER BY [ID]"), before) << "Cancel wrote nothing";
+}
