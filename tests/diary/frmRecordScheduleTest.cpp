@@ -708,7 +708,7 @@ TEST_F(frmRecordScheduleTest, EverySeriesQuestionNamesWhatYesDoes)
 }
 
 // Escape or the window's close at a series save question answer Cancel: nothing is written and the editor keeps what
-// was typed.
+// was typed, at its Save as at its close.
 TEST_F(frmRecordScheduleTest, CancelAtASeriesSaveQuestionWritesNothing)
 {
     const auto bill = [this](QDateTime date, int amount) {
@@ -739,6 +739,17 @@ TEST_F(frmRecordScheduleTest, CancelAtASeriesSaveQuestionWritesNothing)
     EXPECT_EQ(rows("SELECT * FROM [BILLS] ORDER BY [ID]"), before);
     EXPECT_EQ(form.txtAmount->text(), QStringLiteral("95"));
     EXPECT_EQ(form.txtPeriodMonth->text(), QStringLiteral("1")) << "the rule as it was";
+
+    // At the window's close: Yes to saving, then Cancel at the series question keeps the window open.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::Cancel);
+        EXPECT_FALSE(form.Form_Unload());
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_TRUE(script.calls().back().text.endsWith(QStringLiteral("Cancel saves nothing.")));
+    }
+    EXPECT_EQ(rows("SELECT * FROM [BILLS] ORDER BY [ID]"), before);
+    EXPECT_EQ(form.txtAmount->text(), QStringLiteral("95"));
 }
 
 // A copy dated on past a row of the series it may join: the headline names the first date the list replaces.
