@@ -3,11 +3,13 @@
 #include "data/EngineIndexes.h"
 #include "data/SeriesSkips.h"
 #include "data/TableCreator.h"
+#include "platform/VbRuntime.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 #include <tuple>
@@ -192,11 +194,34 @@ dao::Result<QString> onlyKeyOfText(dao::Database& db, const QString& table, cons
     return keys.size() == 1 ? keys.constFirst() : QString();
 }
 
+// Whether the keyed series `key` has rows between the first and last of `ids` on other dates than theirs.
+dao::Result<bool> runsBeside(dao::Database& db, const QString& table, const QString& key, const QList<qint64>& ids,
+                             const QHash<qint64, QDate>& dates)
+{
+    QSet<QDate> own;
+    QDate first, last;
+    for (const qint64 id : ids) {
+        const QDate d = dates.value(id);
+        own.insert(d);
+        first = !first.isValid() || d < first ? d : first;
+        last = std::max(last, d);
+    }
+    bool beside = false;
+    if (dao::Status s = db.forEachRow(
+            QStringLiteral("SELECT [DATE] FROM [%1] WHERE [SeriesKey]=? AND [DATE]>? AND [DATE]<?").arg(table),
+            {key, vb::makeDate(first), vb::makeDate(last)},
+            [&](const dao::RowView& row) { beside = beside || !own.contains(row.value(0).toDateTime().date()); });
+        !s)
+        return s.error();
+    return beside;
+}
+
 dao::Status keyUnkeyedRows(dao::Database& db, const QString& table, QStringList* told)
 {
     const QString field = seriesTextField(table);
     const bool bills = field == u"BILL";
     QHash<QString, QList<OldRow>> families;
+    QHash<qint64, QDate> dates;        // of the unkeyed rows, by ID
     QHash<QString, QString> spellings; // by the text folded
     dao::Status read = db.forEachRow(
         QStringLiteral("SELECT [ID],[%1],[DATE],[PeriodMonth],[PeriodDays],[WeekNum],[WeekDay],[%2],%3 FROM [%4] "
@@ -219,6 +244,7 @@ dao::Status keyUnkeyedRows(dao::Database& db, const QString& table, QStringList*
                                       : QString();
             r.look = ruleText(row, 3) + u'\x1f' + phaseOf(r.date, months, days) + u'\x1f' + value;
             families[r.family].append(r);
+            dates.insert(r.id, r.date);
             spellings.insert(fold(r.spelling), r.spelling);
         });
     if (!read || families.isEmpty())
@@ -243,6 +269,14 @@ dao::Status keyUnkeyedRows(dao::Database& db, const QString& table, QStringList*
             if (!found)
                 return found.status();
             only = *found;
+            // Unless that series goes on beside these rows: then they are another series of the same text.
+            if (!only.isEmpty()) {
+                const dao::Result<bool> beside = runsBeside(db, table, only, it->constFirst(), dates);
+                if (!beside)
+                    return beside.status();
+                if (*beside)
+                    only.clear();
+            }
         }
         QStringList keys;
         for (const QList<qint64>& lane : *it) {

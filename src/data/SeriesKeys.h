@@ -31,8 +31,8 @@ inline constexpr char kSeriesKeyField[] = "SeriesKey";
 // the others go on, are a series of their own (two children's lessons of one name); a group that only begins after
 // another of its text ended goes on as it (an earlier version changed the series from there). Rows alike in all of
 // this on the same dates are kept apart, the n-th of each date with the n-th, and `told`, when given, gains a notice
-// saying so. A text of one series takes the key of the one keyed series of its text, if there is one. The left-out
-// dates noted by text go to every series of their text. In one transaction.
+// saying so. A text of one series takes the key of the one keyed series of its text, if there is one and it does
+// not run beside these rows. The left-out dates noted by text go to every series of their text. In one transaction.
 [[nodiscard]] dao::Status prepareSeriesKeys(dao::Database& db, const QString& table, QStringList* told = nullptr);
 
 } // namespace data

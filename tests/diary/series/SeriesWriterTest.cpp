@@ -717,3 +717,32 @@ TEST_F(SeriesWriterTest, SavingOneOfTwoOldSeriesOfOneTextLeavesTheOther)
               dates(table, QStringLiteral("APPOINTMENT"), QStringLiteral("Swimming")).size() - thursday.size() - 1)
         << "every later Monday, the saved row being the editor's to write";
 }
+
+// Rows an earlier version wrote on the family folder beside a series this version keyed with the same text stay a
+// series of their own, and do not take that series' key.
+TEST_F(SeriesWriterTest, OldRowsBesideAKeyedSeriesOfTheirTextTakeAKeyOfTheirOwn)
+{
+    const QString table = QStringLiteral("APPOINTMENTS");
+    ASSERT_TRUE(prepareKeys(*db, Kind::Appointment).ok());
+    const auto lesson = [&](QDate date, const char* time, const QVariant& key) {
+        return testdb::insert(*db, table,
+                              testdb::Row{{QStringLiteral("DATE"), QDateTime(date, QTime(0, 0))},
+                                          {QStringLiteral("APPOINTMENT"), QStringLiteral("Swimming")},
+                                          {QStringLiteral("APPTIME"), QString::fromLatin1(time)},
+                                          {QStringLiteral("PeriodDays"), 7},
+                                          {QStringLiteral("SeriesKey"), key}});
+    };
+    for (int week = 0; week < 10; ++week)
+        lesson(QDate(2004, 1, 8).addDays(7 * week), "06:00 pm", QStringLiteral("thursday"));
+    const qint64 beside = lesson(QDate(2004, 1, 5), "03:00 pm", QVariant());
+    lesson(QDate(2004, 1, 12), "03:00 pm", QVariant());
+    const qint64 after = lesson(QDate(2004, 3, 18), "06:00 pm", QVariant());
+    ASSERT_TRUE(prepareKeys(*db, Kind::Appointment).ok());
+    const QString besideKey = seriesKeyOf(*db, Kind::Appointment, beside).valueOr(QString());
+    EXPECT_FALSE(besideKey.isEmpty());
+    EXPECT_NE(besideKey, QStringLiteral("thursday"));
+    EXPECT_EQ(seriesKeyOf(*db, Kind::Appointment, after).valueOr(QString()), besideKey)
+        << "a later group of the old rows goes on as their series";
+    EXPECT_EQ(testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [SeriesKey]='thursday'")).size(),
+              10);
+}
