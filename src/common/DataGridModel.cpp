@@ -4,6 +4,8 @@
 #include "common/KeptAtStop.h"
 #include "common/LocaleOrder.h"
 #include "data/FieldMerge.h"
+#include "data/SeriesKeys.h"
+#include "data/SeriesRowDeletes.h"
 #include "platform/HeldText.h"
 #include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
@@ -1061,6 +1063,12 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         return fail(database.error());
     const bool adding = isAddRow(row);
     const QString table = m_source.table;
+    // A row of a repeating series written here leaves its series (below): the rows read must carry its key.
+    const bool series = !adding && data::isSeriesTable(table);
+    if (series) {
+        if (const dao::Status keyed = data::prepareSeriesKeys(*database, table); !keyed)
+            return fail(keyed.error());
+    }
     auto rs = adding ? database->openRecordset(QStringLiteral("select * from [%1] where 0 = 1").arg(table))
                      : database->openRecordset(QStringLiteral("select * from [%1] where %2").arg(table, keyWhere()),
                                                dao::RecordsetType::Dynaset, {id(row)});
@@ -1084,7 +1092,14 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
             break;
         }
     }
-    dao::Status step = adding ? rs->addNew() : rs->edit();
+    // A list writes one entry, never its series: a row of a series whose text, date, time or amount changes here
+    // leaves it as the editor's "this entry only" does, in the same write.
+    dao::Status step = series ? database->beginTrans() : dao::Status();
+    const bool inTransaction = series && step.ok();
+    if (step.ok() && series)
+        step = data::leaveSeriesOnWrite(*database, table, id(row), values);
+    if (step.ok())
+        step = adding ? rs->addNew() : rs->edit();
     // A program being ended (a logout) asks nobody to shorten a text too long for its field: it is kept as far as
     // the field takes it, and the next start tells the user.
     QList<QPair<QString, int>> cut;
@@ -1099,8 +1114,12 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     }
     if (step.ok())
         step = rs->update();
+    if (step.ok() && inTransaction)
+        step = database->commitTrans();
     if (!step.ok()) {
         rs->cancelUpdate();
+        if (inTransaction)
+            (void)database->rollback();
         return fail(step.error());
     }
 
@@ -1183,6 +1202,9 @@ dao::Status RecordsetModel::deleteRow(int row)
     if (const dao::Status begun = database->beginTrans(); !begun.ok())
         return begun;
     dao::Status deleted = m_deleteAlongside ? m_deleteAlongside(*database, key) : dao::Status();
+    // A repeating entry deleted from a list stays deleted: its series leaves the date out.
+    if (deleted.ok())
+        deleted = data::leaveOutDeletedRows(*database, m_source.table, keyWhere(), {key});
     if (deleted.ok())
         deleted = database->execute(QStringLiteral("delete from [%1] where %2").arg(m_source.table, keyWhere()), {key});
     if (deleted.ok())

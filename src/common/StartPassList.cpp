@@ -24,10 +24,7 @@ const std::vector<StartPass>& startPasses()
          }},
         // Recurring appointments and bills move on; rows marked for deletion go after the days of Setup.
         {"diary", StartMoment::WindowLoaded, StartPassDeletes::MarkedForDeletion,
-         [](const StartPassContext& c) {
-             RunDiaryStartupPasses(data::appGlobals().DataPath, c.today);
-             return QStringList();
-         }},
+         [](const StartPassContext& c) { return RunDiaryStartupPasses(data::appGlobals().DataPath, c.today); }},
     };
     return passes;
 }

@@ -4,6 +4,7 @@
 #include "common/KeptConnection.h"
 #include "data/Globals.h"
 #include "data/SeriesKeys.h"
+#include "data/SeriesRowDeletes.h"
 #include "data/SeriesSkips.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
@@ -437,10 +438,20 @@ dao::Status purgeIn(dao::Database& database, int deleteAfterDays, QDate today, c
                 return s;
             continue;
         }
-        const dao::Status s = database.execute(
-            QStringLiteral("DELETE FROM [%1] WHERE [Delete]<>0 AND [DATE]<?").arg(QLatin1String(table)), {limit});
-        if (!s)
+        // A purged occurrence stays out of its series, in the write that purges it.
+        const QString tableName = QLatin1String(table);
+        const QString purged = QStringLiteral("[Delete]<>0 AND [DATE]<?");
+        if (dao::Status s = database.beginTrans(); !s)
             return s;
+        dao::Status s = data::leaveOutDeletedRows(database, tableName, purged, {limit});
+        if (s)
+            s = database.execute(QStringLiteral("DELETE FROM [%1] WHERE %2").arg(tableName, purged), {limit});
+        if (s)
+            s = database.commitTrans();
+        if (!s) {
+            (void)database.rollback();
+            return s;
+        }
     }
     if (dao::Status s = database.beginTrans(); !s)
         return s;
@@ -488,17 +499,27 @@ dao::Result<int> ReadDeleteAfterDays(const QString& dataPath)
     return deleteAfterDaysIn(*opened);
 }
 
-void RunDiaryStartupPasses(const QString& dataPath, QDate today)
+QStringList RunDiaryStartupPasses(const QString& dataPath, QDate today)
 {
+    QStringList told;
     // The connection the main window reads the diary through: each open reads the file's whole schema again.
     auto opened = db::KeptConnection::instance().open(dataPath);
     if (!opened) {
         qWarning("Roll-forward and purge of the diary skipped: %d %s", opened.number(),
                  qUtf8Printable(opened.error().description));
-        return;
+        return told;
     }
     dao::Database& database = **opened;
     bool failed = false;
+    // Repeating rows from an earlier version take their series' keys before they roll, and the user hears once of
+    // those that could not be told apart.
+    for (const PeriodicTable& table : kPeriodicTables) {
+        if (const dao::Status s = data::prepareSeriesKeys(database, QLatin1String(table.table), &told); !s) {
+            failed = true;
+            qWarning("Series keys of %s not given: %d %s", table.table, s.number(),
+                     qUtf8Printable(s.error().description));
+        }
+    }
     if (const dao::Status s = rollForwardIn(database, today); !s) {
         failed = true;
         qWarning("Roll-forward of recurring entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
@@ -515,11 +536,12 @@ void RunDiaryStartupPasses(const QString& dataPath, QDate today)
         db::KeptConnection::instance().forget();
     // What the passes freed goes back to the system once the main window is up (its read-ahead of the months
     // trims the heap): handed back here, the window being built would take it again at once.
+    return told;
 }
 
-void RunDiaryStartupPasses()
+QStringList RunDiaryStartupPasses()
 {
-    RunDiaryStartupPasses(data::appGlobals().DataPath);
+    return RunDiaryStartupPasses(data::appGlobals().DataPath);
 }
 
 } // namespace common

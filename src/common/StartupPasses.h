@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // The diary passes of every start-up over ZELTO.MDB: recurring appointments and bills move on, rows marked for
 // deletion go, and appointments get their time text.
@@ -39,9 +40,9 @@ namespace common {
 
 // The two passes as the start-up runs them once, after the main window has loaded: the roll-forward, then the
 // purge with the Setup row's days, on one connection of their own, each on its own so a failure of the first does
-// not stop the second. Failures are logged and end only their pass.
-void RunDiaryStartupPasses(const QString& dataPath, QDate today = QDate::currentDate());
+// not stop the second. Failures are logged and end only their pass. Returns what the user is to be told.
+QStringList RunDiaryStartupPasses(const QString& dataPath, QDate today = QDate::currentDate());
 // The same on the program's DataPath.
-void RunDiaryStartupPasses();
+QStringList RunDiaryStartupPasses();
 
 } // namespace common

@@ -337,6 +337,7 @@ bool frmRecord::save()
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
     m_leftSeriesOn = {};
     m_seriesPlan.reset();
+    m_saveCancelled = false;
     if (hasSeries() && !askAboutSeries())
         return false;
     // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
@@ -387,10 +388,9 @@ void frmRecord::cmdDelete_Click()
         const SeriesDelete series = deleteSeriesFirst();
         const QDate date = storedDate();
         const dao::Status removed =
-            series == SeriesDelete::Cancelled ? dao::Status()
-            : series == SeriesDelete::ThisEntryOnly
-                ? dtaData.deleteCurrent([&](dao::Database& db) { return skipStoredOccurrence(db, date); })
-                : dtaData.deleteCurrent();
+            series == SeriesDelete::Cancelled ? dao::Status() : dtaData.deleteCurrent([&](dao::Database& db) {
+                return keepDeletedOut(db, series == SeriesDelete::ThisEntryOnly, date);
+            });
         if (!removed)
             writeRefused(removed.error());
     }
@@ -615,6 +615,9 @@ bool frmRecord::Form_Unload()
     m_refusedOnClose.clear();
     const bool saved = !keep || (alone ? saveAloneAtStop() : save());
     m_closing = false;
+    // Cancel at a series question keeps the window open on the entry as it was typed.
+    if (!saved && m_saveCancelled)
+        return false;
     if (!saved) {
         // The typed values stay in the window unless the user lets them go: never a half-saved row.
         const QString question = QStringLiteral("The record could not be saved.\n%1\n\nClose anyway? Your changes "

@@ -316,6 +316,9 @@ private:
     SeriesDelete deleteSeriesFirst();
     // The shown row leaves its series, which leaves out `date` from now on.
     dao::Status skipStoredOccurrence(dao::Database& db, QDate date) const;
+    // In the transaction that deletes the shown row: a deleted occurrence stays deleted, its series leaves its date
+    // out (this entry only: the row leaves its series at `date` first).
+    dao::Status keepDeletedOut(dao::Database& db, bool thisEntryOnly, QDate date) const;
 
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] QDate today() const { return now().date(); }
@@ -341,6 +344,7 @@ private:
     QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
     qint64 m_unsavedNewId = 0;     // the row New wrote, until it is first saved
     QDate m_leftSeriesOn;          // during a save that moves the row alone out of its series: its old date
+    bool m_saveCancelled = false;  // the last save was cancelled at a series question: nothing was written
     std::optional<series::SeriesPlan> m_seriesPlan; // during a save: what it does to the rows of its series
 };
 

@@ -1,6 +1,7 @@
 // The editor's schedule panel and the series of a repeating appointment or bill.
 #include "common/DisplayDate.h"
 #include "data/Globals.h"
+#include "data/SeriesRowDeletes.h"
 #include "data/basDatabase.h"
 #include "diary/frmRecord.h"
 #include "diary/series/SeriesWriter.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace diary {
 
@@ -245,16 +247,32 @@ bool frmRecord::askAboutSeries()
         looked = !joined ? joined.status() : ownLater.status();
         if (looked) {
             alone = !ownLater->isEmpty();
-            const QString no = alone ? QStringLiteral("No saves this entry only: it takes the new text and leaves its "
-                                                      "series, and both series stay as they are.")
-                                     : QStringLiteral("No keeps the two series apart.");
+            const QString no = alone
+                                   ? QStringLiteral("No saves this entry only: it takes the new text and leaves its "
+                                                    "series, and both series stay as they are.\nCancel saves nothing.")
+                                   : QStringLiteral("No keeps the two series apart.\nCancel saves nothing.");
+            // The headline names the first date the list below touches: a copy dated on changes the rows before it.
+            QDate first = pending->date;
+            for (const series::SeriesRow& r : joined->removed)
+                first = std::min(first, r.date);
+            for (const series::SeriesChange& c : joined->changed)
+                first = std::min(first, c.row.date);
+            const QString from = first < pending->date ? QStringLiteral("from %1 on").arg(showDate(first))
+                                                       : QStringLiteral("from this %1 on").arg(seriesNoun(false));
             const QString question =
                 QStringLiteral("'%1' is already the text of another repeating series: %2.\nJoin it? Yes makes them "
-                               "one series from this %3 on, as this %3 is: it %4.\n%5")
-                    .arg(pending->text, seriesRows(other->rows), seriesNoun(false), seriesReplacement(*joined), no);
-            if (dialogs::message(question,
-                                 dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-                                 QStringLiteral("Question?")) == dialogs::Answer::Yes) {
+                               "one series %3, as this %4 is: it %5.\n%6")
+                    .arg(pending->text, seriesRows(other->rows), from, seriesNoun(false), seriesReplacement(*joined),
+                         no);
+            // Escape and the window's close answer Cancel: the save is not made, and the editor stays as it was.
+            const dialogs::Answer answer = dialogs::message(
+                question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                QStringLiteral("Question?"));
+            if (answer == dialogs::Answer::Cancel) {
+                m_saveCancelled = true;
+                return false;
+            }
+            if (answer == dialogs::Answer::Yes) {
                 m_seriesPlan = *joined;
                 return true;
             }
@@ -290,10 +308,16 @@ bool frmRecord::askAboutSeries()
                              : QStringLiteral("This %1 repeats, and its series has %2 on dates its rule does not give.")
                                    .arg(seriesNoun(false), seriesNoun(true));
     const QString question = head + QStringLiteral("\nYes %1.\nNo saves this entry only: it leaves its series, and "
-                                                   "the other %2 stay as they are.")
+                                                   "the other %2 stay as they are.\nCancel saves nothing.")
                                         .arg(seriesReplacement(*plan), seriesNoun(true));
-    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-                         QStringLiteral("Question?")) == dialogs::Answer::Yes) {
+    const dialogs::Answer answer = dialogs::message(
+        question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        QStringLiteral("Question?"));
+    if (answer == dialogs::Answer::Cancel) {
+        m_saveCancelled = true;
+        return false;
+    }
+    if (answer == dialogs::Answer::Yes) {
         m_seriesPlan = plan;
         return true;
     }
@@ -475,6 +499,15 @@ frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
 dao::Status frmRecord::skipStoredOccurrence(dao::Database& db, QDate date) const
 {
     return series::leaveSeries(db, seriesKind(), static_cast<qint64>(vb::Val(lblID2->text())), date);
+}
+
+dao::Status frmRecord::keepDeletedOut(dao::Database& db, bool thisEntryOnly, QDate date) const
+{
+    if (thisEntryOnly && hasSeries()) {
+        if (dao::Status s = skipStoredOccurrence(db, date); !s)
+            return s;
+    }
+    return data::leaveOutDeletedRow(db, tableName(), dtaData.currentKey());
 }
 
 } // namespace diary

@@ -1,13 +1,15 @@
 // A model of repeating appointments and bills lived through by a household: seeded random sequences of what the
 // editor does to its series (start one - often with a text another series has -, change one occurrence's time or
 // amount, rename one onto another series' text, move one, copy one with Replicate, delete one alone or a series from
-// it, mark one met or paid, let days pass across month and year ends with a start between them) run both on a small
-// model and on the table through the calls the editor and the start make. Every question the editor would ask is
-// asked of the model too, and either answer is taken. Now and then a save is killed part way (the file refuses its
-// k-th write) and must leave the table as it was. After every step the table holds what the model holds, every series
-// is one key, and no date holds two open rows of one series.
+// it, delete one in the main window's list or type a time, amount or text into its cell there, mark one met or paid,
+// let days pass across month and year ends with a start between them) run both on a small model and on the table
+// through the calls the editor and the start make. Every question the editor would ask is asked of the model too, and
+// either answer is taken. Now and then a save is killed part way (the file refuses its k-th write) and must leave the
+// table as it was. After every step the table holds what the model holds, every series is one key, and no date holds
+// two open rows of one series.
 #include "common/StartupPasses.h"
 #include "data/SeriesKeys.h"
+#include "data/SeriesRowDeletes.h"
 #include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
 #include "diary/series/SeriesWriter.h"
@@ -632,7 +634,7 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
                 if (r.hasRule() && !r.done && r.date >= model.today)
                     open << i;
             }
-            const int op = open.isEmpty() ? (random.bounded(2) ? 8 : 10) : static_cast<int>(random.bounded(11));
+            const int op = open.isEmpty() ? (random.bounded(2) ? 8 : 10) : static_cast<int>(random.bounded(13));
             const char* name = "";
             if (op <= 3) {
                 // A new time or amount (0), a rename onto a text of the pool - often another series' - (1), the
@@ -697,9 +699,52 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
                 model.today = model.today.addDays(random.bounded(1, 45));
                 ASSERT_TRUE(common::RollForwardRecurring(path, model.today).ok());
                 model.roll();
-            } else {
+            } else if (op == 10) {
                 name = "new series";
                 startSeries(startDate(model.today));
+            } else if (op == 11) {
+                // Delete in the main window's list: the grid keeps the date out of the series as it deletes.
+                name = "list delete";
+                const ModelRow r = model.rows.at(open.at(random.bounded(open.size())));
+                ASSERT_TRUE(db->beginTrans().ok());
+                ASSERT_TRUE(data::leaveOutDeletedRow(*db, table(), r.id).ok());
+                ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [%1] WHERE [ID]=?").arg(table()), {r.id}).ok());
+                ASSERT_TRUE(db->commitTrans().ok());
+                model.skips[r.series].dates.insert(r.date);
+                model.rows.removeIf([&](const ModelRow& m) { return m.id == r.id; });
+            } else {
+                // A time or amount typed in the list, or a text of the pool: the row leaves its series.
+                name = "list cell";
+                const ModelRow before = model.rows.at(open.at(random.bounded(open.size())));
+                ModelRow r = before;
+                const bool text = random.bounded(2) == 0;
+                if (text)
+                    r.text = newText();
+                else
+                    r.value = newValue();
+                const QString field = text ? textField() : valueField();
+                QVariantMap values{{field, text ? QVariant(r.text) : stored(r.value)}};
+                ASSERT_TRUE(db->beginTrans().ok());
+                ASSERT_TRUE(data::leaveSeriesOnWrite(*db, table(), r.id, values).ok());
+                QStringList sets;
+                QVariantList params;
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    sets << QStringLiteral("[%1]=?").arg(it.key());
+                    params << it.value();
+                }
+                params << r.id;
+                ASSERT_TRUE(
+                    db->execute(QStringLiteral("UPDATE [%1] SET %2 WHERE [ID]=?").arg(table(), sets.join(u',')), params)
+                        .ok());
+                ASSERT_TRUE(db->commitTrans().ok());
+                if (r.text != before.text || r.value != before.value) {
+                    model.leave(r, before);
+                    r.series = 0;
+                }
+                for (ModelRow& m : model.rows) {
+                    if (m.id == r.id)
+                        m = r;
+                }
             }
             ++done[QString::fromLatin1(name)];
             compare(model, name);

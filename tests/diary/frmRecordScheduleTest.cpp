@@ -423,7 +423,7 @@ TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksWhetherItJoinsTheO
                                "one series from this appointment on, as this appointment is: it replaces 14 "
                                "appointments 'Klavierstunde' on the 20th, 20/12/2003–20/01/2005 with 13 "
                                "appointments 'Klavierstunde' on the 17th, 17/01/2004–17/01/2005.\nNo keeps the two "
-                               "series apart."));
+                               "series apart.\nCancel saves nothing."));
         }
         diarytest::DiaryFixture::close();
         QList<QDate> repeating;
@@ -536,8 +536,9 @@ TEST_F(frmRecordScheduleTest, ARenameOntoAnotherSeriesTextAsksToJoinAndNoKeepsBo
             EXPECT_TRUE(asked.contains(QStringLiteral("12 bills 'Versicherung Škoda Даль' of 1,350.50 on the 16th, "
                                                       "16/02/2004–16/01/2005")))
                 << asked.toStdString();
-            EXPECT_TRUE(asked.endsWith(QStringLiteral("No saves this entry only: it takes the new text and leaves its "
-                                                      "series, and both series stay as they are.")));
+            EXPECT_TRUE(
+                asked.endsWith(QStringLiteral("No saves this entry only: it takes the new text and leaves its "
+                                              "series, and both series stay as they are.\nCancel saves nothing.")));
             EXPECT_FALSE(asked.contains(QStringLiteral("date has changed")));
         }
         diarytest::DiaryFixture::close();
@@ -662,13 +663,13 @@ TEST_F(frmRecordScheduleTest, EverySeriesQuestionNamesWhatYesDoes)
                         "bills 'Strom' of 80.00 on the 5th, 05/01/2004–05/02/2004 and 11 bills 'Strom' of 88.00 on "
                         "the 5th, 05/03/2004–05/01/2005 with 13 bills 'Strom' of 95.00 on the 5th, "
                         "05/01/2004–05/01/2005.\nNo saves this entry only: it leaves its series, and the other bills "
-                        "stay as they are.")},
+                        "stay as they are.\nCancel saves nothing.")},
         {"a move", [](diary::frmRecord& f) { f.txtDate->setText("07/12/2003"); },
          QStringLiteral("This bill repeats and its date has changed from 05/12/2003 to 07/12/2003.\nYes replaces 2 "
                         "bills 'Strom' of 80.00 on the 5th, 05/01/2004–05/02/2004 and 11 bills 'Strom' of 88.00 on "
                         "the 5th, 05/03/2004–05/01/2005 with 13 bills 'Strom' of 80.00 on the 7th, "
                         "07/01/2004–07/01/2005.\nNo saves this entry only: it leaves its series, and the other bills "
-                        "stay as they are.")},
+                        "stay as they are.\nCancel saves nothing.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -704,4 +705,71 @@ TEST_F(frmRecordScheduleTest, EverySeriesQuestionNamesWhatYesDoes)
               QStringLiteral("This bill repeats.\nYes deletes it and the later bills of its series that are not yet "
                              "paid: 2 bills 'Strom' of 88.00 on the 5th, 05/12/2004–05/01/2005. Earlier and paid ones "
                              "are kept.\nNo deletes this entry only.\nCancel deletes nothing."));
+}
+
+// Escape or the window's close at a series save question answer Cancel: nothing is written and the editor keeps what
+// was typed, at its Save as at its close.
+TEST_F(frmRecordScheduleTest, CancelAtASeriesSaveQuestionWritesNothing)
+{
+    const auto bill = [this](QDateTime date, int amount) {
+        return insert(QStringLiteral("BILLS"),
+                      {{"DATE", date}, {"BILL", "Strom"}, {"AMOUNT", amount}, {"PeriodMonth", 1}});
+    };
+    const qint64 first = bill(at(2003, 12, 5), 80);
+    diary::frmRecord& setup = open("B", first);
+    setup.cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+    // A later bill holds an amount of its own: a new amount asks.
+    {
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=88 WHERE [DATE]=?"), {at(2004, 3, 5)}).ok());
+    }
+    const QList<QVariantMap> before = rows("SELECT * FROM [BILLS] ORDER BY [ID]");
+    diary::frmRecord& form = open("B", first);
+    form.txtAmount->setText(QStringLiteral("95"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Cancel);
+        form.cmdUpdate_Click();
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.calls().back().text.endsWith(QStringLiteral("Cancel saves nothing.")));
+    }
+    EXPECT_EQ(rows("SELECT * FROM [BILLS] ORDER BY [ID]"), before);
+    EXPECT_EQ(form.txtAmount->text(), QStringLiteral("95"));
+    EXPECT_EQ(form.txtPeriodMonth->text(), QStringLiteral("1")) << "the rule as it was";
+
+    // At the window's close: Yes to saving, then Cancel at the series question keeps the window open.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::Cancel);
+        EXPECT_FALSE(form.Form_Unload());
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_TRUE(script.calls().back().text.endsWith(QStringLiteral("Cancel saves nothing.")));
+    }
+    EXPECT_EQ(rows("SELECT * FROM [BILLS] ORDER BY [ID]"), before);
+    EXPECT_EQ(form.txtAmount->text(), QStringLiteral("95"));
+}
+
+// A copy dated on past a row of the series it may join: the headline names the first date the list replaces.
+TEST_F(frmRecordScheduleTest, TheJoinQuestionOfACopyDatedOnNamesTheFirstDateItsListReplaces)
+{
+    const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Klavierstunde"}, {"PeriodMonth", 1}});
+    diary::frmRecord& form = open("A", first);
+    form.cmdUpdate_Click();
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes).answer(Answer::Cancel);
+    form.cmdReplicate_Click();
+    form.txtDate->setText(QStringLiteral("24/12/2003"));
+    const QList<QVariantMap> before = rows("SELECT * FROM [APPOINTMENTS] ORDER BY [ID]");
+    form.cmdUpdate_Click();
+    ASSERT_EQ(script.calls().size(), 2u);
+    const QString asked = script.calls().at(1).text;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Join it? Yes makes them one series from 20/12/2003 on, as this "
+                                              "appointment is: it replaces 14 appointments 'Klavierstunde' on the "
+                                              "20th, 20/12/2003–20/01/2005")))
+        << asked.toStdString();
+    EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS] ORDER BY [ID]"), before) << "Cancel wrote nothing";
 }

@@ -195,6 +195,60 @@ QString ordinal(int day)
     return QString::number(day) + QLatin1String(suffix);
 }
 
+// Whether the row carries `rule` in the fields of its pass.
+bool carriesRule(const Member& m, const Rule& rule)
+{
+    const QVariantMap& v = m.row.values;
+    switch (m.pass()) {
+    case Pass::Days:
+        return v.value(QStringLiteral("PeriodDays")).toInt() == rule.periodDays;
+    case Pass::Months:
+        return v.value(QStringLiteral("PeriodMonth")).toInt() == rule.periodMonths;
+    case Pass::Weekday:
+        return weekNumber(v.value(QStringLiteral("WeekNum")).toString()) == rule.weekNum &&
+               weekdayNumber(v.value(QStringLiteral("WeekDay")).toString()) == rule.weekDay;
+    }
+    return false;
+}
+
+// The dates after today that the series, as the saved row stored it, gives between the row and its last later row,
+// where no row stands and none is left out: another program deleted them (this one keeps the dates it deletes). Only
+// where every later row stands where the stored rule puts it and carries that rule: a series whose rule changed on
+// the way is rewritten as its question says, and a row saved on another date moves the series.
+QList<QDate> deletedElsewhere(const QList<Member>& members, const SeriesRecord& record, const data::SeriesSkips& skips,
+                              QDate today)
+{
+    if (record.startsSeries || !record.storedRule.any() || !record.storedDate.isValid() ||
+        record.date != record.storedDate)
+        return {};
+    QSet<QDate> standing;
+    QDate last;
+    for (const Member& m : members) {
+        if (m.row.date <= record.storedDate)
+            continue;
+        if (!carriesRule(m, record.storedRule))
+            return {};
+        standing.insert(m.row.date);
+        last = std::max(last, m.row.date);
+    }
+    if (!last.isValid())
+        return {};
+    const QList<Occurrence> stored = expand(record.storedDate, record.storedRule, last, last);
+    QSet<QDate> onRule;
+    for (const Occurrence& o : stored)
+        onRule.insert(o.date);
+    if (std::any_of(standing.cbegin(), standing.cend(), [&](QDate d) { return !onRule.contains(d); }))
+        return {};
+    QList<QDate> out;
+    const QDate from = notBefore(record.storedDate, today);
+    for (const Occurrence& o : stored) {
+        if (o.date > from && o.date < last && !standing.contains(o.date) && !skips.skips(o.date) &&
+            !out.contains(o.date))
+            out << o.date;
+    }
+    return out;
+}
+
 } // namespace
 
 bool SeriesPlan::asks() const
@@ -302,6 +356,12 @@ dao::Result<SeriesPlan> planSeries(dao::Database& db, const SeriesRecord& record
             span.until = record.date;
     }
 
+    if (!joins) {
+        plan.leftOut = deletedElsewhere(members, record, *skips, today);
+        for (const QDate d : std::as_const(plan.leftOut))
+            skips->dates.insert(d);
+    }
+
     std::map<QDate, QList<const Member*>> byDate;
     QSet<QDate> held; // dates where a row of the series stays whatever the save does
     for (const Member& m : std::as_const(members)) {
@@ -369,6 +429,10 @@ dao::Status applySeriesPlan(dao::Database& db, const SeriesPlan& plan)
     }
     if (dao::Status s = data::reopenSeriesFrom(db, table, plan.key, plan.date); !s)
         return s;
+    for (const QDate d : plan.leftOut) {
+        if (dao::Status s = data::skipSeriesDate(db, table, plan.key, d); !s)
+            return s;
+    }
     for (const SeriesRow& r : plan.removed) {
         if (dao::Status s = db.execute(QStringLiteral("DELETE FROM [%1] WHERE [ID]=?").arg(table), {r.id}); !s)
             return s;

@@ -88,6 +88,9 @@ struct SeriesPlan
     QList<SeriesRow> removed; // open rows replaced: no occurrence falls on their date, or the saved row stands there
     QList<SeriesRow> added;
     QList<SeriesChange> changed;
+    // Dates of the series as stored that lie between its rows and have lost theirs to a delete by another program:
+    // they stay out from now on.
+    QList<QDate> leftOut;
 
     // Whether the save removes rows or overrides values rows hold on their own: the editor asks first.
     [[nodiscard]] bool asks() const;

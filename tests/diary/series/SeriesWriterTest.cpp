@@ -2,6 +2,7 @@
 
 #include "data/CreateDatabase.h"
 #include "data/DatabaseRegister.h"
+#include "data/SeriesKeys.h"
 #include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ScriptedDialogs.h"
@@ -117,6 +118,11 @@ TEST_F(SeriesWriterTest, RebuildKeepsHistoryDoneRowsAndUnrelatedRows)
     // The series moves from the 10th to the 20th, every 3 months: the user agreed, as the open row of the 10th is
     // not the 20th's. Without that nothing changes.
     const qint64 id = bill(at(2003, 12, 20), QStringLiteral("Gas"), 3, false);
+    // One series, as a save of this version keeps it.
+    ASSERT_TRUE(prepareKeys(*db, Kind::Bill).ok());
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("UPDATE [BILLS] SET [SeriesKey]='gas' WHERE [BILL]='Gas' AND [PeriodMonth]<>0"))
+            .ok());
     SeriesRecord gas = monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("gas"));
     gas.rule.periodMonths = 3;
     gas.storedRule = gas.rule;
@@ -251,6 +257,8 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     const qint64 first = bill(at(2004, 1, 15), 80);
     const qint64 second = bill(at(2004, 4, 15), 80);
     bill(at(2004, 7, 15), 80);
+    // Keyed before the row is written, as the editor's save keys a file an earlier version left.
+    ASSERT_TRUE(prepareKeys(*db, Kind::Bill).ok());
     // A new amount from the second one on: the first, still open and in the future, stays as it was.
     SeriesRecord r = monthlyBill(second, QDate(2004, 4, 15), QStringLiteral("Rates"));
     r.rule.periodMonths = 3;
@@ -562,4 +570,179 @@ TEST_F(SeriesWriterTest, EveryStatementOfASeriesSaveReadsByAnIndex)
                             << plan.join(QStringLiteral("\n  ")).toStdString();
     }
     EXPECT_GT(looked, 10);
+}
+
+// Rows an earlier version left are one series by their text and rule, and apart by the day of their period and their
+// time or amount while both go on: a Yes at the save of one never removes the other's rows.
+TEST_F(SeriesWriterTest, OldRowsOfOneTextAreKeyedByTheirRuleDayAndTimeOrAmount)
+{
+    struct Run
+    {
+        QDate first;
+        int count;
+        int days;      // a period of days, else monthly
+        QString value; // the time, or the amount of a bill
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        QList<Run> runs;
+        int series; // keys the runs end with
+        bool told;  // rows that cannot be told apart
+    };
+    const QList<Case> cases{
+        {"lessons on Mondays and on Thursdays",
+         Kind::Appointment,
+         {{QDate(2004, 1, 5), 20, 7, "03:00 pm"}, {QDate(2004, 1, 8), 20, 7, "06:00 pm"}},
+         2,
+         false},
+        {"one day, two times",
+         Kind::Appointment,
+         {{QDate(2004, 1, 5), 20, 7, "03:00 pm"}, {QDate(2004, 1, 5), 20, 7, "06:00 pm"}},
+         2,
+         false},
+        {"a time changed from April on, as the earlier version wrote it",
+         Kind::Appointment,
+         {{QDate(2004, 1, 5), 12, 7, "03:00 pm"}, {QDate(2004, 3, 29), 12, 7, "4:00:00 PM"}},
+         1,
+         false},
+        {"the same time spelt two ways",
+         Kind::Appointment,
+         {{QDate(2004, 1, 5), 6, 7, "03:00 pm"}, {QDate(2004, 2, 16), 6, 7, "3:00:00 PM"}},
+         1,
+         false},
+        {"two alike on the same dates",
+         Kind::Appointment,
+         {{QDate(2004, 1, 5), 10, 7, "03:00 pm"}, {QDate(2004, 1, 5), 10, 7, "03:00 pm"}},
+         2,
+         true},
+        {"bills on the 18th and on the 3rd",
+         Kind::Bill,
+         {{QDate(2004, 1, 18), 12, 0, "40"}, {QDate(2004, 1, 3), 12, 0, "99"}},
+         2,
+         false},
+        {"an amount changed from June on",
+         Kind::Bill,
+         {{QDate(2004, 1, 18), 5, 0, "40"}, {QDate(2004, 6, 18), 7, 0, "55"}},
+         1,
+         false},
+        {"from the 31st to the 29th",
+         Kind::Bill,
+         {{QDate(2004, 1, 31), 1, 0, "40"}, {QDate(2004, 2, 29), 10, 0, "40"}},
+         1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = tableOf(c.kind);
+        ASSERT_TRUE(prepareKeys(*db, c.kind).ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [%1]").arg(table)).ok());
+        QList<QList<qint64>> ids;
+        for (const Run& run : c.runs) {
+            ids.append(QList<qint64>());
+            QDate d = run.first;
+            for (int i = 0; i < run.count; ++i) {
+                testdb::Row row{{QStringLiteral("DATE"), QDateTime(d, QTime(0, 0))},
+                                {textFieldOf(c.kind), QStringLiteral("Swimming")},
+                                {QStringLiteral("PeriodDays"), run.days},
+                                {QStringLiteral("PeriodMonth"), run.days == 0 ? 1 : 0}};
+                row.append({c.kind == Kind::Bill ? QStringLiteral("AMOUNT") : QStringLiteral("APPTIME"),
+                            c.kind == Kind::Bill ? QVariant(run.value.toDouble()) : QVariant(run.value)});
+                ids.last() << testdb::insert(*db, table, row);
+                d = run.days > 0 ? d.addDays(run.days) : d.addMonths(1);
+            }
+        }
+        QStringList told;
+        ASSERT_TRUE(data::prepareSeriesKeys(*db, table, &told).ok());
+        EXPECT_EQ(!told.isEmpty(), c.told);
+        QList<QSet<QString>> keysOfRuns;
+        QSet<QString> all;
+        for (const QList<qint64>& run : ids) {
+            keysOfRuns.append(QSet<QString>());
+            for (const qint64 id : run) {
+                const QString key = seriesKeyOf(*db, c.kind, id).valueOr(QString());
+                ASSERT_FALSE(key.isEmpty());
+                keysOfRuns.last().insert(key);
+                all.insert(key);
+            }
+        }
+        EXPECT_EQ(all.size(), c.series);
+        if (c.series == 2) {
+            EXPECT_EQ(keysOfRuns.at(0).size(), 1) << "each run one series";
+            EXPECT_EQ(keysOfRuns.at(1).size(), 1);
+        }
+    }
+}
+
+// A diary from an earlier version with two lessons of one name: saving one with Yes leaves every row of the other.
+TEST_F(SeriesWriterTest, SavingOneOfTwoOldSeriesOfOneTextLeavesTheOther)
+{
+    const QString table = QStringLiteral("APPOINTMENTS");
+    QList<qint64> monday, thursday;
+    for (int week = 0; week < 30; ++week) {
+        monday << testdb::insert(
+            *db, table,
+            testdb::Row{{QStringLiteral("DATE"), QDateTime(QDate(2004, 1, 5).addDays(7 * week), QTime(0, 0))},
+                        {QStringLiteral("APPOINTMENT"), QStringLiteral("Swimming")},
+                        {QStringLiteral("APPTIME"), QStringLiteral("03:00 pm")},
+                        {QStringLiteral("PeriodDays"), 7}});
+        thursday << testdb::insert(
+            *db, table,
+            testdb::Row{{QStringLiteral("DATE"), QDateTime(QDate(2004, 1, 8).addDays(7 * week), QTime(0, 0))},
+                        {QStringLiteral("APPOINTMENT"), QStringLiteral("Swimming")},
+                        {QStringLiteral("APPTIME"), QStringLiteral("06:00 pm")},
+                        {QStringLiteral("PeriodDays"), 7}});
+    }
+    // The file has no key column yet, as an earlier version left it.
+    SeriesRecord r;
+    r.kind = Kind::Appointment;
+    r.id = monday.at(0);
+    r.date = QDate(2004, 1, 5);
+    r.text = QStringLiteral("Swimming");
+    r.oldText = r.text;
+    r.storedDate = r.date;
+    r.rule.periodDays = 7;
+    r.storedRule = r.rule;
+    r.appTime = QStringLiteral("03:30 pm");
+    r.storedAppTime = QStringLiteral("03:00 pm");
+    r.takeOver = true;
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    const QList<QVariantMap> left =
+        testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [APPTIME]='06:00 pm' ORDER BY [ID]"));
+    ASSERT_EQ(left.size(), thursday.size()) << "the Thursday lesson's rows";
+    for (qsizetype i = 0; i < left.size(); ++i)
+        EXPECT_EQ(left.at(i).value("ID").toLongLong(), thursday.at(i));
+    EXPECT_EQ(testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [APPTIME]='03:30 pm'")).size(),
+              dates(table, QStringLiteral("APPOINTMENT"), QStringLiteral("Swimming")).size() - thursday.size() - 1)
+        << "every later Monday, the saved row being the editor's to write";
+}
+
+// Rows an earlier version wrote on the family folder beside a series this version keyed with the same text stay a
+// series of their own, and do not take that series' key.
+TEST_F(SeriesWriterTest, OldRowsBesideAKeyedSeriesOfTheirTextTakeAKeyOfTheirOwn)
+{
+    const QString table = QStringLiteral("APPOINTMENTS");
+    ASSERT_TRUE(prepareKeys(*db, Kind::Appointment).ok());
+    const auto lesson = [&](QDate date, const char* time, const QVariant& key) {
+        return testdb::insert(*db, table,
+                              testdb::Row{{QStringLiteral("DATE"), QDateTime(date, QTime(0, 0))},
+                                          {QStringLiteral("APPOINTMENT"), QStringLiteral("Swimming")},
+                                          {QStringLiteral("APPTIME"), QString::fromLatin1(time)},
+                                          {QStringLiteral("PeriodDays"), 7},
+                                          {QStringLiteral("SeriesKey"), key}});
+    };
+    for (int week = 0; week < 10; ++week)
+        lesson(QDate(2004, 1, 8).addDays(7 * week), "06:00 pm", QStringLiteral("thursday"));
+    const qint64 beside = lesson(QDate(2004, 1, 5), "03:00 pm", QVariant());
+    lesson(QDate(2004, 1, 12), "03:00 pm", QVariant());
+    const qint64 after = lesson(QDate(2004, 3, 18), "06:00 pm", QVariant());
+    ASSERT_TRUE(prepareKeys(*db, Kind::Appointment).ok());
+    const QString besideKey = seriesKeyOf(*db, Kind::Appointment, beside).valueOr(QString());
+    EXPECT_FALSE(besideKey.isEmpty());
+    EXPECT_NE(besideKey, QStringLiteral("thursday"));
+    EXPECT_EQ(seriesKeyOf(*db, Kind::Appointment, after).valueOr(QString()), besideKey)
+        << "a later group of the old rows goes on as their series";
+    EXPECT_EQ(testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [SeriesKey]='thursday'")).size(),
+              10);
 }
