@@ -435,7 +435,7 @@ QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tab
             }
         }
     }
-    // Pages no tree reaches, each given to the first damaged table all of whose rows it fits, within its lost spans.
+    // Pages no tree reaches, each given to the damaged table all of whose rows it fits, within its lost spans.
     if (std::ranges::any_of(result, &TableRows::damaged)) {
         const QSet<quint32> free = image.freePages();
         for (const quint32 leaf : allLeaves(image)) {
@@ -443,8 +443,13 @@ QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tab
                 continue;
             qint64 unread = 0;
             QList<StoredRow> rows = image.leafRows(leaf, unread);
-            if (rows.isEmpty())
+            // A page of the schema, its first page lost, is no table's.
+            if (rows.isEmpty() ||
+                std::ranges::all_of(rows, [&](const StoredRow& r) { return schemaEntry(image, r).has_value(); }))
                 continue;
+            // Rows that fit two damaged tables are not put into either: a row in the wrong table is worse than one
+            // counted as lost, whose page stays in the file kept aside.
+            qsizetype owner = -1;
             for (qsizetype t = 0; t < tables.size(); ++t) {
                 const QList<RowSpan>& lost = walks[t].lost;
                 const auto inLostSpan = [&](const StoredRow& r) {
@@ -454,14 +459,16 @@ QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tab
                         return inLostSpan(r) && rowFits(r, tables[t]);
                     }))
                     continue;
-                result[t].unread += unread;
-                for (StoredRow& row : rows) {
-                    if (!seen[t].contains(row.rowid)) {
-                        seen[t].insert(row.rowid);
-                        result[t].rows.append(std::move(row));
-                    }
+                owner = owner == -1 ? t : -2;
+            }
+            if (owner < 0)
+                continue;
+            result[owner].unread += unread;
+            for (StoredRow& row : rows) {
+                if (!seen[owner].contains(row.rowid)) {
+                    seen[owner].insert(row.rowid);
+                    result[owner].rows.append(std::move(row));
                 }
-                break;
             }
         }
     }

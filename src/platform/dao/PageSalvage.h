@@ -110,7 +110,8 @@ struct TableRows
 };
 
 // The rows of every table: those its tree reaches, and, for a table whose tree is damaged, those on leaf pages no
-// tree reaches (nor the free list) whose row ids lie where its tree lost pages and whose records fit the table.
+// tree reaches (nor the free list) whose row ids lie where its tree lost pages and whose records fit the table
+// (a page that fits two such tables goes to neither).
 // A row id is taken once, first from the tree; a table whose tree is whole gets nothing from other pages, so a
 // deleted row never comes back.
 [[nodiscard]] QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tables);

@@ -213,10 +213,13 @@ Salvage salvage(const QByteArray& bytes, sqlite3* to)
         }
         sqlite3_finalize(put);
     }
-    // An index the damaged rows now break is left out rather than failing the whole salvage.
-    for (const SchemaEntry& e : schema) {
-        if (e.type == QLatin1String("index") && !e.sql.isEmpty())
-            exec(to, e.sql);
+    // An index the damaged rows now break is left out rather than failing the whole salvage. Views and triggers
+    // come last, so no trigger fires on the rows put back.
+    for (const char* type : {"index", "view", "trigger"}) {
+        for (const SchemaEntry& e : schema) {
+            if (e.type == QLatin1String(type) && !e.sql.isEmpty())
+                exec(to, e.sql);
+        }
     }
     exec(to, QStringLiteral("COMMIT"));
     result.readable = readTables > 0;
