@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <sodium.h>
 
 namespace dao::detail {
 
@@ -202,8 +203,11 @@ QList<StoredRow> PageImage::leafRows(quint32 number, qint64& unread) const
         qint64 size = 0;
         StoredRow row;
         QByteArray record;
-        if (!varint(p, cell, usable(), size) || !varint(p, cell, usable(), row.rowid) ||
-            !payload(p, static_cast<int>(cell), size, record) || !decodeRecord(record, row.values)) {
+        const bool read = varint(p, cell, usable(), size) && varint(p, cell, usable(), row.rowid) &&
+                          payload(p, static_cast<int>(cell), size, record) && decodeRecord(record, row.values);
+        // A password file's rows are clear text here: nothing of them stays behind in freed memory.
+        sodium_memzero(record.data(), static_cast<std::size_t>(record.size()));
+        if (!read) {
             ++unread;
             continue;
         }
@@ -363,7 +367,7 @@ bool rowFits(const StoredRow& row, const TableShape& shape)
 
 // Row ids under lost pages that no page gave back: spans merged, an open end bounded by the rows and the
 // table's counter. An estimate where rows were deleted before the damage.
-qint64 missingIds(QList<RowSpan> lost, const QList<StoredRow>& rows, qint64 counter)
+qint64 missingIds(QList<RowSpan> lost, const QList<StoredRow>& rows, qint64 counter, qint64 ceiling)
 {
     qint64 highest = counter;
     for (const StoredRow& r : rows)
@@ -381,7 +385,8 @@ qint64 missingIds(QList<RowSpan> lost, const QList<StoredRow>& rows, qint64 coun
         missing += (high - low) - (last - first);
         done = high;
     }
-    return missing;
+    // Keys of a page damaged in part may span more ids than the file could ever hold: no more is told than that.
+    return std::min(missing, ceiling);
 }
 
 } // namespace
@@ -485,9 +490,18 @@ QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tab
     for (qsizetype t = 0; t < tables.size(); ++t) {
         std::ranges::sort(result[t].rows, {}, &StoredRow::rowid);
         if (result[t].damaged)
-            result[t].unread += missingIds(walks[t].lost, result[t].rows, counters.value(tables[t].name.toLower()));
+            result[t].unread += missingIds(walks[t].lost, result[t].rows, counters.value(tables[t].name.toLower()),
+                                           qint64(image.pageCount()) * image.pageSize() / 4);
     }
     return result;
+}
+
+void wipe(QList<StoredRow>& rows)
+{
+    for (StoredRow& row : rows) {
+        for (StoredValue& v : row.values)
+            sodium_memzero(v.bytes.data(), static_cast<std::size_t>(v.bytes.size()));
+    }
 }
 
 bool decodeRecord(QByteArrayView record, QList<StoredValue>& values)

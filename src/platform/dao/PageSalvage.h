@@ -29,6 +29,8 @@ struct StoredRow
     qint64 rowid = 0;
     QList<StoredValue> values;
 };
+// Overwrites the texts and blobs of the rows: those of a password file are clear text.
+void wipe(QList<StoredRow>& rows);
 
 // A range of row ids (low, high] that a table's tree gives to a page that cannot be read.
 struct RowSpan

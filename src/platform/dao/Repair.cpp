@@ -183,7 +183,7 @@ Salvage salvage(const QByteArray& bytes, sqlite3* to)
             shapes.append(shapeOf(to, e.name, e.root));
         }
     }
-    const QList<TableRows> read = readTables(image, shapes);
+    QList<TableRows> read = readTables(image, shapes);
     int readTables = 0;
     for (qsizetype t = 0; t < shapes.size(); ++t) {
         if (t == sequence)
@@ -213,6 +213,8 @@ Salvage salvage(const QByteArray& bytes, sqlite3* to)
         }
         sqlite3_finalize(put);
     }
+    for (TableRows& rows : read)
+        wipe(rows.rows);
     // An index the damaged rows now break is left out rather than failing the whole salvage. Views and triggers
     // come last, so no trigger fires on the rows put back.
     for (const char* type : {"index", "view", "trigger"}) {
