@@ -268,6 +268,7 @@ void walk(const PageImage& image, quint32 page, RowSpan span, int depth, TreeWal
     if (image.isTablePage(page, true)) {
         into.pages.insert(page);
         into.leaves.append(page);
+        into.leafSpans.append(span);
         return;
     }
     if (!image.isTablePage(page, false)) {
@@ -389,6 +390,30 @@ qint64 missingIds(QList<RowSpan> lost, const QList<StoredRow>& rows, qint64 coun
     return std::min(missing, ceiling);
 }
 
+// The table a leaf reached by a table walk belongs to: the one walk that reaches it; of several, the table whose root
+// it is, else the one whose columns its rows fit; -1 when that cannot be told.
+qsizetype leafOwner(const QList<TableShape>& tables, const QList<TreeWalk>& walks, quint32 leaf,
+                    const QList<StoredRow>& rows)
+{
+    QList<qsizetype> reaching;
+    for (qsizetype t = 0; t < walks.size(); ++t) {
+        if (walks[t].pages.contains(leaf))
+            reaching << t;
+    }
+    if (reaching.size() == 1)
+        return reaching.first();
+    for (const qsizetype t : reaching) {
+        if (tables[t].root == leaf)
+            return t;
+    }
+    qsizetype owner = -1;
+    for (const qsizetype t : reaching) {
+        if (std::ranges::all_of(rows, [&](const StoredRow& r) { return rowFits(r, tables[t]); }))
+            owner = owner == -1 ? t : -2;
+    }
+    return owner < 0 ? -1 : owner;
+}
+
 } // namespace
 
 QList<SchemaEntry> readSchema(const PageImage& image)
@@ -430,15 +455,23 @@ QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tab
     QList<QSet<qint64>> seen(tables.size());
     for (qsizetype t = 0; t < tables.size(); ++t) {
         TableRows& into = result[t];
-        into.damaged = !walks[t].lost.isEmpty();
-        for (const quint32 leaf : walks[t].leaves) {
-            for (StoredRow& row : image.leafRows(leaf, into.unread)) {
+        for (qsizetype l = 0; l < walks[t].leaves.size(); ++l) {
+            const quint32 leaf = walks[t].leaves[l];
+            qint64 unread = 0;
+            QList<StoredRow> rows = image.leafRows(leaf, unread);
+            if (leafOwner(tables, walks, leaf, rows) != t) {
+                walks[t].lost.append(walks[t].leafSpans[l]);
+                continue;
+            }
+            into.unread += unread;
+            for (StoredRow& row : rows) {
                 if (!seen[t].contains(row.rowid)) {
                     seen[t].insert(row.rowid);
                     into.rows.append(std::move(row));
                 }
             }
         }
+        into.damaged = !walks[t].lost.isEmpty();
     }
     // Pages no tree reaches, each given to the damaged table all of whose rows it fits, within its lost spans.
     if (std::ranges::any_of(result, &TableRows::damaged)) {

@@ -80,6 +80,7 @@ private:
 struct TreeWalk
 {
     QList<quint32> leaves;
+    QList<RowSpan> leafSpans; // the span its parent gives each leaf
     QSet<quint32> pages;
     QList<RowSpan> lost;
 };
@@ -113,7 +114,9 @@ struct TableRows
 
 // The rows of every table: those its tree reaches, and, for a table whose tree is damaged, those on leaf pages no
 // tree reaches (nor the free list) whose row ids lie where its tree lost pages and whose records fit the table
-// (a page that fits two such tables goes to neither).
+// (a page that fits two such tables goes to neither). A leaf that two trees lead to (a pointer damaged to another
+// table's page) is the table's whose root it is, else the one table whose columns it fits, else no table's; a tree
+// that loses it has lost its span.
 // A row id is taken once, first from the tree; a table whose tree is whole gets nothing from other pages, so a
 // deleted row never comes back.
 [[nodiscard]] QList<TableRows> readTables(const PageImage& image, const QList<TableShape>& tables);

@@ -273,4 +273,35 @@ TEST_F(RepairPages, ASchemaLargerThanAPageIsReadFromItsOtherPages)
     EXPECT_EQ(keptMovies().size(), kMovies);
 }
 
+// A pointer of the movies' tree damaged to lead to the other table's page: that page stays the other table's, and
+// the movies' own page, no longer led to, is found and kept.
+TEST_F(RepairPages, APageTwoTreesLeadToStaysWithItsOwnTable)
+{
+    const QList<Page> lent = pages("Lent");
+    ASSERT_EQ(lent.size(), 1);
+    // The first cell of the movies' last interior page: its left child pointer, 4 bytes at the cell's offset.
+    const Page interior = movies[movies.size() - 1 - [&] {
+        int fromEnd = 0;
+        while (movies[movies.size() - 1 - fromEnd].type != "internal")
+            ++fromEnd;
+        return fromEnd;
+    }()];
+    const QByteArray bytes = fileBytes(path("MOVIES.MDB"));
+    const qint64 at = qint64(interior.number - 1) * kPageSize;
+    const int cell = qFromBigEndian<quint16>(bytes.constData() + at + 12);
+    QByteArray pointer(4, '\0');
+    qToBigEndian<quint32>(quint32(lent.first().number), pointer.data());
+    overwrite("MOVIES.MDB", at + cell, pointer);
+
+    dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("MOVIES.MDB"));
+    DAO_ASSERT_OK(report);
+    ASSERT_EQ(report->outcome, dao::RepairReport::Outcome::Salvaged);
+    EXPECT_EQ(keptMovies().size(), kMovies);
+    dao::Database db = open("MOVIES.MDB");
+    dao::Result<dao::Recordset> lentRows =
+        db.openRecordset("SELECT COUNT(*) AS n FROM Lent", dao::RecordsetType::Snapshot);
+    DAO_ASSERT_OK(lentRows);
+    EXPECT_EQ(lentRows->get("n").toInt(), kMovies / 100);
+}
+
 } // namespace
