@@ -383,11 +383,12 @@ qint64 missingIds(QList<RowSpan> lost, const QList<StoredRow>& rows, qint64 coun
             continue;
         const auto first = std::ranges::upper_bound(rows, low, {}, &StoredRow::rowid);
         const auto last = std::ranges::upper_bound(rows, high, {}, &StoredRow::rowid);
-        missing += (high - low) - (last - first);
+        // Keys of a page damaged in part may span more ids than the file could ever hold: no more is told than that.
+        const qint64 here = (high - low) - (last - first);
+        missing = here > ceiling - missing ? ceiling : missing + here;
         done = high;
     }
-    // Keys of a page damaged in part may span more ids than the file could ever hold: no more is told than that.
-    return std::min(missing, ceiling);
+    return missing;
 }
 
 // The table a leaf reached by a table walk belongs to: the one walk that reaches it; of several, the table whose root
@@ -561,11 +562,13 @@ bool decodeRecord(QByteArrayView record, QList<StoredValue>& values)
             const int n = kIntegerBytes[static_cast<std::size_t>(type)];
             if (body + n > record.size())
                 return false;
-            qint64 x = static_cast<qint8>(record[body]); // sign from the first byte
-            for (int i = 1; i < n; ++i)
+            quint64 x = 0;
+            for (int i = 0; i < n; ++i)
                 x = (x << 8) | static_cast<quint8>(record[body + i]);
+            if (n < 8 && (x >> (8 * n - 1)) & 1) // negative: the sign carried into the bytes above
+                x |= ~quint64(0) << (8 * n);
             v.kind = StoredValue::Kind::Integer;
-            v.integer = x;
+            v.integer = static_cast<qint64>(x);
             body += n;
         } else if (type == 7) {
             if (body + 8 > record.size())
