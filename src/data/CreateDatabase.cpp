@@ -1,5 +1,6 @@
 #include "data/CreateDatabase.h"
 
+#include "data/RepairNotice.h"
 #include "data/TableCarryOver.h"
 #include "data/TableCreator.h"
 #include "data/basDatabase.h"
@@ -412,6 +413,7 @@ dao::Status Rebuild::repair(bool& intact)
     intact = report->outcome == dao::RepairReport::Outcome::Intact;
     if (!report->asidePath.isEmpty())
         m_asidePath = report->asidePath;
+    tellRepair(m_path, *report);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "data/RepairCompact.h"
 
+#include "data/RepairNotice.h"
 #include "platform/dao/Engine.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@ void RepairAndCompactDatabase(const QString& path, const QString& programFolder)
         return;
     dao::Engine& engine = dao::Engine::instance();
     // A failed repair still lets the compaction try; a file the repair moved aside leaves nothing to compact.
-    (void)engine.repairDatabase(path);
+    if (const dao::Result<dao::RepairReport> repaired = engine.repairDatabase(path))
+        tellRepair(path, *repaired);
     if (!QFileInfo(path).isFile())
         return;
 

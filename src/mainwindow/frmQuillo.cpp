@@ -87,8 +87,16 @@ frmQuillo::frmQuillo(MainWindowServices services, QWidget* parent)
     buildControls();
     connectGrids();
     // A record window that finds its file damaged or set aside offers what the list offers.
+    // The book is named: the offer may come from a window of another book (the contacts' tools).
     common::setUnreadableFileTeller([this](const QString& path, const dao::Error& error) {
-        return offerFileRepair(QStringLiteral("records of ") + QFileInfo(path).fileName(), path, error);
+        QString book;
+        for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+            if (view.file != data::DatabaseFile::Main && m_globals.databasePath(view.file) == path) {
+                book = QStringLiteral("the %1 book ").arg(view.category.toLower());
+                break;
+            }
+        }
+        return offerFileRepair(QStringLiteral("records of ") + book + QFileInfo(path).fileName(), path, error);
     });
     Form_Load();
 }

@@ -513,17 +513,9 @@ bool frmQuillo::offerFileRepair(const QString& what, const QString& path, const 
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
                                        dialogs::DefaultButton::First) != dialogs::Answer::Yes)
         return false;
-    const QString asideBefore = dao::Engine::newestSetAside(path);
+    // The repair tells what it kept of each table and where the damaged file is kept.
     data::StandardDatabaseToolkit toolkit(m_globals, m_services.programFolder);
-    const bool ran = toolkit.createDatabase(*file, path) != data::RebuildResult::CloseProgram;
-    // A repair that salvaged what it could keeps the damaged file aside: the user is told where.
-    if (const QString aside = dao::Engine::newestSetAside(path);
-        ran && QFileInfo::exists(path) && !aside.isEmpty() && aside != asideBefore)
-        dialogs::message(QStringLiteral("The %1 file was repaired: the list shows what could be read from it. The "
-                                        "damaged file is kept as %2.")
-                             .arg(QFileInfo(path).completeBaseName().toLower(), aside),
-                         dialogs::Icon::Information);
-    return ran;
+    return toolkit.createDatabase(*file, path) != data::RebuildResult::CloseProgram;
 }
 
 void frmQuillo::listReadFailed(const dao::Error& error)

@@ -134,7 +134,13 @@ InstanceBeacon::InstanceBeacon(const QString& path, QObject* parent, uid_t user)
         qWarning("%s cannot be listened at: %s", qPrintable(path), std::strerror(errno));
         return;
     }
-    // Whatever a copy that died left at the name goes; the caller's instance lock says none runs.
+    // Whatever a copy that died left at the name goes; the caller's instance lock says none runs. A copy that still
+    // answers there runs all the same (its lock file was removed): its socket is never taken from it.
+    if (isAnswering(path, user)) {
+        qWarning("%s: another copy listens there already", qPrintable(path));
+        ::close(fd);
+        return;
+    }
     (void)::unlink(address.sun_path);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(address.sun_path, S_IRWXU) != 0 || ::listen(fd, SOMAXCONN) != 0) {

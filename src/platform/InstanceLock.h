@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class QFileSystemWatcher;
+class QTimer;
 
 namespace platform {
 
@@ -26,7 +30,8 @@ struct InstanceLockResult
 
 // Held for the life of the process so that a second copy of a program can tell it is not alone. The kernel
 // releases the lock with the process, however it ends, so a lock file left by a power cut, a killed copy or
-// another machine's copy never blocks a start.
+// another machine's copy never blocks a start. A lock file removed or replaced while the copy runs (a clean-up
+// tool, a user) is taken again at once: the lock is on the file, and a second copy must find it at the path.
 class InstanceLock
 {
 public:
@@ -42,9 +47,21 @@ public:
     [[nodiscard]] bool tryAcquire() { return acquire().acquired(); }
     [[nodiscard]] bool isHeld() const { return m_fd >= 0; }
 
+    // Whether the path still names the file this copy holds locked.
+    [[nodiscard]] bool holdsThePath() const;
+    // Takes the lock again at the path when the file there is no longer the one held: re-created when missing.
+    // False when another copy took the new file first; the old lock is kept then. The lock watches its file from
+    // the event loop (when there is one) and calls this itself.
+    bool reclaim();
+
 private:
+    InstanceLockResult lockAt(int& fd) const;
+    void watch();
+
     QString m_path;
     int m_fd = -1;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::unique_ptr<QTimer> m_recheck;
 };
 
 } // namespace platform

@@ -52,6 +52,13 @@ ProgramHome claimProgramHome(const QString& home)
         claimed.exitCode = running ? 0 : 1;
         return claimed;
     }
+    // A running copy whose lock file was removed (a clean-up tool, a user) still answers at its socket: it keeps
+    // the home, and this lock goes back to it.
+    if (platform::InstanceBeacon::callRunning(beaconPath)) {
+        claimed.lock.reset();
+        claimed.exitCode = 0;
+        return claimed;
+    }
     claimed.beacon = std::make_unique<platform::InstanceBeacon>(beaconPath);
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         claimed.exitCode = refuseStart(

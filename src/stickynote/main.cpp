@@ -39,10 +39,10 @@ int main(int argc, char* argv[])
     // A second copy ends at once, without touching the note; the running one shows its note.
     platform::InstanceLock lock(home, QStringLiteral("zeltonote.lock"));
     const QString beaconPath = platform::beaconPath(QStringLiteral("zeltonote"), home);
-    if (!lock.tryAcquire()) {
-        (void)platform::InstanceBeacon::callRunning(beaconPath);
+    // A running copy whose lock file was removed still answers at its socket.
+    const bool locked = lock.tryAcquire();
+    if (platform::InstanceBeacon::callRunning(beaconPath) || !locked)
         return 0;
-    }
     const platform::InstanceBeacon beacon(beaconPath);
 
     const stickynote::NoteContext context = stickynote::NoteContext::forFolder(home);

@@ -30,10 +30,10 @@ int main(int argc, char* argv[])
     // A second copy ends at once, without touching the list; the running one comes to the front.
     platform::InstanceLock lock(home, QStringLiteral("zeltoscene.lock"));
     const QString beaconPath = platform::beaconPath(QStringLiteral("zeltoscene"), home);
-    if (!lock.tryAcquire()) {
-        (void)platform::InstanceBeacon::callRunning(beaconPath);
+    // A running copy whose lock file was removed still answers at its socket.
+    const bool locked = lock.tryAcquire();
+    if (platform::InstanceBeacon::callRunning(beaconPath) || !locked)
         return 0;
-    }
     const platform::InstanceBeacon beacon(beaconPath);
     QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &app, &platform::raiseProgramWindows);
 

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -348,13 +350,26 @@ TEST_F(CreateDatabaseTest, SalvagedFileDoesNotReplaceTheBackup)
     rebuildtest::writeOldFile(backup);
     const QByteArray backupBytes = bytesOf(backup);
     rebuildtest::writeDamagedFile(path);
-    testsupport::ScriptedAnswers noQuestions;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
 
     ASSERT_EQ(rebuild(fileSpec(newTables()), path), RebuildResult::Rebuilt);
     EXPECT_EQ(bytesOf(backup), backupBytes);
     EXPECT_EQ(rows(path, QStringLiteral("Keep")), (QList<QVariantList>{{1, "one"}, {2, "two"}}));
     EXPECT_EQ(versionOf(path), 290);
-    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")}).size(), 1);
+    const QStringList aside = QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")});
+    ASSERT_EQ(aside.size(), 1);
+    // The user is told what each table kept and lost, and where the damaged file is.
+    ASSERT_EQ(script.calls().size(), 1u);
+    const QString told = script.lastMessage();
+    const qint64 things = rows(path, QStringLiteral("Things")).size();
+    EXPECT_TRUE(told.startsWith("The database file 'ZELTO.MDB' was damaged and has been repaired."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("\r\nKeep: 2 rows kept\r\n")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QRegularExpression(
+        QStringLiteral("Things: %1 rows kept, [1-9][0-9]* could not be read").arg(QLocale().toString(things)))))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QDir::toNativeSeparators(homeFile(aside.first())) + ".")) << told.toStdString();
     EXPECT_EQ(tempEntries(), QStringList());
 }
 

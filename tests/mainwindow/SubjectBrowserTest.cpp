@@ -465,7 +465,8 @@ TEST_F(SubjectBrowserTest, ARecordWindowOnASetAsideFileIsOfferedTheRepair)
         EXPECT_FALSE(data.refresh().ok());
         EXPECT_TRUE(script.lastMessage().startsWith("The movies file was damaged and set aside as " + *aside + "."));
         EXPECT_TRUE(
-            script.lastMessage().contains("The records of MOVIES.MDB cannot be shown until the file is mended."))
+            script.lastMessage().contains("The records of the movies book MOVIES.MDB cannot be shown until the file is "
+                                          "mended."))
             << script.lastMessage().toStdString();
         // Declined, it is not asked again by the same window, and a new record says why it cannot be.
         EXPECT_FALSE(data.refresh().ok());
@@ -551,9 +552,14 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffers
         w->DisplayCategory("Movies");
         const QString aside = dao::Engine::newestSetAside(movies);
         ASSERT_FALSE(aside.isEmpty()) << "the damaged file is kept";
-        EXPECT_EQ(script.lastMessage(), "The movies file was repaired: the list shows what could be read from it. "
-                                        "The damaged file is kept as " +
-                                            aside + ".");
+        // The one page of the table was its root: its movie is lost, and the user told so.
+        EXPECT_TRUE(script.lastMessage().startsWith(
+            "The database file 'MOVIES.MDB' was damaged and has been repaired. What could be read from it is "
+            "kept:\r\n\r\nMOVIES: 0 rows kept, 1 could not be read\r\n"))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(script.lastMessage().endsWith("The damaged file is kept as " + aside + "."))
+            << script.lastMessage().toStdString();
+        EXPECT_EQ(grid(*w).model().recordCount(), 0);
     }
     EXPECT_EQ(grid(*w).caption(), "MOVIES");
 }

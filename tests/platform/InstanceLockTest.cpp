@@ -1,11 +1,14 @@
 #include "platform/InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +110,69 @@ TEST(InstanceLock, LockThatCannotBeMadeSaysWhyAndWhere)
         EXPECT_TRUE(text.contains(result.path) && text.contains(result.error)) << text.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere")));
+}
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// A clean-up tool or a user removes the lock file of a running copy: the copy takes it again before a second start
+// can, so the second one is still told who runs.
+TEST(InstanceLock, ALockFileRemovedOrReplacedWhileHeldIsTakenBackAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QDir&)> damage;
+    } cases[] = {
+        {"removed", [](const QDir& d) { return QFile::remove(d.filePath("zeltoplan.lock")); }},
+        {"moved away", [](const QDir& d) { return QFile::rename(d.filePath("zeltoplan.lock"), d.filePath("old")); }},
+        {"replaced by another file",
+         [](const QDir& d) {
+             QFile other(d.filePath("other"));
+             return other.open(QIODevice::WriteOnly) && other.write("1\n") == 2 && other.rename(d.filePath("x")) &&
+                    ::rename(QFile::encodeName(d.filePath("x")).constData(),
+                             QFile::encodeName(d.filePath("zeltoplan.lock")).constData()) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        platform::InstanceLock running(dir.path(), "zeltoplan.lock");
+        ASSERT_TRUE(running.tryAcquire());
+        ASSERT_TRUE(c.damage(QDir(dir.path())));
+        EXPECT_FALSE(running.holdsThePath());
+        ASSERT_TRUE(waitUntil([&] { return running.holdsThePath(); }));
+        platform::InstanceLock second(dir.path(), "zeltoplan.lock");
+        const platform::InstanceLockResult refused = second.acquire();
+        EXPECT_EQ(refused.outcome, Outcome::HeldByOther);
+        EXPECT_EQ(refused.pid, QCoreApplication::applicationPid());
+    }
+}
+
+// Another start that took the new file first keeps it until it ends (it then finds the running copy at its
+// socket); the running copy keeps its own lock meanwhile and takes the file once it is free.
+TEST(InstanceLock, ACopyThatLostItsFileKeepsItsLockAndTakesTheFileWhenFree)
+{
+    QTemporaryDir dir;
+    platform::InstanceLock running(dir.path(), "zeltoplan.lock");
+    ASSERT_TRUE(running.tryAcquire());
+    ASSERT_TRUE(QFile::remove(dir.filePath("zeltoplan.lock")));
+    {
+        platform::InstanceLock second(dir.path(), "zeltoplan.lock");
+        ASSERT_TRUE(second.tryAcquire());
+        EXPECT_FALSE(running.reclaim());
+        EXPECT_TRUE(running.isHeld());
+        EXPECT_FALSE(running.holdsThePath());
+    }
+    EXPECT_TRUE(running.reclaim());
+    EXPECT_TRUE(running.holdsThePath());
+    platform::InstanceLock third(dir.path(), "zeltoplan.lock");
+    EXPECT_EQ(third.acquire().outcome, Outcome::HeldByOther);
 }
 
 } // namespace

@@ -102,4 +102,30 @@ TEST_F(SecondInstance, AFirstCopyTakesTheHomeAndGetsTheShippedFiles)
     EXPECT_TRUE(script.calls().empty());
 }
 
+// The running copy's lock file was removed (a clean-up tool, a user) and not yet taken back: a second start still
+// finds the running copy at its socket, brings it to the front and ends, leaving the socket to it.
+TEST_F(SecondInstance, ARunningCopyWithoutItsLockFileIsFoundThroughItsSocket)
+{
+    const platform::InstanceBeacon beacon(platform::beaconPath("zeltoplan", home()));
+    ASSERT_TRUE(beacon.isListening());
+    int raised = 0;
+    QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, [&raised] { ++raised; });
+
+    testsupport::ScriptedAnswers script;
+    auto second = std::async(std::launch::async, [this] {
+        startup::ProgramHome claimed = startup::claimProgramHome(home());
+        return claimed.exitCode == 0 && !claimed.beacon && !(claimed.lock && claimed.lock->isHeld());
+    });
+    while (second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(script.calls().empty());
+    EXPECT_TRUE(platform::InstanceBeacon::isAnswering(platform::beaconPath("zeltoplan", home())));
+    // The lock file it left is free for the running copy to take back.
+    platform::InstanceLock taken(home(), "zeltoplan.lock");
+    EXPECT_TRUE(taken.tryAcquire());
+}
+
 } // namespace

@@ -32,6 +32,15 @@ enum class FileKind {
     Link,      // a symbolic link: not followed, nor opened, repaired, replaced or deleted
 };
 
+// A table of a salvaged file: the rows kept, and the rows known to be lost (cells that could not be read, and row
+// numbers missing where a page of its tree could not be read: an estimate where rows had been deleted).
+struct SalvagedTable
+{
+    QString name;
+    qint64 kept = 0;
+    qint64 unread = 0;
+};
+
 struct RepairReport
 {
     enum class Outcome {
@@ -40,8 +49,9 @@ struct RepairReport
         MovedAside, // nothing could be read: the file is aside and no file is left at the path
     };
     Outcome outcome = Outcome::Intact;
-    QString asidePath;         // "<path>.corrupt-<time>" when the old file was moved aside
-    QStringList damagedTables; // tables of a salvaged file whose rows could be read only in part or not at all
+    QString asidePath;           // "<path>.corrupt-<time>" when the old file was moved aside
+    QStringList damagedTables;   // tables of a salvaged file whose rows could be read only in part or not at all
+    QList<SalvagedTable> tables; // every table of a salvaged file
 };
 
 // The database engine of the process: creates, opens, compacts, repairs and copies database files, and keeps

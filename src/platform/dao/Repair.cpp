@@ -1,7 +1,9 @@
+#include "platform/AppHomeFile.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/JetFunctions.h"
+#include "platform/dao/PageSalvage.h"
 #include "platform/dao/SecureFile.h"
 #include "platform/dao/TableSql.h"
 
@@ -11,7 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <limits>
+#include <optional>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -54,189 +56,175 @@ bool exec(sqlite3* db, const QString& sql)
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Whether a seek to the first row from `rowid` on reads: it descends to the page that would hold `rowid`, which a
-// damaged page stops. The row found, or none past the table's end.
-enum class Seek { Row, End, Damaged };
-Seek seekFrom(sqlite3* db, const QString& table, sqlite3_int64 rowid, sqlite3_int64& found)
-{
-    sqlite3_stmt* st = nullptr;
-    const QString sql =
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(quoteName(table));
-    Seek seek = Seek::Damaged;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int64(st, 1, rowid);
-        const int rc = sqlite3_step(st);
-        // A row before the one sought is a page whose cells are out of order: damage too.
-        if (rc == SQLITE_ROW && sqlite3_column_int64(st, 0) >= rowid) {
-            found = sqlite3_column_int64(st, 0);
-            seek = Seek::Row;
-        } else if (rc == SQLITE_DONE) {
-            seek = Seek::End;
-        }
-    }
-    sqlite3_finalize(st);
-    return seek;
-}
-
-// The first readable row after `last`, past a damaged page: farther and farther ahead until a seek reads, then back
-// to the first row a seek can reach, so no readable row after the damage is skipped. False past the table's end (or
-// when nothing after `last` can be reached).
-bool nextReadableRow(sqlite3* db, const QString& table, sqlite3_int64 last, sqlite3_int64& next)
-{
-    constexpr sqlite3_int64 kFarthest = sqlite3_int64(1) << 62;
-    sqlite3_int64 failing = last; // a seek from here fails (or reads nothing new)
-    sqlite3_int64 gap = 1;
-    sqlite3_int64 found = 0;
-    for (;;) {
-        if (last > kFarthest - gap)
-            return false;
-        const Seek seek = seekFrom(db, table, last + gap, found);
-        if (seek == Seek::End)
-            return false;
-        if (seek == Seek::Row)
-            break;
-        failing = last + gap;
-        if (gap == kFarthest) // doubled once more it would overflow
-            return false;
-        gap *= 2;
-    }
-    // A seek from `failing` fails and one from `reading` reads: the first row a seek reaches lies between.
-    sqlite3_int64 reading = last + gap;
-    next = found;
-    while (reading - failing > 1) {
-        const sqlite3_int64 middle = failing + (reading - failing) / 2;
-        sqlite3_int64 at = 0;
-        if (seekFrom(db, table, middle, at) == Seek::Row) {
-            reading = middle;
-            next = at;
-        } else {
-            failing = middle;
-        }
-    }
-    return true;
-}
-
-// Copies the rows of one table in the order of their row ids; past rows that cannot be read (a damaged page) the
-// copy goes on at the next row that can be. False when some rows were lost.
-bool copyRows(sqlite3* from, sqlite3* to, const QString& table)
-{
-    sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(from,
-                           QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid")
-                               .arg(quoteName(table))
-                               .toUtf8()
-                               .constData(),
-                           -1, &read, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
-        return false;
-    }
-    const int columns = sqlite3_column_count(read) - 1;
-    QString marks = QStringLiteral("?");
-    marks += QStringLiteral(",?").repeated(std::max(columns - 1, 0));
-    sqlite3_stmt* write = nullptr;
-    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteName(table), marks);
-    if (sqlite3_prepare_v2(to, insert.toUtf8().constData(), -1, &write, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(read);
-        sqlite3_finalize(write);
-        return false;
-    }
-    bool whole = true;
-    constexpr sqlite3_int64 kFirst = std::numeric_limits<sqlite3_int64>::min();
-    sqlite3_int64 resumeAt = kFirst;
-    for (;;) {
-        sqlite3_reset(read);
-        sqlite3_bind_int64(read, 1, resumeAt);
-        bool readAny = false;
-        sqlite3_int64 last = 0; // the highest row id read in this pass
-        int rc;
-        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-            last = readAny ? std::max(last, sqlite3_column_int64(read, 0)) : sqlite3_column_int64(read, 0);
-            readAny = true;
-            for (int c = 0; c < columns; ++c)
-                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c + 1));
-            if (sqlite3_step(write) != SQLITE_DONE)
-                whole = false;
-            sqlite3_reset(write);
-        }
-        if (rc == SQLITE_DONE)
-            break;
-        whole = false;
-        // After the last row read; a row found but not read is passed over, so each try gets further (cells out of
-        // order cannot take it back).
-        const sqlite3_int64 passed = resumeAt == kFirst ? 0 : resumeAt;
-        const sqlite3_int64 after = readAny ? std::max(last, passed) : passed;
-        if (!nextReadableRow(from, table, after, resumeAt) || resumeAt <= after)
-            break;
-    }
-    sqlite3_finalize(read);
-    sqlite3_finalize(write);
-    return whole;
-}
-
 struct Salvage
 {
     bool readable = false; // the schema and at least one table could be read
     QStringList damaged;
+    QList<SalvagedTable> tables;
 };
 
-// Everything readable of `from` into the empty database `to`: tables, then rows, counters and indexes.
-Salvage salvage(sqlite3* from, sqlite3* to)
+// The table as the new file declares it: its columns' types and the column that is the row id.
+TableShape shapeOf(sqlite3* db, const QString& table, quint32 root)
+{
+    TableShape shape{table, root, {}, -1};
+    sqlite3_stmt* st = nullptr;
+    int keys = 0;
+    int key = -1;
+    if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)).toUtf8().constData(), -1,
+                           &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            shape.types << text(st, 2).toUpper();
+            if (sqlite3_column_int(st, 5) > 0) {
+                ++keys;
+                key = static_cast<int>(shape.types.size()) - 1;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    // Only a lone INTEGER PRIMARY KEY is the row id itself.
+    if (keys == 1 && shape.types.value(key) == QLatin1String("INTEGER"))
+        shape.rowidColumn = key;
+    return shape;
+}
+
+void bindStored(sqlite3_stmt* st, int at, const StoredValue& v, int encoding)
+{
+    switch (v.kind) {
+    case StoredValue::Kind::Null:
+        sqlite3_bind_null(st, at);
+        break;
+    case StoredValue::Kind::Integer:
+        sqlite3_bind_int64(st, at, v.integer);
+        break;
+    case StoredValue::Kind::Real:
+        sqlite3_bind_double(st, at, v.real);
+        break;
+    case StoredValue::Kind::Text:
+        if (encoding == 1)
+            sqlite3_bind_text(st, at, v.bytes.constData(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text64(st, at, v.bytes.constData(), static_cast<sqlite3_uint64>(v.bytes.size()),
+                                SQLITE_TRANSIENT, encoding == 2 ? SQLITE_UTF16LE : SQLITE_UTF16BE);
+        break;
+    case StoredValue::Kind::Blob:
+        sqlite3_bind_blob(st, at, v.bytes.constData(), static_cast<int>(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+// Writes the rows read for one table; a row the new file refuses counts as one that could not be read. The row id
+// is kept, so a row keeps its number and counters go on from where they were.
+qint64 writeRows(sqlite3* to, const TableShape& shape, const QList<StoredRow>& rows, int encoding, qint64& refused)
+{
+    qint64 written = 0;
+    QList<sqlite3_stmt*> inserts(shape.types.size() + 1, nullptr); // by the number of values a row has
+    for (const StoredRow& row : rows) {
+        const qsizetype n = row.values.size();
+        if (!inserts[n]) {
+            QStringList names{QStringLiteral("rowid")};
+            sqlite3_stmt* info = nullptr;
+            if (sqlite3_prepare_v2(to, QStringLiteral("SELECT name FROM pragma_table_info(?)").toUtf8().constData(), -1,
+                                   &info, nullptr) == SQLITE_OK) {
+                const QByteArray table = shape.name.toUtf8();
+                sqlite3_bind_text(info, 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(info) == SQLITE_ROW && names.size() <= n)
+                    names << quoteName(text(info, 0));
+            }
+            sqlite3_finalize(info);
+            const QString sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                    .arg(quoteName(shape.name), names.join(u','), QStringLiteral(",?").repeated(names.size() - 1));
+            (void)sqlite3_prepare_v2(to, sql.toUtf8().constData(), -1, &inserts[n], nullptr);
+        }
+        sqlite3_stmt* insert = inserts[n];
+        if (!insert) {
+            ++refused;
+            continue;
+        }
+        sqlite3_bind_int64(insert, 1, row.rowid);
+        for (qsizetype c = 0; c < n; ++c) {
+            if (c == shape.rowidColumn)
+                sqlite3_bind_int64(insert, static_cast<int>(c) + 2, row.rowid);
+            else
+                bindStored(insert, static_cast<int>(c) + 2, row.values[c], encoding);
+        }
+        if (sqlite3_step(insert) == SQLITE_DONE)
+            ++written;
+        else
+            ++refused;
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+    }
+    for (sqlite3_stmt* st : inserts)
+        sqlite3_finalize(st);
+    return written;
+}
+
+// Everything readable of the database image into the empty database `to`: tables, then rows, counters and indexes.
+// The rows are read from the pages themselves, so rows under a damaged page of a table's tree are found on their
+// own pages.
+Salvage salvage(const QByteArray& bytes, sqlite3* to)
 {
     Salvage result;
-    struct Object
-    {
-        QString type, name, sql;
-    };
-    QList<Object> objects;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(from, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return result;
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        objects.append({text(st, 0), text(st, 1), text(st, 2)});
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return result;
+    const PageImage image(bytes);
+    const QList<SchemaEntry> schema = readSchema(image);
 
     exec(to, QStringLiteral("PRAGMA application_id=%1").arg(qint32(kApplicationId)));
     exec(to, QStringLiteral("BEGIN"));
-    QStringList tables;
-    for (const Object& o : objects) {
-        if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_")) && exec(to, o.sql))
-            tables << o.name;
+    QList<TableShape> shapes;
+    std::optional<qsizetype> sequence;
+    for (const SchemaEntry& e : schema) {
+        if (e.type != QLatin1String("table") || e.root < 1)
+            continue;
+        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+            sequence = shapes.size();
+            shapes.append(TableShape{e.name, e.root, {QString(), QString()}, -1});
+        } else if (!e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && exec(to, e.sql)) {
+            shapes.append(shapeOf(to, e.name, e.root));
+        }
     }
+    QList<TableRows> read = readTables(image, shapes);
     int readTables = 0;
-    for (const QString& table : tables) {
-        if (copyRows(from, to, table))
+    for (qsizetype t = 0; t < shapes.size(); ++t) {
+        if (t == sequence)
+            continue;
+        SalvagedTable told{shapes[t].name, 0, read[t].unread};
+        told.kept = writeRows(to, shapes[t], read[t].rows, image.textEncoding(), told.unread);
+        if (told.kept > 0 || !read[t].damaged)
             ++readTables;
-        else
-            result.damaged << table;
+        if (read[t].damaged || told.unread > 0)
+            result.damaged << told.name;
+        result.tables.append(told);
     }
     // Counters go on from where they were, not from the largest row that survived.
     exec(to, QStringLiteral("DELETE FROM sqlite_sequence"));
-    sqlite3_stmt* seq = nullptr;
-    if (sqlite3_prepare_v2(from, "SELECT name, seq FROM sqlite_sequence", -1, &seq, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(seq) == SQLITE_ROW) {
-            sqlite3_stmt* put = nullptr;
-            if (sqlite3_prepare_v2(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", -1, &put, nullptr) ==
-                SQLITE_OK) {
-                sqlite3_bind_value(put, 1, sqlite3_column_value(seq, 0));
-                sqlite3_bind_value(put, 2, sqlite3_column_value(seq, 1));
+    if (sequence) {
+        sqlite3_stmt* put = nullptr;
+        if (sqlite3_prepare_v2(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", -1, &put, nullptr) ==
+            SQLITE_OK) {
+            for (const StoredRow& row : read[*sequence].rows) {
+                if (row.values.size() != 2)
+                    continue;
+                bindStored(put, 1, row.values[0], image.textEncoding());
+                bindStored(put, 2, row.values[1], image.textEncoding());
                 sqlite3_step(put);
+                sqlite3_reset(put);
             }
-            sqlite3_finalize(put);
+        }
+        sqlite3_finalize(put);
+    }
+    for (TableRows& rows : read)
+        wipe(rows.rows);
+    // An index the damaged rows now break is left out rather than failing the whole salvage. Views and triggers
+    // come last, so no trigger fires on the rows put back.
+    for (const char* type : {"index", "view", "trigger"}) {
+        for (const SchemaEntry& e : schema) {
+            if (e.type == QLatin1String(type) && !e.sql.isEmpty())
+                exec(to, e.sql);
         }
     }
-    sqlite3_finalize(seq);
-    // An index the damaged rows now break is left out rather than failing the whole salvage.
-    for (const Object& o : objects) {
-        if (o.type == QLatin1String("index") && !o.sql.isEmpty())
-            exec(to, o.sql);
-    }
     exec(to, QStringLiteral("COMMIT"));
-    result.readable = readTables > 0 || (tables.isEmpty() && !objects.isEmpty());
+    result.readable = readTables > 0;
     return result;
 }
 
@@ -294,7 +282,11 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
     // The salvaged rows are clear text: no temporary file may hold them.
     exec(fresh.db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     (void)registerJetFunctions(fresh.db);
-    const Salvage saved = c ? salvage((*c)->db(), fresh.db) : Salvage{};
+    Salvage saved;
+    if (securefile::ReadResult image = securefile::read(path, password); image.error == 0) {
+        saved = salvage(image.plain, fresh.db);
+        sodium_memzero(image.plain.data(), static_cast<std::size_t>(image.plain.size()));
+    }
     if (Status s = moveAside(path, report.asidePath); !s)
         return s.error();
     if (!saved.readable) {
@@ -313,6 +305,7 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
         return layerError(error, kSource, QFileInfo(path).fileName());
     report.outcome = RepairReport::Outcome::Salvaged;
     report.damagedTables = saved.damaged;
+    report.tables = saved.tables;
     return report;
 }
 
@@ -393,16 +386,15 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
     // Created owner-only; a file that cannot be made here is left to the engine's open below to report.
     (void)createOwnerOnlyFile(sibling);
     Salvage saved;
-    {
-        RawDb from, to;
-        const QByteArray name = QFile::encodeName(path);
+    // The whole file, read by pages: a file larger than this is no household's.
+    constexpr qint64 kLargest = qint64(4) << 30;
+    if (const platform::HomeFileRead image = platform::readAppHomeFile(path, kLargest); image.ok()) {
+        RawDb to;
         const QByteArray target = QFile::encodeName(sibling);
-        if (sqlite3_open_v2(name.constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_open_v2(target.constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-                SQLITE_OK) {
-            (void)registerJetFunctions(from.db);
+        if (sqlite3_open_v2(target.constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK) {
             (void)registerJetFunctions(to.db);
-            saved = salvage(from.db, to.db);
+            saved = salvage(image.bytes, to.db);
             if (saved.readable && integrity(to.db) != Check::Ok)
                 saved.readable = false;
         }
@@ -424,6 +416,7 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
     }
     report.outcome = RepairReport::Outcome::Salvaged;
     report.damagedTables = saved.damaged;
+    report.tables = saved.tables;
     return report;
 }
 

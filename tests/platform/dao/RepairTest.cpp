@@ -141,4 +141,28 @@ TEST_F(Repair, UnreadableFileIsMovedAsideNotDeleted)
     EXPECT_TRUE(none.isEmpty()) << none.toStdString();
 }
 
+// Two tables of the same columns, both of whose roots are lost: a page that could be either's goes to neither, so no
+// row lands in the other table (it stays in the file kept aside, and is counted as not read).
+TEST_F(Repair, ARowIsNeverPutIntoAnotherTable)
+{
+    makeDatabase("A.MDB");
+    overwriteRootPage("A.MDB", "Kept");
+    overwriteRootPage("A.MDB", "Broken");
+
+    dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("A.MDB"));
+    DAO_ASSERT_OK(report);
+    ASSERT_EQ(report->outcome, dao::RepairReport::Outcome::Salvaged);
+    dao::Database db = open("A.MDB");
+    for (const auto& [table, own] : {std::pair{"Kept", "kept %"}, {"Broken", "broken %"}}) {
+        dao::Result<dao::Recordset> strangers =
+            db.openRecordset(QString("SELECT COUNT(*) AS n FROM %1 WHERE NAME NOT LIKE '%2'").arg(table, own),
+                             dao::RecordsetType::Snapshot);
+        DAO_ASSERT_OK(strangers);
+        EXPECT_EQ(strangers->get("n").toInt(), 0) << table;
+    }
+    const auto lost = std::ranges::find(report->tables, QString("Broken"), &dao::SalvagedTable::name);
+    ASSERT_NE(lost, report->tables.end());
+    EXPECT_EQ(lost->kept + lost->unread, 300);
+}
+
 } // namespace
