@@ -147,7 +147,7 @@ qint64 middleContact()
 // The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
 // It opens as the main window opens it on the contact a search found there, halfway down the book: through the
 // program's opener (contacts::openContact), made on that contact, shown, and timed to its last paint (the last paint
-// of any of its widgets before a quiet of 300 ms), the first paint and the paints after it beside it. Only one
+// of any of its widgets before a quiet of 1 s), the first paint and the paints after it beside it. Only one
 // opening is timed, and only the first in a process is one, so run the program once per figure with a filter naming
 // one of them (--benchmark_filter=FirstOpenPainted100000). The book's file is written in this process, so the file
 // is in the system's cache, as on a machine in use.
@@ -173,9 +173,9 @@ void firstOpenPainted(benchmark::State& state, int contacts)
             const int firstPaints = painted.paints;
             if (found == 0 || form.navigator().currentKey() != found)
                 state.SkipWithError("the window was not opened on the contact found");
-            // The window finished: whatever it reads or draws after the first paint (a long book's tree in the
-            // passes after it, in an earlier build) is waited for.
-            const double lastMs = painted.waitForQuiet();
+            // The window finished: whatever it reads or draws after the first paint is waited for (an earlier
+            // build read a long book's tree in passes after it, up to half a second without a paint, then drew it).
+            const double lastMs = painted.waitForQuiet(1000);
             if (firstPaints < 1 || lastMs < 0)
                 state.SkipWithError("the window was not painted");
             state.SetIterationTime(lastMs / 1e3);
