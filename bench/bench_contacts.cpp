@@ -1,7 +1,7 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
 // - the window opened, shown and painted once, as the user waits for it, and Save after a category change with
 //   its repaint (aim 100 ms each); its first opening in a run, on the contact halfway down the book that a search
-//   found, also on a book of 100,000 (aim 100 ms), with the passes after it that bring the rest of a long book's tree;
+//   found, to the window's last paint, also on a book of 100,000 (aims 100 ms at 20,000, 150 ms at 100,000);
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
@@ -146,10 +146,11 @@ qint64 middleContact()
 
 // The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
 // It opens as the main window opens it on the contact a search found there, halfway down the book: through the
-// program's opener (contacts::openContact), made on that contact, shown and painted. Only one opening is timed, and
-// only the first in a process is one, so run the program once per figure with a filter naming one of them
-// (--benchmark_filter=FirstOpenPainted100000). The book's file is written in this process, so the file is in the
-// system's cache, as on a machine in use.
+// program's opener (contacts::openContact), made on that contact, shown, and timed to its last paint (the last paint
+// of any of its widgets before a quiet of 1 s), the first paint and the paints after it beside it. Only one
+// opening is timed, and only the first in a process is one, so run the program once per figure with a filter naming
+// one of them (--benchmark_filter=FirstOpenPainted100000). The book's file is written in this process, so the file
+// is in the system's cache, as on a machine in use.
 void firstOpenPainted(benchmark::State& state, int contacts)
 {
     useContacts(contacts);
@@ -165,27 +166,21 @@ void firstOpenPainted(benchmark::State& state, int contacts)
         common::RecordFormContext context;
         context.showModal = [&](QDialog& dialog) {
             auto& form = static_cast<contacts::frmContacts&>(dialog);
-            PaintCount window;
-            form.installEventFilter(&window);
+            LastPaint painted(form, clock);
             form.show();
             QCoreApplication::processEvents();
-            state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-            if (window.paints != 1)
-                state.SkipWithError("the window was not painted once");
+            const double firstMs = static_cast<double>(painted.firstNs) / 1e6;
+            const int firstPaints = painted.paints;
             if (found == 0 || form.navigator().currentKey() != found)
                 state.SkipWithError("the window was not opened on the contact found");
-            // A long book's tree comes whole in the passes after the first paint; the window answers between them.
-            QElapsedTimer rest;
-            rest.start();
-            qint64 longest = 0;
-            while (!form.treeWhole()) {
-                QElapsedTimer pass;
-                pass.start();
-                QCoreApplication::processEvents();
-                longest = std::max(longest, pass.nsecsElapsed());
-            }
-            state.counters["rest_ms"] = static_cast<double>(rest.nsecsElapsed()) / 1e6;
-            state.counters["longest_pass_ms"] = static_cast<double>(longest) / 1e6;
+            // The window finished: whatever it reads or draws after the first paint is waited for (an earlier
+            // build read a long book's tree in passes after it, up to half a second without a paint, then drew it).
+            const double lastMs = painted.waitForQuiet(1000);
+            if (firstPaints < 1 || lastMs < 0)
+                state.SkipWithError("the window was not painted");
+            state.SetIterationTime(lastMs / 1e3);
+            state.counters["first_paint_ms"] = firstMs;
+            state.counters["paints_after"] = painted.paints - firstPaints;
             if (form.tree()->currentIndex().data(Qt::DisplayRole).toString().isEmpty())
                 state.SkipWithError("the tree does not show the contact found");
         };
@@ -199,7 +194,7 @@ void BM_ContactFormFirstOpenPainted20000(benchmark::State& state)
 }
 BENCHMARK(BM_ContactFormFirstOpenPainted20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// The same on a book of 100,000 contacts (aim 100 ms).
+// The same on a book of 100,000 contacts (aim 150 ms).
 void BM_ContactFormFirstOpenPainted100000(benchmark::State& state)
 {
     firstOpenPainted(state, 100000);

@@ -14,7 +14,8 @@
 //   Enter in the search box while the rest is still read, until the window's first paint; and its first close,
 //   back to the main window painted with that contact current (aim 100 ms at 100,000);
 // - the first choices of next, last and this month after a start on a household of 200,000 appointments, each
-//   through the period menu until the window is painted (aim 5 ms a choice).
+//   through the period menu until the window is painted into its buffer, in the process (aim 5 ms a choice; the
+//   user's wait to the last paint on screen is bench/user_path.py --months, aim 16 ms).
 // Each is a first time after the program's own start, and runs in a process of its own (OwnProcess.h).
 #include "Household.h"
 #include "PaintCount.h"
@@ -515,6 +516,10 @@ BENCHMARK(BM_RecordFormOpenedAgainAfterAClose)->Unit(benchmark::kMillisecond)->I
 // person left them: next month, last month and this month, each through the period menu until the window is
 // painted, each the first time in the process (aim 5 ms a choice). The start reads the months ahead once it has
 // settled, as the program does; the person looks at the window a moment first.
+// What these months measure: the program's own work, in its process, from the menu's command to the end of the
+// event loop's pass that paints the window into its buffer (offscreen). What the user waits for is more: the key
+// through the X server, the menu closed, the pass, and the window's pixels sent to the screen, until its last
+// change; bench/user_path.py --months times that from outside (aim 16 ms to the last paint), about ten times these.
 void BM_MonthsAfterStart200k(benchmark::State& state)
 {
     StartedHousehold home(20000, 200000);
@@ -545,7 +550,9 @@ BENCHMARK(BM_MonthsAfterStart200k)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 // One month chosen first after a start on a household of 200,000 appointments, with the window as it starts (the
 // due lists of the period it keeps): next (0), last (1) or this month (2), through the period menu until the window
-// is painted (aim 5 ms). Each in a process of its own, so each is the first choice the program meets.
+// is painted (aim 5 ms). Each in a process of its own, so each is the first choice the program meets. Measured as
+// the months above (the program's work to its paint into the buffer, not the user's wait to the screen's last
+// change, which bench/user_path.py --months gives).
 void BM_FirstMonthAfterStart200k(benchmark::State& state)
 {
     static constexpr mainwindow::PeriodChoice kMonths[] = {

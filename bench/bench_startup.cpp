@@ -5,7 +5,8 @@
 //   and its end waits neither for them nor for their key); aim 3x the floor;
 // - a warm start on a home that holds the ten-year diary;
 // - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
-//   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor;
+//   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor; and a start
+//   on a fresh copy of the first, whose files are all new to the program;
 // - the memory of those homes 8 s after the window showed (idle, aim 55 MiB) and at its peak (aim 70 MiB), and the
 //   same of a first start, whose password files are made after its window shows.
 // Each run is timed from its launch to the moment the program tells its window is painted ("ShownAt:", on the
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -185,6 +187,32 @@ void BM_WarmStartHousehold(benchmark::State& state)
     pairedStarts(state, [&home] { return home.path(); });
 }
 BENCHMARK(BM_WarmStartHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A start on a copy of that home (50,000 appointments), as after a backup restored, a home copied to a new folder or
+// a sync: every file is new to the program (another inode, a new change time), so every look it takes once per file
+// runs again. The copy (cp -a) is made before each run and left a moment, as a family starts after a restore, so
+// that its files' times have settled; aim: the release's start on such a copy (scripts/bench-beside).
+void BM_CopiedStartHousehold(benchmark::State& state)
+{
+    FilledHome& home = household(50000);
+    if (!home.ready()) {
+        state.SkipWithError("the household home could not be made");
+        return;
+    }
+    std::unique_ptr<QTemporaryDir> copy;
+    bool copied = true;
+    pairedStarts(state, [&] {
+        copy = std::make_unique<QTemporaryDir>();
+        copied =
+            copied && QProcess::execute(QStringLiteral("cp"),
+                                        {QStringLiteral("-a"), home.path() + QStringLiteral("/."), copy->path()}) == 0;
+        QThread::msleep(200);
+        return copy->path();
+    });
+    if (!copied)
+        state.SkipWithError("the home could not be copied");
+}
+BENCHMARK(BM_CopiedStartHousehold)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The memory the program holds once it idles, 8 s after its window showed, and its peak until then.
 void BM_IdleMemoryHousehold(benchmark::State& state)

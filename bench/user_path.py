@@ -1,24 +1,30 @@
 #!/usr/bin/python3
 """The user's path through the real program on a private X server, timed from outside as a person sees it.
 
-    bench/user_path.py [--runs N] [--months | --series] NAME=PROGRAM:HOME ...
+    bench/user_path.py [--runs N] [--homes copied,settled] [--months | --series] NAME=PROGRAM:HOME ...
 
-Each run starts PROGRAM on a fresh copy of the app home HOME (a household a benchmark made: ZELTO_BENCH_HOMES keeps
-them) under Xvfb, with the programs named taking turns, and times: the start (launch until the main window is
-mapped and its first paint done), the click on Contacts, a contact halfway down the book typed into the search box
-(the last key until its row is marked), Enter (until the contacts window is painted) and its close (until the main
-window is painted again). With --months instead: next month and this month chosen from the period menu right after
+Each run starts PROGRAM on a copy of the app home HOME (a household a benchmark made: ZELTO_BENCH_HOMES keeps
+them) under Xvfb, with the programs named taking turns, and times: the start (launch until the main window's last
+paint), the click on Contacts, a contact halfway down the book typed into the search box (the last key until its
+row is marked), Enter (until the contacts window's last paint; its first paint is given beside it as form_first_ms)
+and its close (until the main window's last paint). Each step is timed on two homes: "copied", the start on a fresh
+copy, as after a backup restored, a home copied or synced (every file is new to the program, so what it looks at
+once per file runs again), and "settled", a copy the program was started on and closed once before, as a family
+starts it every day. With --months instead: next month and this month chosen from the period menu right after
 a start, each in a start of its own. With --series: a monthly series from today on (its row today and thirteen
 later ones, as a save of an earlier version left it) is put in the copy before the start; Today is clicked, the
 series' row opened in the diary editor and Save clicked with nothing changed (until the editor and the main window
 have drawn what the save changed; a question that a version asks is answered Yes, and its clock starts again at the
-answer). "Painted" is the end of the window's first burst of drawing after the action:
-the last change of its pixels before a pause of 150 ms (the status bar's scrolling line aside). Medians of the runs; the load average beside them.
+answer). Every step ends where the user's wait ends, at the window's last paint after the action: the last change
+of its pixels before a quiet of 300 ms (the status bar's scrolling line aside). A window that never falls quiet
+within 10 s gives no figure for the step, and the runs where that happened are counted. Medians of the runs; the
+load average beside them.
 
 Needs Xvfb, xdotool and the system's python3 with python3-xlib.
 """
 import argparse
 import datetime
+import math
 import os
 import select
 import shutil
@@ -32,7 +38,8 @@ import time
 from Xlib import XK, X, Xatom, display, protocol
 from Xlib.ext import damage, xtest
 
-QUIET = 0.150  # a pause that ends a burst of drawing
+QUIET = 0.300  # a quiet after which the window is taken as finished
+LONGEST = 10.0  # a window still drawing after this is counted as never finished
 
 
 class Screen:
@@ -57,6 +64,7 @@ class Screen:
         self.wm_delete = self.d.intern_atom("WM_DELETE_WINDOW")
         self.watched = {}
         self.heights = {}
+        self.unquiet = 0  # steps whose window never fell quiet
         # The extension answers nothing else before it is asked its version.
         self.d.damage_query_version()
         self.damage_event = self.d.extension_event.DamageNotify
@@ -96,18 +104,25 @@ class Screen:
                 return event.window, at
         return None, None
 
-    def painted(self, window, since, timeout=30):
-        """The end of the first burst of drawing of `window` after `since`: its last change before a pause."""
+    def painted(self, window, since, timeout=30, first=None):
+        """The last paint of `window` after `since`: its last change before a quiet of QUIET, or None when it did not
+        change within `timeout` or was still changing LONGEST seconds after `since`. `first`, a list, gets the time
+        of its first change appended."""
         last = None
         deadline = time.monotonic() + timeout
         while True:
             for at, event in self.events(deadline):
                 if (event.type == self.damage_event and event.drawable.id == window.id and at >= since
                         and not self.status_line(window, event.area)):
+                    if last is None and first is not None:
+                        first.append(at)
                     last = at
                     break
             else:
                 return last
+            if last - since > LONGEST:
+                self.unquiet += 1
+                return None
             deadline = last + QUIET
 
     def status_line(self, window, area):
@@ -239,23 +254,63 @@ def save_series(screen, main, x, y, figures):
     figures["series_save_ms"] = (last - pressed) * 1e3 if last else float("nan")
 
 
-def one_run(program, home_source, months, look, series=False):
+PIN = None  # the cores the programs run on (taskset's list), or None for all
+
+
+def start(program, screen, home):
+    env = dict(os.environ, DISPLAY=screen.name, ZELTO_HOME=home, QT_QPA_PLATFORM="xcb")
+    command = ["taskset", "-c", PIN, program] if PIN else [program]
+    return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def main_window(screen):
+    # The main window, not the splash (a picture of 9345 x 4785 twips, without a caption of its own).
+    return screen.wait_map(lambda w: screen.title(w).startswith("Zelto") and screen.height(w) > 400)
+
+
+def settle_home(program, home):
+    """A start of its own on `home`, ended once the main window has fallen quiet: what a start does once per file
+    is done, as on a home the family started the program on before."""
+    screen = Screen()
+    process = start(program, screen, home)
+    try:
+        main, mapped = main_window(screen)
+        if main:
+            screen.painted(main, mapped)
+            screen.settle(1.0)
+    finally:
+        stop(process)
+        screen.close()
+
+
+def one_run(program, home_source, settled, months, look, series=False):
     home = tempfile.mkdtemp(prefix="user-path-")
     shutil.copytree(home_source, home, dirs_exist_ok=True)
     if series:
         add_series(home)
+    # The copy's times settle a moment, as when a family starts the program after a restore.
+    time.sleep(0.2)
+    if settled:
+        settle_home(program, home)
     screen = Screen()
     figures = {}
-    env = dict(os.environ, DISPLAY=screen.name, ZELTO_HOME=home, QT_QPA_PLATFORM="xcb")
     launched = time.monotonic()
-    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = start(program, screen, home)
     try:
-        # The main window, not the splash (a picture of 9345 x 4785 twips, without a caption of its own).
-        main, mapped = screen.wait_map(lambda w: screen.title(w).startswith("Zelto") and screen.height(w) > 400)
+        main, mapped = main_window(screen)
         if not main:
             return {}
         shown = screen.painted(main, mapped)
-        figures["start_ms"] = ((shown or mapped) - launched) * 1e3
+        figures["start_ms"] = (shown - launched) * 1e3 if shown else float("nan")
         # A person looks at the window a moment before the first click.
         screen.settle(look)
         x, y = screen.origin(main)
@@ -291,8 +346,10 @@ def one_run(program, home_source, months, look, series=False):
         pressed = time.monotonic()
         screen.press("Return")
         form, mapped = screen.wait_map(lambda w: screen.title(w) == "Contacts")
-        done = screen.painted(form, mapped) if form else None
+        first = []
+        done = screen.painted(form, mapped, first=first) if form else None
         figures["form_ms"] = (done - pressed) * 1e3 if done else float("nan")
+        figures["form_first_ms"] = (first[0] - pressed) * 1e3 if first else float("nan")
         screen.settle(1.0)
         if form:
             pressed = time.monotonic()
@@ -301,52 +358,72 @@ def one_run(program, home_source, months, look, series=False):
             figures["close_ms"] = (done - pressed) * 1e3 if done else float("nan")
         return figures
     finally:
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        figures["unquiet"] = screen.unquiet
+        stop(process)
         screen.close()
         shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
+    global PIN
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--homes", default="copied,settled", help="copied, settled or both, comma-separated")
     parser.add_argument("--months", action="store_true")
     parser.add_argument("--series", action="store_true")
     parser.add_argument("--look", type=float, default=1.0, help="seconds between the window's paint and the first "
                         "action")
+    parser.add_argument("--busy", type=int, default=0, help="busy loops for the whole run (a machine at that load)")
+    parser.add_argument("--pin", help="the cores the programs run on, as taskset takes them")
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM:HOME")
     args = parser.parse_args()
+    PIN = args.pin
+    homes = [kind.strip() for kind in args.homes.split(",") if kind.strip()]
+    if not homes or any(kind not in ("copied", "settled") for kind in homes):
+        parser.error("--homes takes copied, settled or both")
     programs = []
     for spec in args.programs:
         name, rest = spec.split("=", 1)
         program, home = rest.split(":", 1)
         programs.append((name, program, home))
     results = {}
+    unquiet = {}
     loads = []
-    for run in range(args.runs):
-        order = programs if run % 2 == 0 else list(reversed(programs))
-        for name, program, home in order:
-            for month in (["next", "this"] if args.months else [None]):
-                loads.append(os.getloadavg()[0])
-                figures = one_run(program, home, month, args.look, args.series)
-                for figure, value in figures.items():
-                    key = figure if not month else f"{figure}:{month}"
-                    results.setdefault(key, {}).setdefault(name, []).append(value)
-        print(f"run {run + 1} of {args.runs}, load {os.getloadavg()[0]:.1f}", file=sys.stderr)
-    print(f"{args.runs} runs; load average (1 min) at the runs: min {min(loads):.1f}, "
-          f"median {statistics.median(loads):.1f}, max {max(loads):.1f}")
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.busy)]
+    try:
+        for run in range(args.runs):
+            # Alternating pairs: each build goes first in every other run.
+            order = programs if run % 2 == 0 else list(reversed(programs))
+            for kind in homes:
+                for name, program, home in order:
+                    for month in (["next", "this"] if args.months else [None]):
+                        loads.append(os.getloadavg()[0])
+                        figures = one_run(program, home, kind == "settled", month, args.look, args.series)
+                        unquiet[name] = unquiet.get(name, 0) + figures.pop("unquiet", 0)
+                        for figure, value in figures.items():
+                            key = f"{figure}:{month}" if month else figure
+                            results.setdefault(f"{key}@{kind}", {}).setdefault(name, []).append(value)
+            print(f"run {run + 1} of {args.runs}, load {os.getloadavg()[0]:.1f}", file=sys.stderr)
+    finally:
+        for loop in busy:
+            loop.kill()
+            loop.wait()
+    print(f"{args.runs} runs, {args.busy} busy loops, pinned to {PIN or 'no cores'}; load average (1 min) at the "
+          f"runs: min {min(loads):.1f}, median {statistics.median(loads):.1f}, max {max(loads):.1f}")
     names = [name for name, _, _ in programs]
-    print(f"{'figure':<20}" + "".join(f"{name:>12}" for name in names) + ("   ratio" if len(names) == 2 else ""))
+    print(f"{'figure (last paint)':<28}" + "".join(f"{name:>12}" for name in names) +
+          ("   ratio" if len(names) == 2 else ""))
     for figure, by in results.items():
-        medians = [statistics.median(by[name]) if by.get(name) else float("nan") for name in names]
-        line = f"{figure:<20}" + "".join(f"{m:>12.1f}" for m in medians)
+        # A step without a figure (its window never fell quiet, or did not come) is left out of the median.
+        taken = [[v for v in by.get(name, []) if not math.isnan(v)] for name in names]
+        medians = [statistics.median(values) if values else float("nan") for values in taken]
+        line = f"{figure:<28}" + "".join(f"{m:>12.1f}" for m in medians)
         if len(names) == 2 and medians[0]:
             line += f"{medians[1] / medians[0]:>8.2f}"
         print(line)
+    for name in names:
+        if unquiet.get(name):
+            print(f"{name}: {unquiet[name]} steps whose window was still drawing after {LONGEST:.0f} s")
 
 
 if __name__ == "__main__":

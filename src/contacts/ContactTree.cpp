@@ -506,6 +506,35 @@ ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactT
                        params << count, QStringLiteral(" LIMIT ?"));
 }
 
+std::optional<qsizetype> VisibleContactsBefore(dao::Database& database, qint64 id)
+{
+    const ContactRowsRead found = readVisible(database, QStringLiteral(" AND [ID]=?"), {false, id});
+    if (found.error || found.rows.size() != 1)
+        return std::nullopt;
+    const ContactTreeRow& row = found.rows.constFirst();
+    // By the first key of the order alone, which the order's index answers: rows equal in it are not counted.
+    QString before;
+    QVariantList params{false};
+    if (data::hasContactOrderKey(database)) {
+        if (!row.sortKey)
+            return 0;
+        before = QStringLiteral(" AND [SORTKEY]<?");
+        params << *row.sortKey;
+    } else {
+        if (row.sortNameMissing)
+            return 0;
+        before = QStringLiteral(" AND [SORTNAME]<?");
+        params << row.sortName;
+    }
+    qsizetype count = 0;
+    const dao::Status counted =
+        database.forEachRow(QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=?") + before, params,
+                            [&count](const dao::RowView& value) { count = value.integer(0); });
+    if (!counted.ok())
+        return std::nullopt;
+    return count;
+}
+
 std::optional<QList<qint64>> ReadVisibleContactKeys(dao::Database& database)
 {
     QList<qint64> keys;

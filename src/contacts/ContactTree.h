@@ -95,6 +95,9 @@ struct FirstContactRows
     std::optional<dao::ChangeStamp> stamp; // the file's stamp while the share was read; none when read whole
 };
 [[nodiscard]] FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows);
+// About how many visible contacts stand before the visible contact of `id` in ContactsOrder's order (those that
+// share its order key may go uncounted); none when it is hidden or gone, or on an error.
+[[nodiscard]] std::optional<qsizetype> VisibleContactsBefore(dao::Database& database, qint64 id);
 // The IDs of the visible contacts in ContactsOrder's order, read from the order's index alone; none on an error.
 [[nodiscard]] std::optional<QList<qint64>> ReadVisibleContactKeys(dao::Database& database);
 // The lines of the letter view built from such a share, as far as they are those of the whole book: up to the last

@@ -55,7 +55,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
 #include <numeric>
 
 namespace contacts {
@@ -66,13 +65,10 @@ const QColor kChosenView(0, 255, 255);
 const QColor kImportedName(255, 0, 255);
 const QColor kNameColour(128, 0, 0);
 constexpr int kDatesTab = 4;
-// A long book's tree is shown first from this many rows, more lines than a screen holds; the rest is read in shares
-// of a few milliseconds, one at a pass of the event loop, so the window answers between them.
+// A long book's tree is shown first from this many rows, more lines than a screen holds, or from the rows through
+// the contact the window opens on and as many after it; the rest is read when the user needs it (a step or a
+// search beyond them, the end of the lines reached, another view, a save), never behind the window's paint.
 constexpr qsizetype kFirstTreeRows = 300;
-// How long a share waits, while a window opened over this one is up, before it asks again.
-constexpr std::chrono::milliseconds kTreeTurnWaitAgain{30};
-constexpr std::chrono::milliseconds kPaintWait{10};
-constexpr int kPaintWaits = 20;
 
 // A bound box of a tab page: its name, its field and the caption before it.
 struct Box
@@ -335,6 +331,12 @@ void frmContacts::build()
     m_tree->setIndentation(0);
     m_tree->setUniformRowHeights(true);
     connect(m_tree, &QTreeView::clicked, this, [this](const QModelIndex& node) { treeNodeClicked(node); });
+    // The user scrolled the first lines of a long book to their end (the wheel, the bar, a key): the rest comes once
+    // the step is done.
+    connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!treeWhole() && m_tree->isVisible() && value > 0 && value == m_tree->verticalScrollBar()->maximum())
+            QMetaObject::invokeMethod(this, &frmContacts::completeTree, Qt::QueuedConnection);
+    });
 
     const std::tuple<const char*, const char*, const char*, ContactView> views[] = {
         {"cmdAll", "All", " Display Contacts Alphabetically ", ContactView::All},
@@ -727,29 +729,23 @@ void frmContacts::readRowSource(bool firstLinesFirst)
         }
         m_treeRowsWritten.clear();
         if (firstLinesFirst) {
-            FirstContactRows first = ReadFirstVisibleContacts(database, kFirstTreeRows);
+            // The contact the window opens on (the one a search found) stands among the first lines, so the
+            // window shows it marked at its first paint.
+            std::optional<qsizetype> before;
+            if (openOn != 0)
+                before = VisibleContactsBefore(database, openOn);
+            FirstContactRows first = ReadFirstVisibleContacts(database, before.value_or(0) + kFirstTreeRows);
             if (first.read.error)
                 return std::nullopt;
             m_treeOrder = std::move(first.read.order);
             m_treeRows = std::move(first.read.rows);
             if (!first.stamp)
                 return KeysRead{std::move(first.keys), {}};
-            // A long book: the window shows the contact it opens on (or the first) before the navigator has the
-            // others' keys; they come at the first pass after the paint, or at once for a step that needs them.
+            // A long book: the navigator holds the contact shown alone; the others' keys come with its first step,
+            // and the tree's rest when it is needed.
             QList<ContactTreeRow> inOrder = m_treeRows->first(first.inOrder);
             m_treeRest = TreeRest{*first.stamp, {}, std::move(inOrder), first.inOrder};
-            m_treeTurns->post();
-            qint64 shown = m_treeRows->constFirst().id;
-            if (openOn != 0) {
-                bool visible = false;
-                const dao::Status looked =
-                    database.forEachRow(QStringLiteral("SELECT 1 FROM [Contacts] WHERE [ID]=? AND [INVISIBLE]=?"),
-                                        {openOn, false}, [&visible](const dao::RowView&) { visible = true; });
-                if (!looked.ok())
-                    return std::nullopt;
-                if (visible)
-                    shown = openOn;
-            }
+            const qint64 shown = before ? openOn : m_treeRows->constFirst().id;
             return KeysRead{{shown}, [this](dao::Database& db) { return readNavigatorKeys(db); }};
         }
         ContactRowsRead read = ReadVisibleContacts(database);
@@ -780,7 +776,7 @@ std::optional<QList<qint64>> frmContacts::readNavigatorKeys(dao::Database& datab
     return keys;
 }
 
-void frmContacts::readTreeRest(qsizetype count)
+void frmContacts::readTreeRest()
 {
     if (!m_treeRest)
         return;
@@ -788,7 +784,7 @@ void frmContacts::readTreeRest(qsizetype count)
         (void)m_data.readKeysToCome();
     TreeRest& rest = *m_treeRest;
     const qsizetype from = rest.rows.size();
-    const qsizetype wanted = count < 0 ? rest.keys.size() - from : std::min(count, rest.keys.size() - from);
+    const qsizetype wanted = rest.keys.size() - from;
     // Read through the navigator's connection, whose stamp tells whether the file changed since the keys.
     dao::Database* database = m_data.database();
     bool read = false;
@@ -800,8 +796,6 @@ void frmContacts::readTreeRest(qsizetype count)
             read = true;
         }
     }
-    if (read && rest.rows.size() < rest.keys.size())
-        return;
     const bool whole = read && std::equal(rest.rows.cbegin(), rest.rows.cend(), rest.keys.cbegin(),
                                           [](const ContactTreeRow& row, qint64 key) { return row.id == key; });
     if (whole) {
@@ -813,37 +807,6 @@ void frmContacts::readTreeRest(qsizetype count)
         m_treeRows.reset();
     }
     m_treeRest.reset();
-}
-
-void frmContacts::readTreeRestInTurn()
-{
-    // Someone who needed the whole tree made it so already.
-    if (!m_treeRest)
-        return;
-    // A shown window paints its first lines before the rest is read; one that is not painted soon (hidden
-    // behind others, minimised) does not hold the rest back.
-    if (isVisible() && !m_linesPainted && m_paintWaits < kPaintWaits) {
-        ++m_paintWaits;
-        QTimer::singleShot(kPaintWait, this, [this] { readTreeRestInTurn(); });
-        return;
-    }
-    // A window opened over this one (a question, another record's window) answers and paints first.
-    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->window() != window()) {
-        QTimer::singleShot(kTreeTurnWaitAgain, this, [this] { readTreeRestInTurn(); });
-        return;
-    }
-    // The navigator's keys come first, outside the share's pace.
-    (void)m_data.readKeysToCome();
-    const qsizetype before = m_treeRest->rows.size();
-    const int rows = m_treePace.rows();
-    const qint64 startUs = common::SharePace::threadCpuUs();
-    readTreeRest(rows);
-    m_treePace.took(rows, m_treeRest ? int(m_treeRest->rows.size() - before) : rows,
-                    common::SharePace::threadCpuUs() - startUs);
-    if (m_treeRest)
-        m_treeTurns->post();
-    else
-        completeTree();
 }
 
 void frmContacts::open()
@@ -1264,14 +1227,16 @@ void frmContacts::FillContactsTree()
 
 void frmContacts::completeTree()
 {
+    if (treeWhole())
+        return;
     completeTreeRows();
-    // A contact chosen while the rest was read is brought into view; otherwise the lines stay where they were.
-    showTreeLines(!std::exchange(m_chooseWhenWhole, false));
+    // The lines stay where the user scrolled them.
+    showTreeLines(true);
 }
 
 void frmContacts::completeTreeRows()
 {
-    readTreeRest(-1);
+    readTreeRest();
     for (const qint64 id : std::as_const(m_treeRowsWritten)) {
         if (!m_treeRows)
             break;
@@ -1322,19 +1287,11 @@ void frmContacts::selectTreeNode()
     if (m_treeModel->rowCount() == 0)
         return;
     const int line = m_data.hasRow() ? m_treeModel->lineOf(currentId()) : -1;
-    // A contact beyond the first lines shown is in the rest of the book. The window opened on it paints first and
-    // shows it in the tree once the rest has come, in the passes after that paint; meanwhile no other contact is
-    // marked as the current one. A step to it later makes the tree whole at once.
+    // A contact beyond the first lines shown is in the rest of the book: the tree is made whole at once.
     if (line < 0 && m_treeRest) {
-        if (!m_linesPainted) {
-            m_chooseWhenWhole = true;
-            m_tree->selectionModel()->clear();
-            return;
-        }
         FillContactsTree();
         return;
     }
-    m_chooseWhenWhole = false;
     const QModelIndex chosen = m_treeModel->index(std::max(line, 0));
     m_tree->setCurrentIndex(chosen);
     m_tree->selectionModel()->select(chosen, QItemSelectionModel::Select);
@@ -1559,9 +1516,7 @@ void frmContacts::SizePage()
 
 bool frmContacts::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && watched == m_tree->viewport()) {
-        m_linesPainted = true;
-    } else if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
+    if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
         placeOnPage(*static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         doubleClicked(watched->objectName());

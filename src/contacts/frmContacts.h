@@ -5,7 +5,6 @@
 #include "common/FieldBinder.h"
 #include "common/LinkedCards.h"
 #include "common/ListOnDemand.h"
-#include "common/SharePace.h"
 #include "contacts/ContactDatesPage.h"
 #include "contacts/ContactTree.h"
 #include "contacts/ContactsLayout.h"
@@ -58,7 +57,7 @@ public:
     [[nodiscard]] QColor backColour() const { return m_backColour; }
     // The birthday or anniversary row (0 to 5) last entered on the Dates page.
     [[nodiscard]] int dateRow() const { return m_dates->dateRow(); }
-    // False while the tree shows the first lines of a long book and reads the rest between the user's steps.
+    // False while the tree shows the first lines of a long book, whose rest it reads when the user needs it.
     [[nodiscard]] bool treeWhole() const { return !m_treeRest; }
     // The tree's rows read so far, in the book's order.
     [[nodiscard]] qsizetype treeRowsRead() const
@@ -134,18 +133,17 @@ private:
     [[nodiscard]] qint64 currentId() const;
     void place(const QString& name);
     // Reads the navigator's rows; the visible contacts' tree rows come with them, in one read. On opening, a long
-    // book's tree rows are read as far as the first lines, the rest in shares after the window is shown.
+    // book's tree rows are read as far as the first lines (through the contact it opens on), the rest when needed.
     void readRowSource(bool firstLinesFirst = false);
-    // Reads a share of the tree's rows still to come (all of them with -1); the file changed since the first rows
-    // leaves none, to be read whole at the next fill.
-    void readTreeRest(qsizetype count);
-    void readTreeRestInTurn();
+    // Reads the tree's rows still to come; the file changed since the first rows leaves none, to be read whole at
+    // the next fill.
+    void readTreeRest();
     // The tree's rows as the tree is to show them: what is left read, the contacts written since read again.
     void completeTreeRows();
     // Shows the tree of the rows read, selects the shown contact and scrolls to it; `keepPlace` keeps the lines in
     // view where they stood (the rest of the book came in).
     void showTreeLines(bool keepPlace);
-    // The tree and its rows read whole, the lines in view kept.
+    // The tree and its rows read whole, the lines in view kept (the view reached the end of the first lines).
     void completeTree();
     // Draws the contact's tree entry as one no longer new from an import.
     void unmarkTreeNode(qint64 id);
@@ -198,24 +196,14 @@ private:
     struct TreeRest
     {
         dao::ChangeStamp stamp;     // the navigator's file as the share was read
-        QList<qint64> keys;         // read with the navigator's after the first paint, while the file stays as it was
+        QList<qint64> keys;         // read with the navigator's at its first step, while the file stays as it was
         QList<ContactTreeRow> rows; // the rows in order read so far
         qsizetype shown = 0;        // of them in the tree's lines
     };
     std::optional<TreeRest> m_treeRest;
-    // The navigator's keys of a long book, read after the window's first paint; they are the rest's too.
+    // The navigator's keys of a long book, read when it first needs them; they are the rest's too.
     std::optional<QList<qint64>> readNavigatorKeys(dao::Database& database);
     qint64 m_openOn = 0; // the contact the window opens on, till its first reading
-    // The shares of the rest, sized by the time they take, each at a pass of the event loop.
-    static constexpr int kFirstTreeShare = 300;
-    static constexpr int kTreeShareAtLeast = 20;
-    static constexpr int kTreeShareAtMost = 20000;
-    common::SharePace m_treePace{kFirstTreeShare, kTreeShareAtLeast, kTreeShareAtMost};
-    common::ShareTurns* m_treeTurns = new common::ShareTurns(this, [this] { readTreeRestInTurn(); });
-    bool m_linesPainted = false; // the tree's lines were painted once
-    // The current contact stands in the rest still to come: it is chosen in the tree once the tree is whole.
-    bool m_chooseWhenWhole = false;
-    int m_paintWaits = 0; // turns the rest waited for that paint
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

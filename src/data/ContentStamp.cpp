@@ -5,8 +5,10 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
 #include <ctime>
 #include <sys/stat.h>
+#include <utility>
 
 namespace data {
 
@@ -38,10 +40,26 @@ QString contentStamp(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
 }
 
+namespace {
+
+// The stamps kept and not written yet, by settings file and key.
+QMap<QString, QMap<QString, QString>>& stampsToWrite()
+{
+    static QMap<QString, QMap<QString, QString>> stamps;
+    return stamps;
+}
+
+} // namespace
+
 CheckedFiles::CheckedFiles(QString iniPath, QString key) : m_iniPath(std::move(iniPath)), m_key(std::move(key))
 {
-    if (!m_iniPath.isEmpty())
-        m_before = platform::IniFile(m_iniPath).readString(u"Settings", m_key, {}).split(u' ', Qt::SkipEmptyParts);
+    if (m_iniPath.isEmpty())
+        return;
+    const auto waiting = stampsToWrite().constFind(m_iniPath);
+    const QString kept = waiting != stampsToWrite().cend() && waiting->contains(m_key)
+                             ? waiting->value(m_key)
+                             : platform::IniFile(m_iniPath).readString(u"Settings", m_key, {});
+    m_before = kept.split(u' ', Qt::SkipEmptyParts);
 }
 
 bool CheckedFiles::unchanged(const Look& look)
@@ -62,11 +80,21 @@ void CheckedFiles::save() const
 {
     if (m_iniPath.isEmpty() || m_now == m_before)
         return;
-    if (const platform::IniWriteResult written =
-            platform::IniFile(m_iniPath).writeString(u"Settings", m_key, m_now.join(u' '));
-        !written.ok())
-        qWarning("%s not written to %s: %s", qUtf8Printable(m_key), qUtf8Printable(m_iniPath),
-                 qUtf8Printable(written.message));
+    stampsToWrite()[m_iniPath].insert(m_key, m_now.join(u' '));
+}
+
+void keepCheckedFiles()
+{
+    const QMap<QString, QMap<QString, QString>> stamps = std::exchange(stampsToWrite(), {});
+    for (auto file = stamps.cbegin(); file != stamps.cend(); ++file) {
+        platform::IniFile::KeyValues keyValues;
+        for (auto key = file->cbegin(); key != file->cend(); ++key)
+            keyValues.append({key.key(), key.value()});
+        if (const platform::IniWriteResult written = platform::IniFile(file.key()).writeStrings(u"Settings", keyValues);
+            !written.ok())
+            qWarning("The files' stamps not written to %s: %s", qUtf8Printable(file.key()),
+                     qUtf8Printable(written.message));
+    }
 }
 
 } // namespace data

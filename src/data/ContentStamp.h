@@ -12,7 +12,8 @@ namespace data {
 [[nodiscard]] QString contentStamp(const QString& path);
 
 // The files a pass of the start found in order, by a stamp of each file's content then, kept in the settings under
-// one key: a file written by nobody since is not looked at again.
+// one key: a file written by nobody since is not looked at again. The stamps are written once the start is over
+// (keepCheckedFiles): a write of the settings syncs the file and its lock, which the family's start does not wait for.
 class CheckedFiles
 {
 public:
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] Look begin(const QString& path) const { return {path, contentStamp(path)}; }
     // After a look that found the file in order and wrote nothing: kept unless somebody wrote meanwhile.
     void foundInOrder(const Look& look);
-    // Writes the stamps when they changed; a failure only means the next start looks again.
+    // Keeps the stamps for keepCheckedFiles when they changed.
     void save() const;
 
 private:
@@ -39,5 +40,9 @@ private:
     QStringList m_before;
     QStringList m_now;
 };
+
+// Writes the stamps the passes kept since, all in one write of each settings file; a failure, or an end before it,
+// only means the next start looks again.
+void keepCheckedFiles();
 
 } // namespace data

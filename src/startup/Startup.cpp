@@ -7,6 +7,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/StartPassList.h"
+#include "data/ContentStamp.h"
 #include "data/Globals.h"
 #include "data/InitializeDatabases.h"
 #include "platform/AppHome.h"
@@ -340,6 +341,8 @@ void Startup::afterWindowShown()
         make();
     if (m_hooks.settled)
         QTimer::singleShot(0, this, m_hooks.settled);
+    // The stamps of the files the start's looks found in order, written once the window is up and has read ahead.
+    QTimer::singleShot(0, this, [] { data::keepCheckedFiles(); });
 }
 
 bool Startup::GetPrinter()

@@ -1,6 +1,7 @@
 #include "accounts/AccountsPostings.h"
 #include "accounts/frmEnterBill.h"
 #include "common/HomeFilesPass.h"
+#include "data/ContentStamp.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
@@ -77,8 +78,13 @@ int main(int argc, char* argv[])
     // A logout or shutdown during the start-up leaves a question unanswered for the next start; later it closes the
     // windows as ✕ does, so what is typed in one is kept.
     platform::TerminateWatch terminate(platform::TerminateWatch::Phase::StartingUp);
-    if (program.load() == startup::Startup::LoadResult::CloseProgram)
+    if (program.load() == startup::Startup::LoadResult::CloseProgram) {
+        data::keepCheckedFiles();
         return 0;
+    }
     terminate.running();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A program closed before its start had settled keeps what the start's looks found all the same.
+    data::keepCheckedFiles();
+    return code;
 }

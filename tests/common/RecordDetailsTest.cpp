@@ -2,6 +2,7 @@
 
 #include "DbFixture.h"
 #include "common/SettingsFile.h"
+#include "data/ContentStamp.h"
 #include "data/Globals.h"
 #include "data/SchemaLinks.h"
 #include "data/SchemaTables.h"
@@ -235,6 +236,7 @@ TEST_F(RecordDetailsTest, AFileCheckedIsLookedAtAgainOnceWritten)
         insert(sports, "Golf", {{"IDNUM", golfer}, {"USERNAME", name}});
     }
     const auto stamps = [this] {
+        data::keepCheckedFiles();
         return common::ReadIniSetting(homeFile("zeltoreminder.ini"), "Settings", "DetailRowsChecked", {})
             .split(u' ', Qt::SkipEmptyParts);
     };

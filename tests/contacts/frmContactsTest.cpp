@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -150,11 +151,16 @@ protected:
         return rows && rows->recordCount() == 1 && rows->moveFirst() ? rows->value(0).valueOr(QVariant()).toLongLong()
                                                                      : 0;
     }
-    static void readRest(const frmContacts& form)
+    // The user scrolls the tree's lines to their end: the rest comes.
+    static void readRest(frmContacts& form)
     {
-        for (int pass = 0; pass < 100 && !form.treeWhole(); ++pass)
-            QCoreApplication::processEvents();
-        ASSERT_TRUE(form.treeWhole());
+        form.resize(900, 600);
+        form.show();
+        QCoreApplication::processEvents();
+        QScrollBar& bar = *form.tree()->verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0);
+        bar.setValue(bar.maximum());
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return form.treeWhole(); }, 5000));
     }
     // Each contact's line once, in the order of the whole tree.
     static void expectWhole(const QStringList& tree)
@@ -165,9 +171,28 @@ protected:
         EXPECT_EQ(tree.count("-   Pat Zulu"), 1);
         EXPECT_EQ(tree.size(), kNames + 2 + 2 + 26);
     }
+    static bool lineInView(const frmContacts& form)
+    {
+        const QTreeView& tree = *form.tree();
+        return tree.currentIndex().isValid() &&
+               tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex()));
+    }
 };
 
-TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesBetweenTheUsersSteps)
+// Counts the paints of a widget.
+struct Paints : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Shown, the window is finished at its first paint: nothing of the rest is read and nothing drawn again while the
+// user only looks; the rest comes when the tree is scrolled to the end of its lines.
+TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesWhenTheirEndIsReached)
 {
     frmContacts form;
     ASSERT_FALSE(form.treeWhole());
@@ -176,68 +201,88 @@ TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesBetweenTheUser
     EXPECT_EQ(first.mid(0, 5), QStringList({"A", "AAA Firm", "-   Cy Firm", "-   Pat Zulu", "B"}));
     EXPECT_EQ(currentTreeText(form), "-   Cy Firm");
 
-    readRest(form);
+    Paints paints;
+    form.tree()->viewport()->installEventFilter(&paints);
+    form.resize(900, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(paints.count, 1);
+    const qsizetype read = form.treeRowsRead();
+    QTest::qWait(100);
+    EXPECT_EQ(form.treeRowsRead(), read) << "nothing read behind the paint";
+    EXPECT_EQ(paints.count, 1) << "nothing drawn again";
+    EXPECT_TRUE(form.navigator().keysToCome());
+
+    QScrollBar& bar = *form.tree()->verticalScrollBar();
+    bar.setValue(bar.maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.treeWhole(); }, 5000));
     const QStringList whole = treeTexts(form);
     EXPECT_EQ(whole.mid(0, first.size()), first);
     expectWhole(whole);
     EXPECT_EQ(currentTreeText(form), "-   Cy Firm");
+    EXPECT_GT(bar.maximum(), bar.value()) << "the lines stay where they were scrolled";
     form.setView(contacts::ContactView::All);
     EXPECT_EQ(treeTexts(form), whole) << "a tree built anew";
 }
 
-// The window opened on a contact beyond the first lines (the one a search found) shows it at once and paints
-// before the rest of the book is read; the tree marks and shows its line once the rest has come.
-TEST_F(LongContactBookTest, AWindowOpenedOnAContactBeyondTheFirstLinesPaintsFirstAndShowsItsLineOnceWhole)
+// The window opened on a contact beyond the first lines (the one a search found) reads the lines through it: it
+// shows its line marked and in view at its first paint, and draws nothing after it.
+TEST_F(LongContactBookTest, AWindowOpenedOnAContactBeyondTheFirstLinesShowsItsLineAtItsFirstPaint)
 {
-    for (const bool shown : {false, true}) {
-        frmContacts form;
-        ASSERT_FALSE(form.treeWhole());
-        ASSERT_TRUE(form.findRecord(contactId("Name 650")));
-        EXPECT_FALSE(form.treeWhole()) << shown;
-        EXPECT_EQ(current(form, "SORTNAME"), "Name 650") << shown;
-        EXPECT_EQ(currentTreeText(form), "") << shown << ": no other contact marked meanwhile";
-        if (shown) {
-            form.resize(900, 600);
-            form.show();
-            QCoreApplication::processEvents();
-            EXPECT_FALSE(form.treeWhole()) << "painted before the rest is read";
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&form] { return form.treeWhole(); }, 5000));
-        EXPECT_EQ(currentTreeText(form), "Name 650") << shown;
-        expectWhole(treeTexts(form));
-        const QTreeView& tree = *form.tree();
-        if (shown) {
-            EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())));
-        }
-    }
+    const qint64 found = contactId("Name 350");
+    frmContacts form(nullptr, found);
+    ASSERT_TRUE(form.findRecord(found));
+    EXPECT_FALSE(form.treeWhole()) << "the rows after it are still to come";
+    EXPECT_EQ(current(form, "SORTNAME"), "Name 350");
+    EXPECT_EQ(currentTreeText(form), "Name 350");
+    Paints paints;
+    form.tree()->viewport()->installEventFilter(&paints);
+    form.resize(900, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lineInView(form));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 1) << "nothing drawn again";
+    EXPECT_FALSE(form.treeWhole());
+    readRest(form);
+    expectWhole(treeTexts(form));
+    EXPECT_EQ(currentTreeText(form), "Name 350");
+
+    // Found after the window was read on the first contact: the tree is made whole at once.
+    frmContacts later;
+    ASSERT_FALSE(later.treeWhole());
+    ASSERT_TRUE(later.findRecord(contactId("Name 650")));
+    EXPECT_TRUE(later.treeWhole());
+    EXPECT_EQ(currentTreeText(later), "Name 650");
 }
 
 // The window opened on a contact (as the main window opens a search's find) shows it before the navigator has the
 // other contacts' keys: what is typed meanwhile stays in its box and is written with the step, and the steps go from
-// that contact's place, whether the keys came in the passes after the paint or come with the step.
+// that contact's place, the keys coming with the first step.
 TEST_F(LongContactBookTest, WhatIsTypedBeforeTheOtherContactsAreReadStaysAndTheStepsGoFromTheContactShown)
 {
-    const qint64 found = contactId("Name 650");
+    const qint64 found = contactId("Name 350");
     for (const bool painted : {false, true}) {
         SCOPED_TRACE(painted);
         frmContacts form(nullptr, found);
         ASSERT_TRUE(form.navigator().keysToCome());
-        EXPECT_EQ(current(form, "SORTNAME"), "Name 650");
+        EXPECT_EQ(current(form, "SORTNAME"), "Name 350");
         const QString street = painted ? QStringLiteral("1 Painted Row") : QStringLiteral("2 Quick Lane");
         ASSERT_TRUE(form.control<QLineEdit>("txtHomeStreet"));
         type(form, "txtHomeStreet", street);
         if (painted) {
             form.resize(900, 600);
             form.show();
-            readRest(form);
-            EXPECT_FALSE(form.navigator().keysToCome());
+            QTest::qWait(50);
+            EXPECT_TRUE(form.navigator().keysToCome()) << "nothing read behind the paint";
             EXPECT_EQ(form.control<QLineEdit>("txtHomeStreet")->text(), street);
-            EXPECT_EQ(currentTreeText(form), "Name 650");
+            EXPECT_EQ(currentTreeText(form), "Name 350");
         }
-        EXPECT_EQ(form.navigator().absolutePosition(), 651) << "after AAA Firm and Name 000 to 649";
+        EXPECT_EQ(form.navigator().absolutePosition(), 351) << "after AAA Firm and Name 000 to 349";
         EXPECT_EQ(form.navigator().recordCount(), kNames + 2);
         ASSERT_TRUE(form.navigator().moveNext());
-        EXPECT_EQ(current(form, "SORTNAME"), "Name 651");
+        EXPECT_EQ(current(form, "SORTNAME"), "Name 351");
+        EXPECT_EQ(currentTreeText(form), "Name 351");
         EXPECT_EQ(
             testdb::rows(m_path, QStringLiteral("SELECT [HomeAddressStreet] FROM [Contacts] WHERE [ID]=%1").arg(found))
                 .value(0)
@@ -246,30 +291,54 @@ TEST_F(LongContactBookTest, WhatIsTypedBeforeTheOtherContactsAreReadStaysAndTheS
     }
 }
 
-// The rest of the book comes in small shares, one at a pass of the event loop, sized by the time they take; while a
-// window opened over this one is up (a question, another record's window), none is read.
-TEST_F(LongContactBookTest, TheRestComesInSmallSharesThatWaitForAWindowOpenedOverIt)
+// Every way the navigator moves reaches the right contact from a window whose tree holds its first lines alone, and
+// the tree marks that contact's line in view.
+TEST_F(LongContactBookTest, EveryStepOfTheNavigatorReachesTheRightContactAndItsLine)
 {
-    frmContacts form;
-    ASSERT_FALSE(form.treeWhole());
-    const qsizetype first = form.treeRowsRead();
-    QCoreApplication::processEvents();
-    const qsizetype share = form.treeRowsRead() - first;
-    EXPECT_GT(share, 0) << "a share at the first pass";
-    EXPECT_FALSE(form.treeWhole()) << "a small share, not the rest at once";
-
-    QDialog over;
-    over.setWindowModality(Qt::ApplicationModal);
-    over.show();
-    const qsizetype before = form.treeRowsRead();
-    for (int pass = 0; pass < 5; ++pass)
+    const struct
+    {
+        const char* name;
+        bool fromFound; // opened on Name 350, else on the first contact
+        std::function<bool(frmContacts&)> step;
+        const char* reached;
+        const char* line; // the first line that leads to it: a firm's row and a firm's person go by their person line
+    } steps[] = {
+        {"next", false, [](frmContacts& f) { return f.navigator().moveNext(); }, "Name 000", "Name 000"},
+        {"previous", true, [](frmContacts& f) { return f.navigator().movePrevious(); }, "Name 349", "Name 349"},
+        {"next from the found", true, [](frmContacts& f) { return f.navigator().moveNext(); }, "Name 351", "Name 351"},
+        {"last", true, [](frmContacts& f) { return f.navigator().moveLast(); }, "Zulu, Pat", "-   Pat Zulu"},
+        {"one before the last", false,
+         [](frmContacts& f) { return f.navigator().moveTo(f.navigator().recordCount() - 2); }, "Name 699", "Name 699"},
+        {"first", true, [](frmContacts& f) { return f.navigator().moveFirst(); }, "AAA Firm", "-   Cy Firm"},
+        {"a line of the tree", false,
+         [](frmContacts& f) {
+             const int line = static_cast<int>(treeTexts(f).indexOf("Name 120"));
+             if (line < 0)
+                 return false;
+             Q_EMIT f.tree()->clicked(f.tree()->model()->index(line, 0));
+             return true;
+         },
+         "Name 120", "Name 120"},
+        {"a search", false,
+         [](frmContacts& f) {
+             type(f, "txtSearch", "name 6");
+             return true;
+         },
+         "Name 600", "Name 600"},
+    };
+    const qint64 found = contactId("Name 350");
+    for (const auto& [name, fromFound, step, reached, line] : steps) {
+        SCOPED_TRACE(name);
+        frmContacts form(nullptr, fromFound ? found : 0);
+        form.resize(900, 600);
+        form.show();
         QCoreApplication::processEvents();
-    EXPECT_EQ(form.treeRowsRead(), before) << "nothing read while a window over it is up";
-    over.close();
-    for (int pass = 0; pass < 1000 && !form.treeWhole(); ++pass)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ASSERT_TRUE(form.treeWhole());
-    expectWhole(treeTexts(form));
+        ASSERT_FALSE(form.treeWhole());
+        ASSERT_TRUE(step(form));
+        EXPECT_EQ(current(form, "SORTNAME"), reached);
+        EXPECT_EQ(currentTreeText(form), line);
+        EXPECT_TRUE(lineInView(form));
+    }
 }
 
 TEST_F(LongContactBookTest, AChangeOfViewReadsTheRestAtOnce)
@@ -279,27 +348,6 @@ TEST_F(LongContactBookTest, AChangeOfViewReadsTheRestAtOnce)
     form.setView(contacts::ContactView::Private);
     EXPECT_TRUE(form.treeWhole());
     EXPECT_EQ(treeTexts(form).count("Name 699"), 1);
-}
-
-// On screen: the first lines are painted before any of the rest is read, and a step to a contact beyond them shows
-// its line.
-TEST_F(LongContactBookTest, AShownWindowPaintsItsFirstLinesFirstAndScrollsToAStepBeyondThem)
-{
-    frmContacts form;
-    form.resize(900, 600);
-    form.show();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(form.treeWhole()) << "painted before the rest is read";
-    form.navigator().moveTo(form.navigator().recordCount() - 2);
-    ASSERT_TRUE(form.treeWhole());
-    EXPECT_EQ(currentTreeText(form), "Name 699");
-    const QTreeView& tree = *form.tree();
-    EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())));
-
-    frmContacts other;
-    other.show();
-    EXPECT_TRUE(QTest::qWaitFor([&other] { return other.treeWhole(); }, 5000));
-    expectWhole(treeTexts(other));
 }
 
 TEST_F(LongContactBookTest, ABookChangedWhileTheRestIsReadIsReadAgainWhole)

@@ -662,6 +662,7 @@ TEST_F(InitializeDatabasesTest, AFileFoundWholeIsNotOpenedAgainUntilItIsWritten)
     globals.IniPath = homeFile("zeltoreminder.ini");
     startOnce();
     const auto stamps = [this] {
+        data::keepCheckedFiles();
         return platform::IniFile(globals.IniPath)
             .readString(u"Settings", u"SeedRowsChecked", {})
             .split(u' ', Qt::SkipEmptyParts);
