@@ -33,7 +33,8 @@ void FieldBinder::describe(FieldConflict& c) const
     for (const Binding& b : m_bindings) {
         if (!b.control || b.field.compare(c.field, Qt::CaseInsensitive) != 0)
             continue;
-        c.label = b.caption;
+        // Named as the window names the box, as its own messages do, never by the column.
+        c.label = b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption;
         if (const auto* line = qobject_cast<const QLineEdit*>(b.control.data()))
             c.masked = line->echoMode() != QLineEdit::Normal;
         // Mine as the box holds it (typed "175.50"), theirs as the box would show it, with as many decimals.

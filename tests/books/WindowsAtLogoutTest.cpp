@@ -3,6 +3,7 @@
 #include "books/EveryFormHome.h"
 #include "common/FormRegistry.h"
 #include "common/KeptAtStop.h"
+#include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "diary/DiaryOpeners.h"
@@ -221,6 +222,33 @@ TEST_F(WindowsAtLogoutTest, ARepeatingEntryIsSavedAloneAtALogoutItsSeriesAsStore
         EXPECT_EQ(message.contains("Every so many days: \"14\""), rescheduled) << message.toStdString();
         EXPECT_EQ(message.contains("KEPT-AT-STOP-"), rescheduled) << message.toStdString();
     }
+}
+
+// A contact open at a logout on an entry another program saved: the note names the record once, however often the
+// window writes it as it closes, and each box by the window's label, as the question would.
+TEST_F(WindowsAtLogoutTest, TheNoteNamesAContactsBoxesByTheirLabelsOnce)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    const qint64 id = testdb::insert(
+        contacts, "Contacts",
+        {{"LastName", "ADAMS"}, {"NickName", "Ady"}, {"SORTNAME", "ADAMS"}, {"Private", true}, {"Invisible", false}});
+    QFile::remove(common::keptAtStopPath());
+    endedAtLogout([&] {
+        contacts::frmContacts form;
+        ASSERT_TRUE(form.findRecord(id));
+        form.control<QLineEdit>(QStringLiteral("txtNickname"))->setText(QStringLiteral("Addy"));
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db && db->execute("UPDATE Contacts SET NickName = 'Ad' WHERE ID = ?", {id}));
+        form.exec();
+    });
+    EXPECT_EQ(testdb::rows(contacts, "SELECT NickName FROM Contacts WHERE ID = ?", {id}).value(0).value("NICKNAME"),
+              "Ad");
+    QFile note(common::keptAtStopPath());
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
+    const QString noted = QString::fromUtf8(note.readAll());
+    EXPECT_EQ(noted.count(QStringLiteral("The record %1 ").arg(id)), 1) << noted.toStdString();
+    EXPECT_TRUE(noted.contains(QStringLiteral("Nickname: \"Addy\""))) << noted.toStdString();
+    EXPECT_FALSE(noted.contains(QStringLiteral("NickName"))) << noted.toStdString();
 }
 
 } // namespace
