@@ -35,6 +35,7 @@ void FieldBinder::describe(FieldConflict& c) const
             continue;
         // Named as the window names the box, as its own messages do, never by the column.
         c.label = b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption;
+        c.shown = !(b.control->testAttribute(Qt::WA_WState_ExplicitShowHide) && b.control->isHidden());
         if (const auto* line = qobject_cast<const QLineEdit*>(b.control.data()))
             c.masked = line->echoMode() != QLineEdit::Normal;
         // Mine as the box holds it (typed "175.50"), theirs as the box would show it, with as many decimals.

@@ -302,9 +302,11 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
                 << noted.toStdString();
             EXPECT_EQ(noted.count(QStringLiteral("The record %1 of JOURNAL in DATAJ.MDB").arg(m_journal.id)), 1)
                 << noted.toStdString();
-            for (const char* label : {"Organisation: {sealed:", "User Name: {sealed:", "Password: {sealed:"})
-                EXPECT_TRUE(noted.contains(QLatin1String(label))) << label << "\n" << noted.toStdString();
-            EXPECT_FALSE(noted.contains(QStringLiteral("ORGANISATION"))) << "a column named, not its box";
+            for (const char* label : {"Organisation: {sealed:", "User Name: {sealed:", "Password: {sealed:",
+                                      "Other: {sealed:", "Entry: {sealed:"})
+                EXPECT_EQ(noted.count(QLatin1String(label)), 1) << label << "\n" << noted.toStdString();
+            for (const char* column : {"ORGANISATION", "NOTES"})
+                EXPECT_FALSE(noted.contains(QLatin1String(column))) << "a column named, not its box";
             EXPECT_EQ(foundOutside(), QStringList());
             // The next start names what was kept, in clear only when asked; asked, it shows all the user typed.
             const QString copy = homeFile(QStringLiteral("note-as-left"));
