@@ -396,8 +396,9 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
             break;
         }
         case common::SecretPlace::StandIn:
+            // Made by the start, which this program does not link: StandInSecretsTest in the start's tests.
         case common::SecretPlace::ExchangeFile:
-            // Made by the start and the exchange, which this program does not link.
+            // No exchange reads either book; the exchange is not linked here.
             break;
         }
     }

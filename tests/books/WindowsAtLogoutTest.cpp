@@ -61,7 +61,8 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
         const char* table;
         const char* field;
         QString typed;
-        bool cut; // the field is shorter than the text
+        bool cut;          // the field is shorter than the text
+        const char* label; // the box's, which names it in the note
     };
     const data::AppGlobals& g = data::appGlobals();
     const Case cases[] = {
@@ -71,7 +72,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
              editor.txtAppointment->setPlainText(fits);
              editor.exec();
          },
-         g.DataPath, "APPOINTMENTS", "APPOINTMENT", fits, false},
+         g.DataPath, "APPOINTMENTS", "APPOINTMENT", fits, false, ""},
         {"a new bill, its amount typed",
          [&] {
              accounts::frmEnterBill bill;
@@ -86,7 +87,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
              QTest::keyClicks(bill.TXT_Reference, QStringLiteral("Kept yy"));
              bill.exec();
          },
-         g.AccountsDBPath, "Bill", "Reference", QStringLiteral("Kept yy"), false},
+         g.AccountsDBPath, "Bill", "Reference", QStringLiteral("Kept yy"), false, ""},
         {"a new contact typed in the accounts",
          [&] {
              accounts::frmNewContact contact;
@@ -95,7 +96,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
              contact.txtSurname->setText(tooLong);
              contact.exec();
          },
-         g.ContactsDBPath, "CONTACTS", "LASTNAME", tooLong, true},
+         g.ContactsDBPath, "CONTACTS", "LASTNAME", tooLong, true, "Last Name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -112,7 +113,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
         if (c.cut) {
             ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "the cut is not told";
             EXPECT_TRUE(note.readAll().contains(
-                QStringLiteral("%1 cut to %2 characters").arg(QLatin1String(c.field)).arg(stored.size()).toUtf8()));
+                QStringLiteral("%1 cut to %2 characters").arg(QLatin1String(c.label)).arg(stored.size()).toUtf8()));
         }
     }
 }
