@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace accounts {
 
@@ -198,9 +199,23 @@ void frmNewContact::reject()
         NewContactEntry e = entry();
         KeptAsFits kept;
         const dao::Result<NewContactSave> outcome = SaveNewContact(e, data::appGlobals().ContactsUpperCase, &kept);
-        if (outcome && *outcome == NewContactSave::Added && !kept.cut.isEmpty())
+        if (outcome && *outcome == NewContactSave::Added && !kept.cut.isEmpty()) {
+            // Each cut box named by its label, as the window shows it.
+            const QList<QPair<const char*, QWidget*>> boxes{
+                {"FIRSTNAME", txtFirstName},    {"MIDDLENAME", txtMiddleName},
+                {"LASTNAME", txtSurname},       {"COMPANYNAME", txtCompanyName},
+                {"GOVERNMENTIDNUMBER", txtABN}, {"CONTACT", txtContact},
+                {"MANAGERNAME", txtManager},    {"ASSISTANTNAME", txtAssistantName},
+                {"TITLE", cboSalutation},       {"GENDER", cboGender}};
+            for (QPair<QString, int>& cut : kept.cut) {
+                const auto box =
+                    std::ranges::find_if(boxes, [&](const auto& b) { return cut.first == QLatin1String(b.first); });
+                if (box != boxes.cend())
+                    cut.first = common::entryCaption(*box->second, cut.first);
+            }
             (void)common::noteKeptAtStop(data::appGlobals().ContactsDBPath, QStringLiteral("Contacts"), kept.id,
                                          kept.cut, {});
+        }
         QDialog::reject();
         return;
     }

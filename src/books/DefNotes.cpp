@@ -124,11 +124,13 @@ BookDef makeNotes(bool journal)
             {20, 630, 8210, 3145}, QStringLiteral(" Right Click the Mouse to Format  the Text "),
             journal ? ApostropheToGrave : NoKeyFilter);
     rich.hidden = !journal;
+    rich.caption = QStringLiteral("Entry");
     ControlDef display =
         box(ControlKind::MultiLine, QStringLiteral("txtDisplayNotes"),
             journal ? QStringLiteral("NOTESDISPLAY") : QStringLiteral("NOTES"), {}, {20, 630, 8210, 3145});
     display.highlight = false;
     display.hidden = journal;
+    display.caption = QStringLiteral("Entry");
     ControlDef nameLabel = label(QStringLiteral("Label1(0)"), {}, {3540, 30, 495, 225}, QStringLiteral("Name"));
     nameLabel.hidden = journal;
     d.controls = {

@@ -62,7 +62,8 @@ QString captionOf(const BookDef& def, const ControlDef& box)
         if (!best || c.design.left() > best->design.left())
             best = &c;
     }
-    return best ? best->caption.trimmed() : box.field;
+    // A box without a label beside it is named by its own caption where it has one.
+    return best ? best->caption.trimmed() : box.caption.isEmpty() ? box.field : box.caption;
 }
 
 } // namespace

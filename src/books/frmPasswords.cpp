@@ -127,6 +127,11 @@ void frmPasswords::paintEvent(QPaintEvent* event)
     ProtectedBookForm::paintEvent(event);
 }
 
+frmPasswords::~frmPasswords()
+{
+    SecretClipboard::instance().expire();
+}
+
 void frmPasswords::copyPassword()
 {
     const auto* password = control<QLineEdit>(QStringLiteral("txtPassword"));

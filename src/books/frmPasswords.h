@@ -20,6 +20,8 @@ class frmPasswords final : public ProtectedBookForm
 
 public:
     explicit frmPasswords(QWidget* parent = nullptr);
+    // A password it copied leaves the clipboard with the window.
+    ~frmPasswords() override;
 
     // Opens the shown row's web site when its text is an http or https address.
     void GoToWeb();

@@ -600,7 +600,15 @@ void DataControl::noteKeptAtStop(const QList<QPair<QString, int>>& cut, const QV
                      field.mineText.isEmpty() ? field.mine : QVariant(field.mineText), field.masked});
     }
     left << std::exchange(m_typedLeftAtStop, {});
-    (void)common::noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cut, left);
+    // A cut box named by its label too.
+    QList<QPair<QString, int>> cutShown;
+    for (const auto& [field, size] : cut) {
+        FieldConflict named{field, {}, {}};
+        if (m_describeConflict)
+            m_describeConflict(named);
+        cutShown.append({named.label.isEmpty() ? field : named.label, size});
+    }
+    (void)common::noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cutShown, left);
 }
 
 bool DataControl::moveTo(int position)

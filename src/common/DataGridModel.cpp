@@ -1107,7 +1107,11 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         step = rs->setValue(it.key(), it.value());
         if (!step.ok() && platform::TerminateWatch::stopping()) {
             if (const std::optional<int> size = setCutToField(*rs, it.key(), it.value())) {
-                cut << qMakePair(it.key(), *size);
+                // Named by its heading, as the grid shows it.
+                const auto shown = std::ranges::find_if(m_columns, [&](const GridColumn& c) {
+                    return !c.heading.isEmpty() && c.field.compare(it.key(), Qt::CaseInsensitive) == 0;
+                });
+                cut << qMakePair(shown == m_columns.cend() ? it.key() : shown->heading, *size);
                 step = {};
             }
         }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace common {
 
@@ -33,7 +34,9 @@ void FieldBinder::describe(FieldConflict& c) const
     for (const Binding& b : m_bindings) {
         if (!b.control || b.field.compare(c.field, Qt::CaseInsensitive) != 0)
             continue;
-        c.label = b.caption;
+        // Named as the window names the box, as its own messages do, never by the column.
+        c.label = nameOf(b);
+        c.shown = !(b.control->testAttribute(Qt::WA_WState_ExplicitShowHide) && b.control->isHidden());
         if (const auto* line = qobject_cast<const QLineEdit*>(b.control.data()))
             c.masked = line->echoMode() != QLineEdit::Normal;
         // Mine as the box holds it (typed "175.50"), theirs as the box would show it, with as many decimals.
@@ -96,6 +99,18 @@ void FieldBinder::setEntry(const QWidget* control, EntryKind kind, const QString
             b.caption = caption;
         }
     }
+}
+
+QString FieldBinder::nameOf(const Binding& b)
+{
+    return b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption;
+}
+
+QString FieldBinder::captionOf(const QWidget* control) const
+{
+    const auto b =
+        std::ranges::find_if(m_bindings, [&](const Binding& x) { return x.control && x.control == control; });
+    return b == m_bindings.cend() ? QString() : nameOf(*b);
 }
 
 void FieldBinder::setCaption(const QWidget* control, const QString& caption)
@@ -329,7 +344,7 @@ void FieldBinder::collect()
         // keep as another (12.5 in a whole-number field).
         const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
         std::optional<QString> why;
-        const auto captionOf = [&b] { return b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption; };
+        const auto captionOf = [&b] { return nameOf(b); };
         if (kind) {
             const QString caption = captionOf();
             if (!entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat))

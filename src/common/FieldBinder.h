@@ -38,6 +38,9 @@ public:
     void setEntry(const QWidget* control, EntryKind kind, const QString& caption = {});
     // The name a refusal gives the box, whatever makes it a number or date box.
     void setCaption(const QWidget* control, const QString& caption);
+    // The name the window gives a bound box in what it tells (a refusal, a question, the note of a logout): its
+    // caption, else its label.
+    [[nodiscard]] QString captionOf(const QWidget* control) const;
     void clear();
     // The pattern dates are shown in (vb::Format; empty: the short date).
     void setDateFormat(const QString& format) { m_dateFormat = format; }
@@ -87,6 +90,7 @@ private:
     };
     // A label that shows a record's picture or sound file: it holds the full path, the row the stored name.
     [[nodiscard]] static bool namesHomeFile(const Binding& b);
+    [[nodiscard]] static QString nameOf(const Binding& b);
     // How the bound control shows a field the user is asked about.
     void describe(FieldConflict& c) const;
     [[nodiscard]] QVariant displayed(const Binding& b) const;

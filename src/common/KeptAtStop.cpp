@@ -1,14 +1,17 @@
 #include "common/KeptAtStop.h"
 
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
+#include "platform/SameFile.h"
 #include "platform/TerminateWatch.h"
 #include "platform/TextCut.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SecureFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,7 +20,9 @@
 #include <QJsonDocument>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace common {
 
@@ -87,23 +92,62 @@ QString keptAtStopPath()
 
 namespace {
 
-// A value as the note keeps it: quoted exactly, a hidden one sealed.
-QString heldValue(const KeptValue& v)
+// Whether `database` is a file kept encrypted (the vault, the journal): every value from it is sealed in the note,
+// whether its box hides it or not, as the file itself never holds clear text.
+bool encryptedFile(const QString& database)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const auto file = static_cast<data::DatabaseFile>(i);
+        const QString& path = g.databasePath(file);
+        if (data::databaseFileSpec(file, {}).isProtected() && !path.isEmpty() && platform::sameFile(path, database))
+            return true;
+    }
+    return dao::securefile::isContainer(database);
+}
+
+// How a line is made: as the note keeps it, or all in clear for the digest that notes a record once.
+enum class Form { Kept, Digest };
+
+// A value as the note keeps it: quoted exactly, a hidden one (or any of an encrypted file) sealed.
+QString heldValue(const KeptValue& v, Form form, bool sealAll)
 {
     const QString value = v.value.toString();
-    if (!v.secret || value.isEmpty())
+    if (form == Form::Digest || value.isEmpty() || !(v.secret || sealAll))
         return quotedExactly(value);
     const QByteArray sealed = dao::securefile::seal(data::appGlobals().DatabasePassword, value.toUtf8());
-    return sealed.isEmpty() ? QStringLiteral("(could not be sealed)") : kSealedOpen + sealed.toBase64() + u'}';
+    return sealed.isEmpty() ? QStringLiteral("(could not be sealed, so it was not kept)")
+                            : kSealedOpen + sealed.toBase64() + u'}';
 }
 
 // What a window held, as the note lists it.
-QString heldText(const QList<KeptValue>& values)
+QString heldText(const QList<KeptValue>& values, Form form, bool sealAll)
 {
     QStringList held;
     for (const KeptValue& v : values)
-        held << QStringLiteral("%1: %2").arg(v.label, heldValue(v));
+        held << QStringLiteral("%1: %2").arg(v.label, heldValue(v, form, sealAll));
     return held.join(QStringLiteral("; "));
+}
+
+// A window that writes its record twice as it closes has it noted once. The digests of this run's lines live in
+// memory only and go with the note.
+QSet<QByteArray>& notedLines()
+{
+    static QSet<QByteArray> noted;
+    return noted;
+}
+
+bool appendOnce(const std::function<QString(Form)>& line)
+{
+    if (!QFileInfo::exists(keptAtStopPath()))
+        notedLines().clear();
+    const QByteArray digest = QCryptographicHash::hash(line(Form::Digest).toUtf8(), QCryptographicHash::Sha256);
+    if (notedLines().contains(digest))
+        return true;
+    if (!appendLine(line(Form::Kept)))
+        return false;
+    notedLines().insert(digest);
+    return true;
 }
 
 } // namespace
@@ -111,37 +155,45 @@ QString heldText(const QList<KeptValue>& values)
 bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
                     const QList<KeptValue>& left)
 {
-    QStringList how;
-    for (const auto& [field, size] : cut)
-        how << QStringLiteral("%1 cut to %2 characters").arg(field).arg(size);
-    for (const KeptValue& v : left)
-        how << QStringLiteral("%1 left as it was stored (typed: %2)").arg(v.label, heldValue(v));
-    const QString line = QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
-                             .arg(key)
-                             .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
-    return appendLine(line);
+    const bool sealAll = encryptedFile(database);
+    return appendOnce([&](Form form) {
+        QStringList how;
+        for (const auto& [field, size] : cut)
+            how << QStringLiteral("%1 cut to %2 characters").arg(field).arg(size);
+        for (const KeptValue& v : left)
+            how << QStringLiteral("%1 left as it was stored (typed: %2)").arg(v.label, heldValue(v, form, sealAll));
+        return QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
+            .arg(key)
+            .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
+    });
 }
 
 bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
                        const QList<KeptValue>& values)
 {
-    return appendLine(QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What "
-                                     "its window held: %5.")
-                          .arg(key)
-                          .arg(table, QFileInfo(database).fileName(), why, heldText(values)));
+    const bool sealAll = encryptedFile(database);
+    return appendOnce([&](Form form) {
+        return QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What its window "
+                              "held: %5.")
+            .arg(key)
+            .arg(table, QFileInfo(database).fileName(), why, heldText(values, form, sealAll));
+    });
 }
 
 bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held)
 {
-    QString line = QStringLiteral("The record %1 of %2 in %3 was saved alone when the program was ended: the other "
-                                  "entries of its series were left as they were.")
-                       .arg(key)
-                       .arg(table, QFileInfo(database).fileName());
-    if (!held.isEmpty())
-        line += QStringLiteral(" Its date and repeat rule, which would change them and ask you first, were left as "
-                               "stored. What its window held of them: %1.")
-                    .arg(heldText(held));
-    return appendLine(line);
+    const bool sealAll = encryptedFile(database);
+    return appendOnce([&](Form form) {
+        QString line = QStringLiteral("The record %1 of %2 in %3 was saved alone when the program was ended: the "
+                                      "other entries of its series were left as they were.")
+                           .arg(key)
+                           .arg(table, QFileInfo(database).fileName());
+        if (!held.isEmpty())
+            line += QStringLiteral(" Its date and repeat rule, which would change them and ask you first, were left "
+                                   "as stored. What its window held of them: %1.")
+                        .arg(heldText(held, form, sealAll));
+        return line;
+    });
 }
 
 std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, const QVariant& value)
@@ -213,7 +265,8 @@ void TellKeptAtStop()
     const bool anySealed = std::ranges::any_of(lines, [](const QString& l) { return l.contains(kSealedOpen); });
     const bool reveal =
         anySealed && dialogs::message(QStringLiteral("When the program was last ended, a window held what it hides "
-                                                     "(a password) and could not save it.\n\nShow it in clear in the "
+                                                     "(a password, an entry of the vault or the journal) and could "
+                                                     "not save it.\n\nShow it in clear in the "
                                                      "message that follows?"),
                                       dialogs::Buttons::YesNo | dialogs::Icon::Question |
                                           dialogs::DefaultButton::Second) == dialogs::Answer::Yes;
@@ -229,7 +282,7 @@ void TellKeptAtStop()
     if (!keptIn.isEmpty())
         text += QStringLiteral("\n\nWhat the windows held is kept in %1 until you delete it%2.")
                     .arg(QDir::toNativeSeparators(keptIn),
-                         anySealed ? QStringLiteral(" (a hidden value sealed as the vault is)") : QString());
+                         anySealed ? QStringLiteral(" (what is hidden sealed as the vault is)") : QString());
     dialogs::message(text, dialogs::Icon::Information);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/dao/DaoTypes.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <iterator>
 
 namespace common {
 
@@ -50,8 +52,13 @@ ConflictChoice askKeepMine(const QString& text)
 
 } // namespace
 
-ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record)
+ConflictChoice askSaveConflict(const QList<FieldConflict>& asked, const ConflictRecord& record)
 {
+    // A hidden copy of another field is not listed; the choice takes it along.
+    QList<FieldConflict> conflicts;
+    std::ranges::copy_if(asked, std::back_inserter(conflicts), &FieldConflict::shown);
+    if (conflicts.isEmpty())
+        conflicts = asked;
     // Nobody answers at a logout: what the user typed is kept in the note, and nothing is written over theirs.
     if (platform::TerminateWatch::stopping()) {
         if (!record.database.isEmpty()) {

@@ -22,6 +22,9 @@ struct FieldConflict
     QString mineText{};
     QString theirsText{};
     bool masked = false;
+    // False for a box the window keeps hidden, a copy of another field (the plain text of a rich one): it goes with
+    // the choice made for the others and is not listed.
+    bool shown = true;
 };
 
 enum class ConflictChoice {

@@ -581,6 +581,8 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
             layout.addWidget(new QLabel(QString::fromUtf8(b.caption)), r, 0);
             layout.addWidget(box, r, 1);
             m_binder.bind(box, QString::fromLatin1(b.field));
+            // Named by its label wherever the window speaks of it (a question, the note of a logout).
+            m_binder.setCaption(box, QString::fromUtf8(b.caption));
             ++r;
         }
         return r;

@@ -631,6 +631,7 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
             script.answer(dialogs::Answer::No); // the profile's example data
         // The book's first multi-line box on a text field.
         QString field;
+        QString caption; // as the window names the box
         books::BookDef def;
         open(code, 0, [&](books::RecordBookForm& form) {
             def = form.def();
@@ -638,6 +639,8 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
                 if (!c.field.isEmpty() && form.findChild<QPlainTextEdit*>(c.name) &&
                     form.navigator().fieldType(c.field) == dao::DataType::Text) {
                     field = c.field;
+                    const auto* box = form.findChild<QPlainTextEdit*>(c.name);
+                    caption = common::FieldBinder::of(box)->captionOf(box);
                     break;
                 }
             }
@@ -671,7 +674,7 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
         }
 
         const QByteArray note = fileBytes(common::keptAtStopPath());
-        EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(field).arg(stored.size()).toUtf8()))
+        EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(caption).arg(stored.size()).toUtf8()))
             << note.toStdString();
         EXPECT_TRUE(note.contains(QFileInfo(path).fileName().toUtf8())) << note.toStdString();
         EXPECT_FALSE(note.contains("xxx") || note.contains("Bank")) << "no value the record kept is in the note";
@@ -682,7 +685,7 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
         EXPECT_EQ(QFileInfo(common::keptAtStopPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
         script.answer(dialogs::Answer::OK);
         common::TellKeptAtStop();
-        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("%1 cut to %2").arg(field).arg(stored.size())))
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("%1 cut to %2").arg(caption).arg(stored.size())))
             << script.lastMessage().toStdString();
         EXPECT_FALSE(QFileInfo::exists(common::keptAtStopPath())) << "told once";
     }

@@ -38,6 +38,7 @@ struct CellTried
     QString connect;
     QString prefix;
     QString outcome; // "written", "guarded" (the window's own rule held the write back) or the refusal's words
+    QString heading; // how the grid names the column, and so the note
 };
 
 QString typedText(const QString& prefix)
@@ -81,7 +82,8 @@ protected:
                            field->size(),
                            source.connect,
                            QStringLiteral("k%1-").arg(tried.size(), 3, 10, QChar(u'0')),
-                           {}};
+                           {},
+                           column.heading.isEmpty() ? column.field : column.heading};
             QString refusal;
             const auto failed =
                 QObject::connect(&model, &common::RecordsetModel::writeFailed, &model,
@@ -178,7 +180,7 @@ TEST_F(GridTextsAtLogoutTest, ATextTooLongForItsFieldInAnyGridIsKeptAsFarAsItFit
                          {c.prefix + u'%'}, c.connect);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(kept.first().value(c.field.toUpper()).toString(), typedText(c.prefix).left(c.size));
-        EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(c.field).arg(c.size).toUtf8()) &&
+        EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(c.heading).arg(c.size).toUtf8()) &&
                     note.contains(QStringLiteral(" of %1 in ").arg(c.table).toUtf8()))
             << note.toStdString();
     }

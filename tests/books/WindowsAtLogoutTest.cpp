@@ -3,6 +3,7 @@
 #include "books/EveryFormHome.h"
 #include "common/FormRegistry.h"
 #include "common/KeptAtStop.h"
+#include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "diary/DiaryOpeners.h"
@@ -60,7 +61,8 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
         const char* table;
         const char* field;
         QString typed;
-        bool cut; // the field is shorter than the text
+        bool cut;          // the field is shorter than the text
+        const char* label; // the box's, which names it in the note
     };
     const data::AppGlobals& g = data::appGlobals();
     const Case cases[] = {
@@ -70,7 +72,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
              editor.txtAppointment->setPlainText(fits);
              editor.exec();
          },
-         g.DataPath, "APPOINTMENTS", "APPOINTMENT", fits, false},
+         g.DataPath, "APPOINTMENTS", "APPOINTMENT", fits, false, ""},
         {"a new bill, its amount typed",
          [&] {
              accounts::frmEnterBill bill;
@@ -85,7 +87,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
              QTest::keyClicks(bill.TXT_Reference, QStringLiteral("Kept yy"));
              bill.exec();
          },
-         g.AccountsDBPath, "Bill", "Reference", QStringLiteral("Kept yy"), false},
+         g.AccountsDBPath, "Bill", "Reference", QStringLiteral("Kept yy"), false, ""},
         {"a new contact typed in the accounts",
          [&] {
              accounts::frmNewContact contact;
@@ -94,7 +96,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
              contact.txtSurname->setText(tooLong);
              contact.exec();
          },
-         g.ContactsDBPath, "CONTACTS", "LASTNAME", tooLong, true},
+         g.ContactsDBPath, "CONTACTS", "LASTNAME", tooLong, true, "Last Name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -111,7 +113,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
         if (c.cut) {
             ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "the cut is not told";
             EXPECT_TRUE(note.readAll().contains(
-                QStringLiteral("%1 cut to %2 characters").arg(QLatin1String(c.field)).arg(stored.size()).toUtf8()));
+                QStringLiteral("%1 cut to %2 characters").arg(QLatin1String(c.label)).arg(stored.size()).toUtf8()));
         }
     }
 }
@@ -221,6 +223,33 @@ TEST_F(WindowsAtLogoutTest, ARepeatingEntryIsSavedAloneAtALogoutItsSeriesAsStore
         EXPECT_EQ(message.contains("Every so many days: \"14\""), rescheduled) << message.toStdString();
         EXPECT_EQ(message.contains("KEPT-AT-STOP-"), rescheduled) << message.toStdString();
     }
+}
+
+// A contact open at a logout on an entry another program saved: the note names the record once, however often the
+// window writes it as it closes, and each box by the window's label, as the question would.
+TEST_F(WindowsAtLogoutTest, TheNoteNamesAContactsBoxesByTheirLabelsOnce)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    const qint64 id = testdb::insert(
+        contacts, "Contacts",
+        {{"LastName", "ADAMS"}, {"NickName", "Ady"}, {"SORTNAME", "ADAMS"}, {"Private", true}, {"Invisible", false}});
+    QFile::remove(common::keptAtStopPath());
+    endedAtLogout([&] {
+        contacts::frmContacts form;
+        ASSERT_TRUE(form.findRecord(id));
+        form.control<QLineEdit>(QStringLiteral("txtNickname"))->setText(QStringLiteral("Addy"));
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db && db->execute("UPDATE Contacts SET NickName = 'Ad' WHERE ID = ?", {id}));
+        form.exec();
+    });
+    EXPECT_EQ(testdb::rows(contacts, "SELECT NickName FROM Contacts WHERE ID = ?", {id}).value(0).value("NICKNAME"),
+              "Ad");
+    QFile note(common::keptAtStopPath());
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
+    const QString noted = QString::fromUtf8(note.readAll());
+    EXPECT_EQ(noted.count(QStringLiteral("The record %1 ").arg(id)), 1) << noted.toStdString();
+    EXPECT_TRUE(noted.contains(QStringLiteral("Nickname: \"Addy\""))) << noted.toStdString();
+    EXPECT_FALSE(noted.contains(QStringLiteral("NickName"))) << noted.toStdString();
 }
 
 } // namespace
