@@ -324,6 +324,8 @@ void frmContacts::build()
     m_tree = new QTreeView(this);
     add(m_tree, QStringLiteral("TreeView"));
     m_tree->viewport()->installEventFilter(this);
+    // End in the first lines of a long book goes to the book's last contact, not the last line read so far.
+    m_tree->installEventFilter(this);
     m_treeModel = new ContactTreeModel(m_tree);
     m_tree->setModel(m_treeModel);
     m_tree->setHeaderHidden(true);
@@ -1518,7 +1520,10 @@ void frmContacts::SizePage()
 
 bool frmContacts::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
+    if (event->type() == QEvent::KeyPress && watched == m_tree && !treeWhole() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_End) {
+        completeTree();
+    } else if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
         placeOnPage(*static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         doubleClicked(watched->objectName());

@@ -225,6 +225,22 @@ TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesWhenTheirEndIs
     EXPECT_EQ(treeTexts(form), whole) << "a tree built anew";
 }
 
+// End in the first lines of a long book goes to the book's last line, not the last line read so far.
+TEST_F(LongContactBookTest, EndInTheFirstLinesGoesToTheBooksLastLine)
+{
+    frmContacts form;
+    form.resize(900, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.treeWhole());
+    form.tree()->setFocus();
+    QTest::keyClick(form.tree(), Qt::Key_End);
+    ASSERT_TRUE(form.treeWhole());
+    const QStringList whole = treeTexts(form);
+    expectWhole(whole);
+    EXPECT_EQ(currentTreeText(form), whole.constLast());
+}
+
 // The window opened on a contact beyond the first lines (the one a search found) reads the lines through it: it
 // shows its line marked and in view at its first paint, and draws nothing after it.
 TEST_F(LongContactBookTest, AWindowOpenedOnAContactBeyondTheFirstLinesShowsItsLineAtItsFirstPaint)
