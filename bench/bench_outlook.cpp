@@ -4,15 +4,19 @@
 // filled and shown, the import (aim under 1 s); the export of 20,000 contacts as cards, synced to the disk as
 // before (aim under 2 s); the settling of 20,000 cards a killed export left waiting, against a book of 20,002
 // contacts that links them (aim under 2 s).
+#include "EarlierBuilds.h"
 #include "SchemaFile.h"
-#include "data/ContactOrderKeys.h"
+#include "common/NameCase.h"
 #include "exchange/OutlookExchange.h"
 #include "exchange/PreviewList.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -94,7 +98,7 @@ struct Fixture
         }
         (void)db->commitTrans();
         // The book as the program leaves it once it has read a list of it: each contact with its order key.
-        (void)data::prepareContactOrder(*db);
+        (void)benchdata::prepareContactOrder(*db);
     }
 
     dao::Result<dao::Database> fresh() const
@@ -280,5 +284,215 @@ void BM_ExportContacts20000(benchmark::State& state)
     state.counters["linked"] = static_cast<double>(linked);
 }
 BENCHMARK(BM_ExportContacts20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A household of 20,000 contacts with what a family keeps of each, first unlinked, then linked by its first export.
+constexpr int kHousehold = 20000;
+
+qint64 fileKb(const QString& path)
+{
+    return QFileInfo(path).size() / 1024;
+}
+
+void fillHousehold(const QString& path)
+{
+    auto db = benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
+    (void)db->beginTrans();
+    for (int i = 0; i < kHousehold; ++i) {
+        const QString last = QStringLiteral("Novák%1").arg(i);
+        (void)db->execute(
+            QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[FILEAS],[LASTNAME],[FIRSTNAME],[HOMETELEPHONENUMBER],"
+                           "[MOBILETELEPHONENUMBER],[EMAIL1ADDRESS],[HOMEADDRESSSTREET],[HOMEADDRESSCITY],"
+                           "[HOMEADDRESSPOSTALCODE],[BIRTHDAY],[NOTES],[CATEGORY],[CATEGORIES]) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {last + QStringLiteral(", Jana"), last + QStringLiteral(", Jana"), last, QStringLiteral("Jana"),
+             QStringLiteral("+420 222 %1").arg(i, 6, 10, QChar(u'0')),
+             QStringLiteral("+420 601 %1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("jana.novak%1@example.cz").arg(i),
+             QStringLiteral("Dlouhá %1").arg(i % 200 + 1), QStringLiteral("Praha"), QStringLiteral("110 00"),
+             QStringLiteral("03/04/1970"), QStringLiteral("Teacher at the school in street %1.").arg(i % 97),
+             QStringLiteral("Family"), QStringLiteral("Family")});
+    }
+    (void)db->commitTrans();
+    (void)benchdata::prepareContactOrder(*db);
+}
+
+// The export as the window runs it: every unlinked contact checked.
+qsizetype exportHousehold(const QString& storeRoot, dao::Database& db)
+{
+    QList<ol::ListRow> rows;
+    const auto listed = ol::exportRows(db);
+    for (const QStringList& cells : *listed)
+        rows << ol::ListRow{cells, true};
+    platform::pim::PimStore store(storeRoot);
+    QDir().mkpath(store.root());
+    return ol::exportContacts(store, db, rows, kDmy, kDmy).linked;
+}
+
+struct LinkedHousehold
+{
+    QTemporaryDir dir;
+    QString unlinked; // the book before its first export
+    QString linked;   // after it
+    QString store;
+
+    LinkedHousehold()
+    {
+        unlinked = QDir(dir.path()).filePath(QStringLiteral("unlinked.mdb"));
+        linked = QDir(dir.path()).filePath(QStringLiteral("linked.mdb"));
+        store = QDir(dir.path()).filePath(QStringLiteral("pim"));
+        fillHousehold(unlinked);
+        QFile::copy(unlinked, linked);
+        auto db = dao::Engine::instance().openDatabase(linked);
+        (void)exportHousehold(store, *db);
+        (void)db->close();
+    }
+
+    // The copy a run works on.
+    dao::Result<dao::Database> fresh(const QString& from) const
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        QFile::remove(path);
+        QFile::copy(from, path);
+        return dao::Engine::instance().openDatabase(path);
+    }
+
+    // Another program (a phone's sync) changes the mobile of `count` cards, each with a later REV.
+    void changeCards(int count) const
+    {
+        QDirIterator it(store, {QStringLiteral("*.vcf")}, QDir::Files, QDirIterator::Subdirectories);
+        for (int changed = 0; changed < count && it.hasNext();) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            static const QRegularExpression mobile(QStringLiteral("\\+420 601 ([0-9]+)"));
+            static const QRegularExpression rev(QStringLiteral("REV:[0-9TZ:-]+"));
+            if (!text.contains(mobile))
+                continue;
+            text.replace(mobile, QStringLiteral("+420 777 \\1"));
+            text.replace(rev, QStringLiteral("REV:20300101T101010Z"));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(text.toUtf8());
+            ++changed;
+        }
+    }
+};
+
+// The first export of the household: every contact a card, linked. Beside the time: CONTACTS.MDB before and after.
+void BM_LinkedHouseholdFirstExport20000(benchmark::State& state)
+{
+    LinkedHousehold household;
+    qsizetype linked = 0;
+    qint64 afterKb = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = household.fresh(household.unlinked);
+        const QString root = QDir(household.dir.path()).filePath(QStringLiteral("out%1").arg(run++));
+        state.ResumeTiming();
+        linked = exportHousehold(root, *db);
+        state.PauseTiming();
+        (void)db->close();
+        afterKb = fileKb(QDir(household.dir.path()).filePath(QStringLiteral("CONTACTS.MDB")));
+        QDir(root).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.counters["linked"] = static_cast<double>(linked);
+    state.counters["mdb_before_kb"] = static_cast<double>(fileKb(household.unlinked));
+    state.counters["mdb_after_kb"] = static_cast<double>(afterKb);
+    state.counters["mdb_growth"] =
+        static_cast<double>(afterKb) / static_cast<double>(std::max<qint64>(1, fileKb(household.unlinked)));
+}
+BENCHMARK(BM_LinkedHouseholdFirstExport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import as the window runs it on the linked household: the preview, then every listed card imported.
+void linkedImport(benchmark::State& state, int changedCards)
+{
+    LinkedHousehold household;
+    household.changeCards(changedCards);
+    qsizetype listed = 0;
+    qsizetype written = 0;
+    qint64 previewMs = 0;
+    qint64 importMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = household.fresh(household.linked);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        QList<ol::ListRow> rows;
+        for (QStringList& cells :
+             ol::previewContacts(platform::pim::PimStore(household.store), *db, {kDmy, false}).rows)
+            rows << ol::ListRow{std::move(cells), true};
+        previewMs += clock.restart();
+        written = ol::importContacts(*db, rows, {kDmy, false}).written;
+        importMs += clock.elapsed();
+        listed = rows.size();
+    }
+    const auto perRun = [](qint64 ms) {
+        return benchmark::Counter(static_cast<double>(ms), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["listed"] = static_cast<double>(listed);
+    state.counters["written"] = static_cast<double>(written);
+    state.counters["preview_ms"] = perRun(previewMs);
+    state.counters["import_ms"] = perRun(importMs);
+}
+
+void BM_LinkedHouseholdImportNothingChanged20000(benchmark::State& state)
+{
+    linkedImport(state, 0);
+}
+BENCHMARK(BM_LinkedHouseholdImportNothingChanged20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LinkedHouseholdImport1000Changed20000(benchmark::State& state)
+{
+    linkedImport(state, 1000);
+}
+BENCHMARK(BM_LinkedHouseholdImport1000Changed20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Case run (every name in capitals) on the linked household, with the address-book folder set: every contact's
+// card takes its names. Its time is held against the first export's; the release carried no card in it.
+void BM_LinkedHouseholdCaseRun20000(benchmark::State& state)
+{
+    LinkedHousehold household;
+    const QDir dir(household.dir.path());
+    common::NameCaseRequest request;
+    request.contactsPath = dir.filePath(QStringLiteral("CONTACTS.MDB"));
+    request.moviesPath = dir.filePath(QStringLiteral("MOVIES.MDB"));
+    request.booksPath = dir.filePath(QStringLiteral("BOOKS.MDB"));
+    request.musicPath = dir.filePath(QStringLiteral("MUSIC.MDB"));
+    request.dataPath = dir.filePath(QStringLiteral("ZELTO.MDB"));
+    request.upperCase = true;
+    (void)benchdata::createProgramFile(request.moviesPath, data::DatabaseFile::Movies);
+    (void)benchdata::createProgramFile(request.booksPath, data::DatabaseFile::Books);
+    (void)benchdata::createProgramFile(request.musicPath, data::DatabaseFile::Music);
+    (void)benchdata::createProgramFile(request.dataPath, data::DatabaseFile::Main);
+    const QString cards = dir.filePath(QStringLiteral("cards"));
+    const auto withFolder = [&cards](auto& r) {
+        if constexpr (requires { r.cardsFolder; })
+            r.cardsFolder = cards;
+    };
+    withFolder(request);
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto db = household.fresh(household.linked);
+            (void)db->close();
+        }
+        QDir(cards).removeRecursively();
+        QDirIterator it(household.store, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString copy = cards + QDir(household.store).relativeFilePath(file).prepend(u'/');
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            QFile::copy(file, copy);
+        }
+        state.ResumeTiming();
+        ok = common::ConvertNameCase(request).ok() && ok;
+    }
+    state.counters["ok"] = ok ? 1 : 0;
+}
+BENCHMARK(BM_LinkedHouseholdCaseRun20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -148,7 +148,11 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                              });
         !s)
         return s;
-    const auto cardLinks = data::readCardLinks(db);
+    QList<qint64> linkedIds;
+    linkedIds.reserve(rows.size());
+    for (const QHash<QString, QString>& row : std::as_const(rows))
+        linkedIds << row.value(QStringLiteral("ID")).toLongLong();
+    const auto cardLinks = data::readCardLinks(db, linkedIds);
     if (!cardLinks)
         return cardLinks.status();
     const data::AppGlobals& g = data::appGlobals();

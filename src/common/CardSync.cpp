@@ -15,6 +15,20 @@ QVariantMap asMap(const contacts::CardTerms& terms)
     return out;
 }
 
+// The card's terms as the merge compares them. Without a base (a link an earlier version made), a term no earlier
+// version wrote that the card lacks is no value of the card's: it never carried it, so it has nothing to bring.
+QVariantMap theirsOf(const contacts::CardTerms& card, const std::optional<QVariantMap>& base)
+{
+    QVariantMap out = asMap(card);
+    if (!base) {
+        for (const QString& key : termsEarlierVersionsLeftOut()) {
+            if (card.value(key).isEmpty())
+                out.remove(key);
+        }
+    }
+    return out;
+}
+
 // The base value of a field, as the old base had it ("" where it had none).
 QVariant was(const CardSync& sync, const QString& key)
 {
@@ -28,6 +42,13 @@ QVariantMap termsAsBase(const contacts::CardTerms& terms)
     return asMap(terms);
 }
 
+const QStringList& termsEarlierVersionsLeftOut()
+{
+    static const QStringList keys{QStringLiteral("BODY"),    QStringLiteral("PHOTO"), QStringLiteral("CATEGORIES"),
+                                  QStringLiteral("CONTACT"), QStringLiteral("KIND"),  QStringLiteral("OWNFULLNAME")};
+    return keys;
+}
+
 CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
                       const contacts::ContactFieldText& row, const QString& dateDisplay)
 {
@@ -38,7 +59,7 @@ CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<Q
         sync.moved = contacts::matchAgreed(sync.reading.terms, &sync.reading.places, *base);
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
-    sync.plan = data::planMerge(base, asMap(sync.book), asMap(sync.reading.terms));
+    sync.plan = data::planMerge(base, asMap(sync.book), theirsOf(sync.reading.terms, base));
     return sync;
 }
 
@@ -51,7 +72,7 @@ CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVar
         sync.moved = contacts::matchAgreed(sync.reading.terms, nullptr, *base);
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
-    sync.plan = data::planMerge(base, asMap(sync.book), asMap(sync.reading.terms));
+    sync.plan = data::planMerge(base, asMap(sync.book), theirsOf(sync.reading.terms, base));
     return sync;
 }
 

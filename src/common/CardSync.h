@@ -103,6 +103,11 @@ carryToCard(platform::pim::PimStore& store, const QString& entryId, const QStrin
             const QString& shortDateFormat, QString* error, bool* left = nullptr,
             const QDateTime& now = QDateTime::currentDateTimeUtc(), const BeforeCardWrite& beforeWrite = {});
 
+// The terms no earlier version wrote into a card (the notes box, the picture, the categories as a list, the contact
+// person, an organisation's mark, the full name as kept here). Planned without a base, a card that lacks one of them
+// has nothing to say about it: the book's value is neither taken away nor asked about.
+[[nodiscard]] const QStringList& termsEarlierVersionsLeftOut();
+
 // The terms as a base: every term, "" for one the card does not hold.
 [[nodiscard]] QVariantMap termsAsBase(const contacts::CardTerms& terms);
 

@@ -60,7 +60,11 @@ LinkedCardsWritten RewriteLinkedCards(const QString& iniPath, const QString& con
     if (rows.isEmpty())
         return out;
     const data::AppGlobals& g = data::appGlobals();
-    const auto cardLinks = data::readCardLinks(*db);
+    QList<qint64> linkedIds;
+    linkedIds.reserve(rows.size());
+    for (const QHash<QString, QString>& row : std::as_const(rows))
+        linkedIds << row.value(QStringLiteral("ID")).toLongLong();
+    const auto cardLinks = data::readCardLinks(*db, linkedIds);
     if (!cardLinks) {
         out.error = cardLinks.error().description;
         return out;

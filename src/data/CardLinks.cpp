@@ -6,6 +6,9 @@
 #include "platform/TextCut.h"
 #include "platform/dao/RowView.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace data {
 
 namespace {
@@ -32,6 +35,161 @@ dao::Result<bool> hasTable(dao::Database& db)
     return def.error();
 }
 
+// The agreed state as the table keeps it: one line a field, "<key>\t<value>", the key by its number in kKeys where it
+// has one, else "'" and its name; a field whose value is a set of fields (a write about to be made) has "@" before
+// its key and the set's own text as its value. A line break or backslash in a value is written "\n" or "\\". A field
+// of kKeys left out is "" (an agreed field the card did not hold); every other field is written, empty or not.
+constexpr char kCompactHead[] = "~B2\n";
+
+// The fields by their numbers in the text. Only ever added to at the end: a number once written keeps its field.
+constexpr const char* kKeys[] = {
+    // The card's terms: "" when left out.
+    "LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE", "SUFFIX", "FULLNAME", "OWNFULLNAME", "COMPANYNAME", "DEPARTMENT",
+    "NICKNAME", "JOBTITLE", "PROFESSION", "WEBPAGE", "PERSONALHOMEPAGE", "EMAIL1ADDRESS", "EMAIL2ADDRESS",
+    "EMAIL3ADDRESS", "HOMETELEPHONENUMBER", "HOME2TELEPHONENUMBER", "HOMEFAXNUMBER", "BUSINESSTELEPHONENUMBER",
+    "BUSINESS2TELEPHONENUMBER", "MOBILETELEPHONENUMBER", "CARTELEPHONENUMBER", "PAGERNUMBER", "ISDNNUMBER",
+    "PRIMARYTELEPHONENUMBER", "ASSISTANTTELEPHONENUMBER", "CALLBACKTELEPHONENUMBER", "RADIOTELEPHONENUMBER",
+    "TELEXNUMBER", "OTHERTELEPHONENUMBER", "OTHERFAXNUMBER", "GOVERNMENTIDNUMBER", "ASSISTANTNAME", "CHILDREN",
+    "SPOUSE", "MANAGERNAME", "HOBBY", "LANGUAGE", "FTPSITE", "OFFICELOCATION", "SORTNAME", "EMAIL1DISPLAYNAME",
+    "EMAIL2DISPLAYNAME", "EMAIL3DISPLAYNAME", "CONTACT", "BODY", "BUSINESSHOMEPAGE", "BUSINESSFAXNUMBER",
+    "COMPANYMAINTELEPHONENUMBER", "HOMEADDRESS", "BUSINESSADDRESS", "MAILINGADDRESS", "OTHERADDRESS",
+    "INTERNETFREEBUSYADDRESS", "IMADDRESS", "INITIALS", "COMPANIES", "CUSTOMERID", "COMPUTERNETWORKNAME",
+    "CONVERSATIONTOPIC", "FORMDESCRIPTION", "NETMEETINGALIAS", "NETMEETINGSERVER", "ORGANIZATIONALIDNUMBER",
+    "REFERREDBY", "SUBJECT", "ANNIVERSARY", "CATEGORIES", "KIND", "HOMEADDRESSPOSTOFFICEBOX", "HOMEADDRESSSTREET",
+    "HOMEADDRESSCITY", "HOMEADDRESSSTATE", "HOMEADDRESSPOSTALCODE", "HOMEADDRESSCOUNTRY",
+    "BUSINESSADDRESSPOSTOFFICEBOX", "BUSINESSADDRESSSTREET", "BUSINESSADDRESSCITY", "BUSINESSADDRESSSTATE",
+    "BUSINESSADDRESSPOSTALCODE", "BUSINESSADDRESSCOUNTRY", "MAILINGADDRESSPOSTOFFICEBOX", "MAILINGADDRESSSTREET",
+    "MAILINGADDRESSCITY", "MAILINGADDRESSSTATE", "MAILINGADDRESSPOSTALCODE", "MAILINGADDRESSCOUNTRY",
+    "OTHERADDRESSPOSTOFFICEBOX", "OTHERADDRESSSTREET", "OTHERADDRESSCITY", "OTHERADDRESSSTATE",
+    "OTHERADDRESSPOSTALCODE", "OTHERADDRESSCOUNTRY", "GENDER", "BIRTHDAY", "PHOTO",
+    // The program's own: written even when empty, as their presence says something.
+    "BOOK SORTNAME", "PENDING WRITE", "REPLACED FILE"};
+constexpr qsizetype kTermCount = qsizetype(std::size(kKeys)) - 3;
+
+struct KeyNumbers
+{
+    QHash<QString, qsizetype> byName;
+    QList<QString> names;
+};
+
+const KeyNumbers& keyNumbers()
+{
+    static const KeyNumbers numbers = [] {
+        KeyNumbers out;
+        for (const char* key : kKeys) {
+            out.byName.insert(QString::fromLatin1(key), out.names.size());
+            out.names << QString::fromLatin1(key);
+        }
+        return out;
+    }();
+    return numbers;
+}
+
+void appendEscaped(QString& out, QStringView value)
+{
+    for (const QChar c : value) {
+        if (c == u'\\')
+            out += QLatin1String("\\\\");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else
+            out += c;
+    }
+}
+
+// None for a value of another kind than text or a set of fields, which the older form keeps.
+std::optional<QString> compactText(const QVariantMap& base)
+{
+    const KeyNumbers& numbers = keyNumbers();
+    QString out = QLatin1String(kCompactHead);
+    out.reserve(512);
+    for (auto it = base.cbegin(); it != base.cend(); ++it) {
+        const QVariant& v = it.value();
+        const qsizetype number = numbers.byName.value(it.key(), -1);
+        QString value;
+        bool nested = false;
+        if (v.typeId() == QMetaType::QVariantMap) {
+            std::optional<QString> inner = compactText(v.toMap());
+            if (!inner)
+                return std::nullopt;
+            value = std::move(*inner);
+            nested = true;
+        } else if (!v.isValid() || v.typeId() == QMetaType::QString) {
+            value = v.toString();
+            if (value.isEmpty() && number >= 0 && number < kTermCount)
+                continue;
+        } else {
+            return std::nullopt;
+        }
+        if (nested)
+            out += u'@';
+        if (number >= 0)
+            out += QString::number(number);
+        else if (it.key().contains(u'\t') || it.key().contains(u'\n'))
+            return std::nullopt;
+        else
+            out += u'\'' + it.key();
+        out += u'\t';
+        appendEscaped(out, value);
+        out += u'\n';
+    }
+    return out;
+}
+
+std::optional<QVariantMap> compactBase(QStringView text)
+{
+    const KeyNumbers& numbers = keyNumbers();
+    QVariantMap out;
+    for (qsizetype i = 0; i < kTermCount; ++i)
+        out.insert(numbers.names.at(i), QString());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype tab = text.indexOf(u'\t', at);
+        if (tab < 0)
+            return std::nullopt;
+        QStringView key = text.mid(at, tab - at);
+        const bool nested = key.startsWith(u'@');
+        if (nested)
+            key = key.mid(1);
+        QString name;
+        if (key.startsWith(u'\'')) {
+            name = key.mid(1).toString();
+        } else {
+            bool ok = false;
+            const int number = key.toInt(&ok);
+            if (!ok || number < 0 || number >= numbers.names.size())
+                return std::nullopt;
+            name = numbers.names.at(number);
+        }
+        QString value;
+        qsizetype i = tab + 1;
+        for (; i < text.size() && text[i] != u'\n'; ++i) {
+            if (text[i] != u'\\') {
+                value += text[i];
+                continue;
+            }
+            if (++i == text.size())
+                return std::nullopt;
+            value += text[i] == u'n' ? QChar(u'\n') : text[i];
+        }
+        if (i == text.size())
+            return std::nullopt; // every line ends with its break: a cut text is no base
+        at = i + 1;
+        if (nested) {
+            if (!value.startsWith(QLatin1String(kCompactHead)))
+                return std::nullopt;
+            std::optional<QVariantMap> inner =
+                compactBase(QStringView(value).mid(qsizetype(std::size(kCompactHead)) - 1));
+            if (!inner)
+                return std::nullopt;
+            out.insert(name, *inner);
+        } else {
+            out.insert(name, value);
+        }
+    }
+    return out;
+}
+
 CardLink linkOf(const dao::RowView& row, int file, int base)
 {
     return CardLink{row.text(file), row.isNull(base) ? std::nullopt : baseOfText(row.text(base))};
@@ -41,6 +199,8 @@ CardLink linkOf(const dao::RowView& row, int file, int base)
 
 QString baseText(const QVariantMap& base)
 {
+    if (std::optional<QString> text = compactText(base))
+        return *text;
     return QString::fromLatin1(encodeFields(base).toBase64());
 }
 
@@ -48,6 +208,8 @@ std::optional<QVariantMap> baseOfText(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
+    if (text.startsWith(QLatin1String(kCompactHead)))
+        return compactBase(QStringView(text).mid(qsizetype(std::size(kCompactHead)) - 1));
     return decodeFields(QByteArray::fromBase64(text.toLatin1()));
 }
 
@@ -92,6 +254,33 @@ dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db)
                       [&out](const dao::RowView& row) { out.insert(row.integer(0), linkOf(row, 1, 2)); });
     if (!read)
         return read.error();
+    return out;
+}
+
+dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QList<qint64>& ids)
+{
+    const dao::Result<bool> present = hasTable(db);
+    if (!present)
+        return present.error();
+    QHash<qint64, CardLink> out;
+    if (!*present || ids.isEmpty())
+        return out;
+    // A few hundred at a time, each statement's list of numbers within what the engine binds at once.
+    constexpr qsizetype kAtOnce = 500;
+    for (qsizetype begin = 0; begin < ids.size(); begin += kAtOnce) {
+        const qsizetype count = std::min(kAtOnce, ids.size() - begin);
+        QVariantList params;
+        params.reserve(count);
+        for (qsizetype i = begin; i < begin + count; ++i)
+            params << ids.at(i);
+        QString marks = QStringLiteral("?,").repeated(count);
+        marks.chop(1);
+        const dao::Status read = db.forEachRow(
+            QStringLiteral("SELECT [ID],[CARDFILE],[BASE] FROM [CardLinks] WHERE [ID] IN (%1)").arg(marks), params,
+            [&out](const dao::RowView& row) { out.insert(row.integer(0), linkOf(row, 1, 2)); });
+        if (!read)
+            return read.error();
+    }
     return out;
 }
 

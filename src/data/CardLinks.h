@@ -26,6 +26,8 @@ struct CardLink
 [[nodiscard]] dao::Result<std::optional<CardLink>> readCardLink(dao::Database& db, qint64 id);
 // Every contact's, by ID, read once for a run over thousands of contacts.
 [[nodiscard]] dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db);
+// The links of these contacts alone (a run over the few a sync lists), by ID; a contact without one is left out.
+[[nodiscard]] dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QList<qint64>& ids);
 // Keeps the contact's link, in place of the one it had. Run inside the transaction that writes the contact's row,
 // so both are kept or neither.
 [[nodiscard]] dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link);
@@ -40,7 +42,8 @@ struct CardLink
 // Makes the table where the file has none yet; a run that stores thousands of links calls it once before.
 [[nodiscard]] dao::Status ensureCardLinks(dao::Database& db);
 
-// A base as the table keeps it (text), and back; none for text it did not write.
+// A base as the table keeps it (text: the fields a card holds, one line each), and back; none for text it did not
+// write. The older form (base64 of encodeFields), which the table may still hold, reads as before.
 [[nodiscard]] QString baseText(const QVariantMap& base);
 [[nodiscard]] std::optional<QVariantMap> baseOfText(const QString& text);
 

@@ -735,8 +735,8 @@ struct RowPlan
     common::CardSync sync;
     QString sortName;
 };
-dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card, const QVariantMap& base,
-                             const RuleSettings& settings)
+dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
+                             const std::optional<QVariantMap>& base, const RuleSettings& settings)
 {
     QHash<QString, QString> row;
     if (const dao::Status read = data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=?"), {id},
@@ -799,7 +799,7 @@ bool rekeyFromNames(const common::CardSync& sync, const QStringList& taken, cons
 // given before the transaction; none (inside) when it was left for later, or when the row changed since the question
 // (another program's save), which leaves the card ticked for the next import.
 dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
-                                               const QVariantMap& base, const RuleSettings& settings,
+                                               const std::optional<QVariantMap>& base, const RuleSettings& settings,
                                                const std::optional<ClashAnswer>& answer, RowFields& fields,
                                                const FieldWidths& widths)
 {
@@ -860,6 +860,30 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
     return std::optional(std::move(out));
 }
 
+// What a linked contact and its card last agreed on, as the import judges it: the base its link keeps; for a link an
+// earlier version made, which keeps none, the card itself while its time is still the link's (the card as that
+// version wrote it); else none, and every field the two hold differently asks. Such a link whose card is older than
+// it, or whose times do not read, brings nothing of the card (`merged` false), as it never did.
+struct LinkState
+{
+    bool merged = true;
+    std::optional<QVariantMap> agreed;
+};
+LinkState agreedOnImport(const QHash<qint64, data::CardLink>& links, qint64 id, const contacts::CardTerms& card,
+                         const QString& linkTime, const QString& cardTime, const RuleSettings& settings)
+{
+    const auto link = links.constFind(id);
+    if (link != links.cend() && link->base)
+        return {true, common::settledBase(link->base, card)};
+    const auto then = platform::pim::readModificationText(linkTime, settings.shortDateFormat);
+    const auto now = platform::pim::readModificationText(cardTime, settings.shortDateFormat);
+    if (!then || !now || then->secsTo(*now) < 0)
+        return {false, std::nullopt};
+    if (*then == *now)
+        return {true, common::termsAsBase(card)};
+    return {};
+}
+
 } // namespace
 
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
@@ -891,8 +915,16 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
-    // What each linked contact last agreed on with its card; the table made before the transaction, for its links.
-    auto links = data::readCardLinks(contacts);
+    // What each listed linked contact last agreed on with its card (the others' are not read); the table made before
+    // the transaction, for its links.
+    QList<qint64> listed;
+    for (const ListRow& row : rows) {
+        const QString key = entryKey(row.cells.value(kEntryIdColumn));
+        const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+        if (found != stored.constEnd())
+            listed << found->id;
+    }
+    auto links = data::readCardLinks(contacts, listed);
     if (!links) {
         result.error = links.error().description;
         return result;
@@ -905,17 +937,16 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     // written: no question waits on the user while the import holds the book.
     QHash<qint64, ClashAnswer> answers;
     for (const ListRow& row : rows) {
-        if (!row.checked)
-            continue;
-        const auto found = stored.constFind(entryKey(row.cells.value(kEntryIdColumn)));
-        const auto link = found == stored.constEnd() ? links->cend() : links->constFind(found->id);
-        if (link == links->cend() || !link->base)
+        const QString key = entryKey(row.cells.value(kEntryIdColumn));
+        const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+        if (found == stored.constEnd())
             continue;
         const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
-        const std::optional<QVariantMap> agreed = common::settledBase(link->base, card);
-        if (!agreed)
+        const LinkState link =
+            agreedOnImport(*links, found->id, card, found->time, row.cells.value(kModifiedColumn), settings);
+        if (!link.merged)
             continue;
-        auto planned = planRow(contacts, found->id, card, *agreed, settings);
+        auto planned = planRow(contacts, found->id, card, link.agreed, settings);
         if (!planned) {
             result.error = planned.error().description;
             return result;
@@ -979,14 +1010,14 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     bool photoChanged = false;
                     if (found != stored.constEnd()) {
                         id = found->id;
-                        const auto link = links->constFind(*id);
-                        const std::optional<QVariantMap> agreed =
-                            link == links->cend() ? std::nullopt : common::settledBase(link->base, card);
-                        if (agreed) {
+                        const LinkState link =
+                            agreedOnImport(*links, *id, card, found->time, row.cells.value(kModifiedColumn), settings);
+                        if (link.merged) {
                             // Only what the card changed since the two last agreed comes in; a field the book
-                            // changed too asks.
+                            // changed too asks, and so does every field the two hold differently where they never
+                            // agreed.
                             const auto answer = answers.constFind(*id);
-                            auto merged = mergeRow(contacts, *id, card, *agreed, settings,
+                            auto merged = mergeRow(contacts, *id, card, link.agreed, settings,
                                                    answer == answers.cend() ? std::nullopt : std::optional(*answer),
                                                    written, fields->widths);
                             if (!merged) {
@@ -1002,20 +1033,10 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                             base = merged->value().base;
                             sortName = merged->value().sortName;
                         } else {
-                            // A link from before the book kept what both agreed on: the card, when it changed
-                            // later, comes in whole, as it always did.
-                            const auto then =
-                                platform::pim::readModificationText(found->time, settings.shortDateFormat);
-                            const auto now = platform::pim::readModificationText(row.cells.value(kModifiedColumn),
-                                                                                 settings.shortDateFormat);
-                            write = then && now && then->secsTo(*now) >= 1;
-                            if (write || (then && now && *then == *now))
-                                base = common::termsAsBase(card);
+                            write = false;
                             sortName = sortNameOf(written);
-                            if (!write) {
-                                written.ids = {kNewImport};
-                                written.values = {1};
-                            }
+                            written.ids = {kNewImport};
+                            written.values = {1};
                         }
                     }
                     if (base)

@@ -50,6 +50,7 @@ struct Contact
     bool cardDeleted = false;                    // its card deleted by another program, not yet synced
     bool gone = false;                           // deleted in the book
     bool remade = false;                         // its card made anew after another program deleted it
+    bool earlierLink = false; // linked as an earlier version linked it: no agreed state, until its card is listed
 };
 
 // A user who answers every question alike.
@@ -378,6 +379,20 @@ protected:
 
     // The import as the window runs it: a card whose contact was deleted here is not offered, and the contacts whose
     // card another program deleted are unlinked (Yes to the window's question).
+    qsizetype syncImport(QList<Contact>& model)
+    {
+        // The card of a contact an earlier version linked, which another program changed: the import asks about the
+        // fields the two hold differently, and the user takes the card's.
+        std::optional<Answering> user;
+        for (Contact& m : model) {
+            if (m.earlierLink && std::any_of(m.cardPending.cbegin(), m.cardPending.cend(), [](bool p) { return p; })) {
+                m.earlierLink = false;
+                if (!user)
+                    user.emplace(dialogs::Answer::No);
+            }
+        }
+        return syncImport();
+    }
     qsizetype syncImport()
     {
         const data::AppGlobals& g = data::appGlobals();
@@ -477,8 +492,12 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
             const qsizetype who = random.bounded(qsizetype(model.size()));
             Contact& c = model[who];
             const int f = int(random.bounded(kFieldCount));
-            const int op = int(random.bounded(16));
+            const int op = int(random.bounded(17));
             if (c.gone)
+                continue;
+            // A contact an earlier version linked takes its card's edits and the syncs alone until an import lists
+            // its card: without an agreed state, a change on each side would ask which to keep.
+            if (c.earlierLink && !(op >= 3 && op <= 6) && op != 10 && op != 11)
                 continue;
             // The card a save or an export made anew for a contact whose card was deleted is its card from now on.
             const auto follow = [&] {
@@ -520,7 +539,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 c.expected[f] = value;
                 c.cardPending[f] = true;
             } else if (op == 5) {
-                (void)syncImport();
+                (void)syncImport(model);
                 for (Contact& m : model)
                     m.cardPending.fill(false);
             } else if (op == 6) {
@@ -560,6 +579,16 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
                 const bool android = random.bounded(2) == 0;
                 ASSERT_NO_FATAL_FAILURE(phoneExport(c.uid, android));
                 log << QStringLiteral("   card exported whole by %1").arg(android ? "Android" : "iOS");
+            } else if (op == 16) {
+                // The link as an earlier version left it: the card's UID and time, no agreed state.
+                const auto pending = [](const auto& flags) {
+                    return std::any_of(flags.cbegin(), flags.cend(), [](bool p) { return p; });
+                };
+                if (pending(c.bookPending) || pending(c.cardPending) || c.cardDeleted)
+                    continue;
+                ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CardLinks] WHERE [ID]=?"), {c.id}).ok());
+                c.earlierLink = true;
+                log << QStringLiteral("   linked as an earlier version linked it");
             } else if (op == 11) {
                 (void)exportAll(); // settles what a stopped export left first
                 for (Contact& m : model)
@@ -612,7 +641,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
             expectOneFileEach(present);
         }
         // The last syncs: what the cards changed comes in, what the book changed goes out.
-        (void)syncImport();
+        (void)syncImport(model);
         (void)exportAll();
         for (Contact& m : model)
             m.cardPending.fill(false);

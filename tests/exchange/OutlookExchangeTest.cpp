@@ -11,6 +11,7 @@
 #include "exchange/RecordFile.h"
 #include "platform/NameOrder.h"
 #include "platform/pim/PimStore.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 #include "support/TestPaths.h"
 
@@ -97,7 +98,8 @@ protected:
 QStringList row(const std::map<int, QString>& cells)
 {
     QStringList out;
-    for (int i = 0; i < 108; ++i) {
+    const int count = std::max(108, cells.empty() ? 0 : cells.rbegin()->first + 1); // the card's own cells too
+    for (int i = 0; i < count; ++i) {
         const auto it = cells.find(i);
         out << (it == cells.end() ? QString() : it->second);
     }
@@ -286,8 +288,19 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
                                     {"ENTRYID", "upd"},
                                     {"LastModificationTime", t1}});
     addContact({{"FirstName", "Same"}, {"ENTRYID", "same"}, {"LastModificationTime", t2}, {"LastName", "Old"}});
+    // A contact an earlier version linked, whose card changed one second later: the two never agreed on a state, so
+    // the fields they hold differently are asked about (and taken here), those they hold alike stay as stored.
+    const QString kimsCard = ol::termsCellText({{QStringLiteral("FIRSTNAME"), QStringLiteral("Kim")},
+                                                {QStringLiteral("LASTNAME"), QStringLiteral("O'Hara")},
+                                                {QStringLiteral("FULLNAME"), QStringLiteral("Kim O'Hara")},
+                                                {QStringLiteral("SORTNAME"), QStringLiteral("O'Hara, Kim")},
+                                                {QStringLiteral("HOMETELEPHONENUMBER"), QStringLiteral("444")},
+                                                {QStringLiteral("HOME2TELEPHONENUMBER"), QStringLiteral("333")},
+                                                {QStringLiteral("BUSINESSTELEPHONENUMBER"), QStringLiteral("111")},
+                                                {QStringLiteral("BUSINESS2TELEPHONENUMBER"), QStringLiteral("222")},
+                                                {QStringLiteral("CATEGORIES"), QStringLiteral("business")}});
     const QList<ol::ListRow> rows{
-        // An update one second later: blank business numbers and an equal second home number keep the stored.
+        // Blank business numbers and an equal second home number in the row keep the stored.
         {row({{0, "Kim"},
               {2, "o`hara"},
               {10, " "},
@@ -297,7 +310,8 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
               {23, "business"},
               {41, "O`Hara, Kim"},
               {71, t2},
-              {107, "upd"}}),
+              {107, "upd"},
+              {ol::kTermsCell, kimsCard}}),
          true},
         // The same time: only the import mark.
         {row({{0, "Same"}, {2, "new"}, {71, t2}, {107, "SAME"}}), true},
@@ -315,9 +329,12 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
         {row({{0, "Amy"}, {2, "pond"}, {8, "05/06/1980"}, {41, "Pond, Amy"}, {107, "new-2"}}), true},
         {row({{0, "Unchecked"}, {107, "new-3"}}), false},
     };
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No); // the card's values
     const ol::ContactImport result = ol::importContacts(m_db, rows, {kDmy, false});
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(script.unanswered(), 0U);
     EXPECT_EQ(result.handled, (QList<qsizetype>{0, 1, 2, 3}));
 
     const auto all = contacts();
@@ -417,11 +434,23 @@ TEST_F(OutlookExchangeTest, AnImportedContactHasTheOrderKeyOfItsNameAndIsListedI
     };
     const QList<ol::ListRow> rows{
         {row({{0, "Zoé"}, {2, "Émile"}, {41, "Émile, Zoé"}, {107, "new-1"}}), true},
-        {row({{0, "Kim"}, {2, "Young"}, {41, "Young, Kim"}, {71, "02/01/2024 03:04:06"}, {107, "upd"}}), true},
+        {row({{0, "Kim"},
+              {2, "Young"},
+              {41, "Young, Kim"},
+              {71, "02/01/2024 03:04:06"},
+              {107, "upd"},
+              {ol::kTermsCell, ol::termsCellText({{QStringLiteral("FIRSTNAME"), QStringLiteral("Kim")},
+                                                  {QStringLiteral("LASTNAME"), QStringLiteral("Young")},
+                                                  {QStringLiteral("FULLNAME"), QStringLiteral("Kim Young")},
+                                                  {QStringLiteral("SORTNAME"), QStringLiteral("Young, Kim")}})}}),
+         true},
         {row({{4, "Øst Bakery"}, {23, "Business"}, {41, "Øst Bakery"}, {107, "new-2"}}), true},
         {row({{0, "Nobody"}, {107, "new-3"}}), true}, // no file-as: an empty sort name, an empty key
     };
     QList<bool> cleared;
+    // Kim's card, linked by an earlier version, changed since: the names it holds differently are asked about.
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
     const ol::ContactImport imported =
         ol::importContacts(m_db, rows, {kDmy, false}, [&](int) { cleared << triggersClearAKey(); });
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
@@ -461,6 +490,9 @@ TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTrigg
                                  {107, QStringLiteral("id-%1").arg(i)}}),
                             true};
     bool stopped = false;
+    // Ann's link, made by an earlier version, never agreed on a state with the card that changed since: asked first.
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
     const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false}, [&](int) {
         if (!stopped)
             stopped = m_db.execute(QStringLiteral("PRAGMA query_only=1")).ok();
@@ -535,7 +567,12 @@ TEST_F(OutlookExchangeTest, PreviewAndImportOfAMixedStoreGiveTheRecordedRows)
     QList<ol::ListRow> checked;
     for (const QStringList& cells : listed.rows)
         checked << ol::ListRow{cells, true};
+    // Lena's link, made by an earlier version, never agreed on a state with the card that changed since: the fields
+    // the two hold differently are asked about, and the card's taken.
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
     const ol::ContactImport imported = ol::importContacts(m_db, checked, {kDmy, false});
+    EXPECT_EQ(script.unanswered(), 0U);
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     QJsonArray handled;
     for (const qsizetype i : imported.handled)
@@ -766,17 +803,28 @@ TEST_F(OutlookExchangeTest, AnImportOfThousandsOfRowsWritesEachRowsOwnFields)
     for (int i = 0; i < kRows; ++i) {
         const QString first = QStringLiteral("F%1").arg(i);
         const QString last = QStringLiteral("lee%1").arg(i);
+        const QString fileAs = QStringLiteral("Lee%1, %2").arg(i).arg(first);
+        const QString card = ol::termsCellText({{QStringLiteral("FIRSTNAME"), first},
+                                                {QStringLiteral("LASTNAME"), QStringLiteral("Lee%1").arg(i)},
+                                                {QStringLiteral("FULLNAME"), first + QStringLiteral(" Lee%1").arg(i)},
+                                                {QStringLiteral("SORTNAME"), fileAs}});
         rows << ol::ListRow{row({{0, first},
                                  {2, last},
-                                 {41, QStringLiteral("Lee%1, %2").arg(i).arg(first)},
+                                 {41, fileAs},
                                  {71, i == 3000 ? then : later},
-                                 {107, QStringLiteral("id-%1").arg(i)}}),
+                                 {107, QStringLiteral("id-%1").arg(i)},
+                                 {ol::kTermsCell, card}}),
                             i % 7 != 3};
         if (rows.constLast().checked)
             checked << i;
     }
+    // The changed contact was linked by an earlier version: the names it and its card hold differently are asked
+    // about, and the card's taken.
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
     const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false});
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(script.unanswered(), 0U);
     EXPECT_EQ(imported.handled, checked);
     EXPECT_EQ(imported.written, checked.size() - 1) << "all but the unchanged one";
     qsizetype seen = 0;
