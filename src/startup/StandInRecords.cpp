@@ -290,7 +290,8 @@ Baseline readBaseline(const QString& programFolder)
 
 bool writeBaseline(const QString& programFolder, const Baseline& baseline)
 {
-    QByteArray bytes = kRunMark.toUtf8() + '\t' + baseline.run.toUtf8() + '\n';
+    QByteArray bytes = baseline.run.isEmpty() ? kHomeMark.toUtf8() + '\t' + baseline.lastRun.toUtf8() + '\n'
+                                              : kRunMark.toUtf8() + '\t' + baseline.run.toUtf8() + '\n';
     for (auto file = baseline.files.cbegin(); file != baseline.files.cend(); ++file) {
         const QByteArray name = file.key().toUtf8();
         bytes += name + '\n';
@@ -668,6 +669,10 @@ public:
             const QString copy = baseCopyPath(m_programFolder, standInName(kind));
             dao::Result<dao::Database> db = note.copied ? dao::Engine::instance().openDatabase(copy, false, true)
                                                         : dao::Result<dao::Database>(dao::Error{});
+            if (note.copied && !db)
+                qWarning("The copy of %s the stand-ins' note names cannot be read: only records brought before are "
+                         "compared",
+                         qUtf8Printable(standIn(kind)));
             it = m_baseOpen.emplace(kind, db ? std::make_unique<dao::Database>(std::move(*db)) : nullptr).first;
         }
         return cached(m_baseRows, kind, table, it->second.get());
@@ -824,6 +829,8 @@ private:
         const QString standIn = this->standIn(kind);
         const BroughtRows& done = brought(kind, name);
         const TableRows* base = note.copied ? baseRows(kind, name) : nullptr;
+        // Without the copy the note was made with, no row can be told for new: only the rows returns brought are.
+        const bool copyLost = note.copied && !base;
         const auto legacy = note.tables.constFind(name);
         if (!note.copied && legacy == note.tables.cend())
             return;
@@ -854,7 +861,7 @@ private:
                 continue;
             }
             if (note.copied || entry != done.cend()) {
-                if (entry == done.cend())
+                if (entry == done.cend() && !copyLost)
                     found.append({standIn, kind, &table, i, row, false});
                 continue;
             }
@@ -1730,17 +1737,63 @@ BringInOutcome bringInStandInRecords(const QString& programFolder, const QString
     return outcome;
 }
 
-void forgetStandInBaseline(const QString& programFolder)
+namespace {
+
+// Ends the run the note is of: first the note, in one step, keeps the folder's key alone; then the copies go, those it
+// named and any an earlier end left behind. A stop anywhere leaves a note that no copy is missing from.
+bool endRun(const QString& programFolder)
 {
     const Baseline baseline = readBaseline(programFolder);
-    for (auto it = baseline.files.cbegin(); it != baseline.files.cend(); ++it)
-        if (it->copied)
-            QFile::remove(baseCopyPath(programFolder, it.key()));
+    const QString notePath = QDir(programFolder).filePath(kBaselineFile);
     // The key stays: the family's files know by it what the returns brought, and a later run goes on from there.
-    const QString last = baseline.run.isEmpty() ? baseline.lastRun : baseline.run;
-    if (last.isEmpty() || !platform::writePrivateFile(QDir(programFolder).filePath(kBaselineFile),
-                                                      kHomeMark.toUtf8() + '\t' + last.toUtf8() + '\n'))
-        QFile::remove(QDir(programFolder).filePath(kBaselineFile));
+    Baseline ended;
+    ended.lastRun = baseline.run.isEmpty() ? baseline.lastRun : baseline.run;
+    if (ended.lastRun.isEmpty() || !writeBaseline(programFolder, ended)) {
+        if (QFileInfo::exists(notePath) && !QFile::remove(notePath)) {
+            qWarning("The stand-ins' note in %s could not be ended", qUtf8Printable(programFolder));
+            return false;
+        }
+    }
+    stepDone(QStringLiteral("ended the note"));
+    const QDir folder(programFolder);
+    for (const QString& copy :
+         folder.entryList({QStringLiteral(".standin-base.*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (QFile::remove(folder.filePath(copy)))
+            stepDone(QStringLiteral("removed ") + copy);
+    return true;
+}
+
+} // namespace
+
+void standInReturnStepDone(const QString& step)
+{
+    stepDone(step);
+}
+
+bool standInRunEnded(const QString& programFolder)
+{
+    const Baseline baseline = readBaseline(programFolder);
+    return baseline.run.isEmpty() && baseline.files.isEmpty() && !baseline.lastRun.isEmpty();
+}
+
+void beginStandInRun(const QString& programFolder)
+{
+    Baseline baseline = readBaseline(programFolder);
+    // A note of a run whose end was cut short (by an earlier version, which removed the list first) names copies
+    // that may be gone or stale: that run is over.
+    if (!baseline.run.isEmpty()) {
+        if (!endRun(programFolder))
+            return;
+        baseline = readBaseline(programFolder);
+    }
+    baseline.run = nextRun(baseline.lastRun);
+    if (!writeBaseline(programFolder, baseline))
+        qWarning("The stand-ins' note was not written in %s", qUtf8Printable(programFolder));
+}
+
+bool forgetStandInBaseline(const QString& programFolder)
+{
+    return endRun(programFolder);
 }
 
 } // namespace startup

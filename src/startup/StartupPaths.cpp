@@ -100,8 +100,11 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
             written.append({key, stored});
         globals.databasePath(file) = path;
     }
-    if (!(newStandIns - standIns).isEmpty())
+    if (!(newStandIns - standIns).isEmpty()) {
+        if (standIns.isEmpty())
+            beginStandInRun(programFolder);
         writeStandIns(programFolder, standIns | newStandIns);
+    }
     if (!standIns.isEmpty() && newStandIns.isEmpty()) {
         // A stand-in the user chose to keep is the file in use now: nothing of it is away.
         QSet<QString> inUse;
@@ -235,8 +238,12 @@ dialogs::ListRequest standInsBackQuestion(const QStringList& standIns, const QSt
 
 void forgetStandIns(const QString& programFolder)
 {
-    QFile::remove(QDir(programFolder).filePath(kStandInList));
-    forgetStandInBaseline(programFolder);
+    // The list goes last: while it is there the next start finishes the end, and a note still of the run keeps every
+    // copy it names.
+    if (!forgetStandInBaseline(programFolder))
+        return;
+    if (QFile::remove(QDir(programFolder).filePath(kStandInList)))
+        standInReturnStepDone(kStandInList);
 }
 
 QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder)

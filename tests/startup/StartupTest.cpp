@@ -1087,10 +1087,13 @@ TEST_F(StandInReturn, RecordsDeletedOnTheStandInAreNamedAndDeletedFromTheFamilys
     }
 }
 
-// A return stopped at any of its writes (each statement, each file's commit) and done again at the next start brings
-// every record once: the appointment, the contact, its detail row and the event that names it, across two files.
+// A return stopped at any of its writes (each statement, each file's commit, the end of its note, each copy and the
+// list) and done again at the next start brings every record once: the appointment, the contact, its detail row and
+// the event that names it, across two files. The next run on stand-ins and its return bring only what it added, never
+// the rows the stand-in held before (the contacts file stood in as a copy of the family's).
 TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
 {
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
     standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
                {{"LastName", "Müller"}, {"FirstName", "Anna"}});
     const qint64 standInMueller =
@@ -1161,12 +1164,59 @@ TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
         EXPECT_EQ(value(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = 'Anna'").toLongLong(), familyMueller)
             << where;
         EXPECT_TRUE(start({}).isEmpty()) << where << ": asked again after it was done";
+
+        standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+        {
+            ReturnUser user;
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+            ASSERT_EQ(user.lists.size(), 1) << where;
+            EXPECT_EQ(user.lists[0].items.size(), 1) << where << ": " << user.said.join("\n---\n").toStdString();
+        }
+        EXPECT_EQ(appointments(familyDiary, "Elternabend"), 1) << where;
+        EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1) << where;
+        for (const char* name : {"Schmidt", "Müller"})
+            EXPECT_EQ(contacts(familyContacts, name), 1) << where << ": " << name;
+        EXPECT_EQ(rows(familyContacts, "SELECT * FROM ContactData", {}).size(), 1) << where;
+        EXPECT_EQ(rows(familyDiary, "SELECT * FROM EVENTS", {}).size(), 1) << where;
+        EXPECT_TRUE(start({}).isEmpty()) << where << ": asked again after the second return";
         if (WEXITSTATUS(status) == 1)
             break;
         ++stops;
     }
-    // Four rows and their notes in two files, two commits.
-    EXPECT_GE(stops, 10);
+    // Four rows and their notes in two files, two commits, the note, two copies and the list.
+    EXPECT_GE(stops, 14);
+}
+
+// What a return stopped between its last steps left in earlier versions (the list and the copies gone, the note still
+// of the run), and a copy removed during a run: no row the stand-in held when the run began is taken for new.
+TEST_F(StandInReturn, ANoteWhoseCopiesAreGoneTakesNoRowOfTheStandInForNew)
+{
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
+               {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    QFile note(homeFile(".standin-baseline"));
+    ASSERT_TRUE(note.open(QIODevice::ReadWrite));
+    QByteArray kept = note.readAll();
+    ASSERT_TRUE(kept.startsWith("#home\t")) << kept.toStdString();
+    kept.replace("#home\t", "#run\t");
+    kept += "CONTACTS.MDB\nCONTACTS.MDB\t@copy\nZELTO.MDB\nZELTO.MDB\t@copy\n";
+    ASSERT_TRUE(note.resize(0) && note.write(kept) == kept.size());
+    note.close();
+    ASSERT_FALSE(QFileInfo::exists(homeFile(".standin-base.CONTACTS.MDB")));
+
+    standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+    ASSERT_TRUE(QFile::remove(homeFile(".standin-base.CONTACTS.MDB")));
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("They hold 1 record written then: Appointment 18/12/2026 Elternabend."))
+        << told[0].toStdString();
+    for (const char* name : {"Schmidt", "Müller"})
+        EXPECT_EQ(contacts(familyContacts, name), 1) << name;
+    for (const char* text : {"Zahnarzt", "Elternabend"})
+        EXPECT_EQ(appointments(familyDiary, text), 1) << text;
+    EXPECT_TRUE(start({}).isEmpty());
 }
 
 // Rows without a counter (categories, payments, invoice lines) are known by the engine's number: a category deleted
