@@ -21,6 +21,7 @@ struct StandInRecord
     bool changed = false; // a record there at the note and changed since, not added
     bool deleted = false; // deleted on the stand-in, and still in the family's files
     bool remove = false;  // of a deleted one: the user chose to delete it from the family's files too
+    bool again = false;   // an earlier return added it, and the family's files, put back from an older copy, lost it
 };
 
 // Notes, beside the list of stand-ins, each of `standIns` that has no note yet and is made, by a copy of the file as

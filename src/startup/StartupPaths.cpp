@@ -226,6 +226,13 @@ dialogs::ListRequest standInsBackQuestion(const QStringList& standIns, const QSt
                     .arg(deleted.size() == 1 ? QStringLiteral("1 record")
                                              : QStringLiteral("%1 records").arg(deleted.size()),
                          deleted.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), firstOf(deleted));
+    if (const qsizetype again = std::ranges::count_if(records, [](const StandInRecord& r) { return r.again; }))
+        text += QStringLiteral("\n\nThe family's files are older than the last return of records from these files (put "
+                               "back from a copy?): %1 brought in then %2 not in them, and %3 brought in again as "
+                               "new, never into another record of the same number.")
+                    .arg(again == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(again),
+                         again == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         again == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
     question.text = text;
     question.after = QStringLiteral(
         "Vault and journal entries saved then are not among them: they stay in those files.\n\nBring these records "

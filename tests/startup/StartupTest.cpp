@@ -1219,6 +1219,61 @@ TEST_F(StandInReturn, ANoteWhoseCopiesAreGoneTakesNoRowOfTheStandInForNew)
     EXPECT_TRUE(start({}).isEmpty());
 }
 
+// B's invoice 10002 came into the family as 10003 at a first return (A had its own 10002); then the family's folder is
+// put back from a copy taken before that return, and B's next run changes its invoice. The family's files lack the
+// return's notes: what it brought is new there again, and A's invoice of the number B's had on the stand-in is never
+// asked about nor written.
+TEST_F(StandInReturn, AFamilyFolderPutBackFromBeforeAReturnGetsWhatItBroughtAsNewNeverIntoAnotherRecord)
+{
+    const QString familyAccounts = familyFile(data::DatabaseFile::Accounts);
+    const QString standInAccounts = homeFile("ACCOUNTS.MDB");
+    insert(familyAccounts, "tblInvoiceDetails", {{"InvoiceNumber", 10002}, {"Name", "FamilyCustomer A"}});
+    insert(familyAccounts, "tblInvoiceTransactions", {{"InvoiceNumber", 10002}, {"ProductName", "Apples"}});
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}}, {});
+    insert(standInAccounts, "tblInvoiceDetails", {{"InvoiceNumber", 10002}, {"Name", "StandinCustomer B"}});
+    insert(standInAccounts, "tblInvoiceTransactions", {{"InvoiceNumber", 10002}, {"ProductName", "Pears"}});
+    // The week-old copy of the family's folder.
+    QTemporaryDir copy;
+    for (const QFileInfo& f : QDir(familyFolder).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(copy.path()).filePath(f.fileName())));
+    const auto invoices = [&] {
+        return rows(familyAccounts,
+                    "SELECT d.InvoiceNumber AS number, d.Name AS name, t.ProductName AS line FROM tblInvoiceDetails d "
+                    "LEFT JOIN tblInvoiceTransactions t ON t.InvoiceNumber = d.InvoiceNumber ORDER BY d.InvoiceNumber",
+                    {});
+    };
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    ASSERT_EQ(invoices(), (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
+                                              {{"NUMBER", 10003}, {"NAME", "StandinCustomer B"}, {"LINE", "Pears"}}}));
+
+    ASSERT_TRUE(QDir(familyFolder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(familyFolder));
+    for (const QFileInfo& f : QDir(copy.path()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(familyFolder).filePath(f.fileName())));
+    standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+    exec(standInAccounts,
+         "UPDATE tblInvoiceDetails SET Name = 'StandinCustomer B run3' WHERE Name = 'StandinCustomer B'");
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[0].contains("older than the last return")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("They hold 3 records written then")) << told[0].toStdString();
+    EXPECT_EQ(invoices(),
+              (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
+                                  {{"NUMBER", 10003}, {"NAME", "StandinCustomer B run3"}, {"LINE", "Pears"}}}));
+    for (const char* text : {"Zahnarzt", "Elternabend"})
+        EXPECT_EQ(appointments(familyDiary, text), 1) << text;
+    EXPECT_TRUE(start({}).isEmpty());
+
+    // The return after that knows the invoice under its new number again.
+    standInRun({{"DATE", QDate(2026, 12, 19)}, {"APPOINTMENT", "Chor"}}, {});
+    exec(standInAccounts,
+         "UPDATE tblInvoiceDetails SET Name = 'StandinCustomer B run4' WHERE Name = 'StandinCustomer B run3'");
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    EXPECT_EQ(invoices(),
+              (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
+                                  {{"NUMBER", 10003}, {"NAME", "StandinCustomer B run4"}, {"LINE", "Pears"}}}));
+}
+
 // Rows without a counter (categories, payments, invoice lines) are known by the engine's number: a category deleted
 // on the stand-in that the family changed meanwhile is still named, and the new category the stand-in gave its number
 // is added beside the family's, never written over it (nor over the family's only category).
