@@ -742,6 +742,26 @@ public:
         return lost;
     }
 
+    // Forgets the returns whose added rows a family's file has lost: they are not offered again.
+    void forgetLost()
+    {
+        bool changed = false;
+        for (auto it = m_baseline.added.begin(); it != m_baseline.added.end();) {
+            const QStringList key = it.key().split(u'\t');
+            const std::optional<data::DatabaseFile> kind = kindOf(key.value(1));
+            dao::Database* db = kind && standInName(*kind) == key.value(1) ? family(*kind) : nullptr;
+            if (db && key.value(0) != run() &&
+                !familyNoted(*db, QStringLiteral("run=? AND file=?"), {key.value(0), key.value(1)})) {
+                it = m_baseline.added.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+        if (changed && !writeBaseline(m_programFolder, m_baseline))
+            qWarning("The stand-ins' note was not written in %s", qUtf8Printable(m_programFolder));
+    }
+
     // A note from before the run key gets one now, so that what a return brings is told from another run's.
     bool keyRun()
     {
@@ -1055,6 +1075,13 @@ private:
 void setStandInReturnStepHook(std::function<void(const QString&)> hook)
 {
     returnStepHook() = std::move(hook);
+}
+
+void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringList& standIns,
+                                    const data::AppGlobals& globals)
+{
+    StandInFiles files(programFolder, standIns, globals);
+    files.forgetLost();
 }
 
 void noteStandInBaseline(const QString& programFolder, const QStringList& standIns)

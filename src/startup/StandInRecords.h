@@ -55,6 +55,11 @@ struct BringInOutcome
                                                    const QList<StandInRecord>& records,
                                                    const data::AppGlobals& globals);
 
+// The user keeps the records named at a return where they are: those that earlier returns added to a family's file
+// that has lost them since are not named again either.
+void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringList& standIns,
+                                    const data::AppGlobals& globals);
+
 // Ends the run on the stand-ins: its note keeps the folder's key alone (in one step, first), then its copies go.
 // False when the note could not be ended, and nothing else was touched.
 [[nodiscard]] bool forgetStandInBaseline(const QString& programFolder);

@@ -254,6 +254,7 @@ void Startup::tellStandInsBack(const QStringList& standIns)
         forgetStandIns(m_programFolder);
         return;
     case dialogs::Answer::No:
+        keepStandInRecordsWhereTheyAre(m_programFolder, standIns, globals);
         forgetStandIns(m_programFolder);
         return;
     default:

@@ -1272,6 +1272,23 @@ TEST_F(StandInReturn, AFamilyFolderPutBackFromBeforeAReturnGetsWhatItBroughtAsNe
     EXPECT_EQ(invoices(),
               (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
                                   {{"NUMBER", 10003}, {"NAME", "StandinCustomer B run4"}, {"LINE", "Pears"}}}));
+
+    // Put back from the copy once more, and the records kept where they are: not named again at the next return.
+    ASSERT_TRUE(QDir(familyFolder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(familyFolder));
+    for (const QFileInfo& f : QDir(copy.path()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(familyFolder).filePath(f.fileName())));
+    standInRun({{"DATE", QDate(2026, 12, 20)}, {"APPOINTMENT", "Kino"}}, {});
+    QStringList kept = start({dialogs::Answer::No});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].contains("StandinCustomer B run4") && kept[0].contains("older than the last return"))
+        << kept[0].toStdString();
+    standInRun({{"DATE", QDate(2026, 12, 21)}, {"APPOINTMENT", "Turnen"}}, {});
+    kept = start({dialogs::Answer::Yes});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].contains("They hold 1 record written then: Appointment 21/12/2026 Turnen."))
+        << kept[0].toStdString();
+    EXPECT_EQ(invoices(), (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}}}));
 }
 
 // Rows without a counter (categories, payments, invoice lines) are known by the engine's number: a category deleted
