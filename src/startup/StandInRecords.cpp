@@ -682,6 +682,13 @@ public:
     [[nodiscard]] QString standInName(data::DatabaseFile kind) const { return QFileInfo(standIn(kind)).fileName(); }
     [[nodiscard]] QList<data::DatabaseFile> kinds() const { return m_standIns.keys(); }
 
+    // The family's file a stand-in of this run stood in for, by the stand-in's name; nullptr for none.
+    dao::Database* familyOf(const QString& standInFile)
+    {
+        const std::optional<data::DatabaseFile> kind = kindOf(standInFile);
+        return kind && standInName(*kind) == standInFile ? family(*kind) : nullptr;
+    }
+
     // The rows a return noted as adding, before its commits: those the family's files hold the note of were added,
     // the others were not (a commit that failed or was stopped). A family's file not at hand now is looked at later.
     void settleAdding()
@@ -689,8 +696,7 @@ public:
         bool changed = false;
         for (auto it = m_baseline.adding.begin(); it != m_baseline.adding.end();) {
             const QStringList key = it.key().split(u'\t');
-            const std::optional<data::DatabaseFile> kind = kindOf(key.value(1));
-            dao::Database* db = kind && standInName(*kind) == key.value(1) ? family(*kind) : nullptr;
+            dao::Database* db = familyOf(key.value(1));
             if (!db) {
                 ++it;
                 continue;
@@ -748,8 +754,7 @@ public:
         bool changed = false;
         for (auto it = m_baseline.added.begin(); it != m_baseline.added.end();) {
             const QStringList key = it.key().split(u'\t');
-            const std::optional<data::DatabaseFile> kind = kindOf(key.value(1));
-            dao::Database* db = kind && standInName(*kind) == key.value(1) ? family(*kind) : nullptr;
+            dao::Database* db = familyOf(key.value(1));
             if (db && key.value(0) != run() &&
                 !familyNoted(*db, QStringLiteral("run=? AND file=?"), {key.value(0), key.value(1)})) {
                 it = m_baseline.added.erase(it);

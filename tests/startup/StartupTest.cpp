@@ -1246,6 +1246,12 @@ TEST_F(StandInReturn, AFamilyFolderPutBackFromBeforeAReturnGetsWhatItBroughtAsNe
     QTemporaryDir copy;
     for (const QFileInfo& f : QDir(familyFolder).entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::copy(f.filePath(), QDir(copy.path()).filePath(f.fileName())));
+    const auto putBack = [&] {
+        ASSERT_TRUE(QDir(familyFolder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(familyFolder));
+        for (const QFileInfo& f : QDir(copy.path()).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), QDir(familyFolder).filePath(f.fileName())));
+    };
     const auto invoices = [&] {
         return rows(familyAccounts,
                     "SELECT d.InvoiceNumber AS number, d.Name AS name, t.ProductName AS line FROM tblInvoiceDetails d "
@@ -1256,10 +1262,9 @@ TEST_F(StandInReturn, AFamilyFolderPutBackFromBeforeAReturnGetsWhatItBroughtAsNe
     ASSERT_EQ(invoices(), (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
                                               {{"NUMBER", 10003}, {"NAME", "StandinCustomer B"}, {"LINE", "Pears"}}}));
 
-    ASSERT_TRUE(QDir(familyFolder).removeRecursively());
-    ASSERT_TRUE(QDir().mkpath(familyFolder));
-    for (const QFileInfo& f : QDir(copy.path()).entryInfoList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(familyFolder).filePath(f.fileName())));
+    putBack();
+    if (HasFatalFailure())
+        return;
     standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
     exec(standInAccounts,
          "UPDATE tblInvoiceDetails SET Name = 'StandinCustomer B run3' WHERE Name = 'StandinCustomer B'");
@@ -1290,10 +1295,9 @@ TEST_F(StandInReturn, AFamilyFolderPutBackFromBeforeAReturnGetsWhatItBroughtAsNe
                                   {{"NUMBER", 10003}, {"NAME", "StandinCustomer B run4"}, {"LINE", "Pears"}}}));
 
     // Put back from the copy once more, and the records kept where they are: not named again at the next return.
-    ASSERT_TRUE(QDir(familyFolder).removeRecursively());
-    ASSERT_TRUE(QDir().mkpath(familyFolder));
-    for (const QFileInfo& f : QDir(copy.path()).entryInfoList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(familyFolder).filePath(f.fileName())));
+    putBack();
+    if (HasFatalFailure())
+        return;
     standInRun({{"DATE", QDate(2026, 12, 20)}, {"APPOINTMENT", "Kino"}}, {});
     QStringList kept = start({dialogs::Answer::No});
     ASSERT_EQ(kept.size(), 1);
