@@ -46,6 +46,11 @@ const QString kRunMark = QStringLiteral("#run");
 const QString kHomeMark = QStringLiteral("#home");
 // In each family's file: what each return brought, in the transaction that brought it.
 const QString kBroughtTable = QStringLiteral("MSysStandInBrought");
+// The stand-in rows each return added to a family's file as new records, kept here too: a family's file put back from
+// a copy older than that return has lost them, and its rows of the same numbers are other records.
+// "#added<TAB>run<TAB>file<TAB>table<TAB>row,row,..." once the file's commit is seen; "#adding..." written before it.
+const QString kAddedMark = QStringLiteral("#added");
+const QString kAddingMark = QStringLiteral("#adding");
 
 std::function<void(const QString&)>& returnStepHook()
 {
@@ -78,12 +83,22 @@ struct FileNote
     QMap<QString, TableNote> tables;
 };
 
+// The rows added, by "run<TAB>file<TAB>table" (the table in lower case, as the family's note names it).
+using AddedRows = QMap<QString, QSet<qint64>>;
+
 struct Baseline
 {
     QString run;
     QString lastRun;               // of a folder whose runs are done: the key of the last
     QMap<QString, FileNote> files; // by stand-in file name
+    AddedRows added;               // by returns whose commit was seen
+    AddedRows adding;              // by returns whose commit is not known yet
 };
+
+QString addedKey(const QString& run, const QString& file, const QString& table)
+{
+    return run + u'\t' + file + u'\t' + table.toLower();
+}
 
 QString text(std::string_view s)
 {
@@ -268,6 +283,17 @@ Baseline readBaseline(const QString& programFolder)
             baseline.lastRun = parts.value(1).trimmed();
             continue;
         }
+        if (parts.front() == kAddedMark || parts.front() == kAddingMark) {
+            if (parts.size() != 5)
+                continue;
+            QSet<qint64>& rows =
+                (parts.front() == kAddedMark ? baseline.added
+                                             : baseline.adding)[addedKey(parts[1], parts[2], parts[3])];
+            for (const QString& row : parts[4].split(u',', Qt::SkipEmptyParts))
+                if (bool ok = false; row.toLongLong(&ok), ok)
+                    rows.insert(row.toLongLong());
+            continue;
+        }
         FileNote& note = baseline.files[parts.front()];
         bool ok = false;
         if (parts.size() == 2 && parts[1] == kCopyMark) {
@@ -290,7 +316,8 @@ Baseline readBaseline(const QString& programFolder)
 
 bool writeBaseline(const QString& programFolder, const Baseline& baseline)
 {
-    QByteArray bytes = kRunMark.toUtf8() + '\t' + baseline.run.toUtf8() + '\n';
+    QByteArray bytes = baseline.run.isEmpty() ? kHomeMark.toUtf8() + '\t' + baseline.lastRun.toUtf8() + '\n'
+                                              : kRunMark.toUtf8() + '\t' + baseline.run.toUtf8() + '\n';
     for (auto file = baseline.files.cbegin(); file != baseline.files.cend(); ++file) {
         const QByteArray name = file.key().toUtf8();
         bytes += name + '\n';
@@ -309,6 +336,16 @@ bool writeBaseline(const QString& programFolder, const Baseline& baseline)
                 bytes += prefix + '\t' + QByteArray::number(row) + '\t' + table->digests.value(row) + '\n';
         }
     }
+    for (const auto& [mark, notes] : {std::pair{kAddedMark, &baseline.added}, std::pair{kAddingMark, &baseline.adding}})
+        for (auto it = notes->cbegin(); it != notes->cend(); ++it) {
+            QList<qint64> rows(it->cbegin(), it->cend());
+            std::ranges::sort(rows);
+            QByteArrayList numbers;
+            for (const qint64 row : rows)
+                numbers << QByteArray::number(row);
+            if (!numbers.isEmpty())
+                bytes += mark.toUtf8() + '\t' + it.key().toUtf8() + '\t' + numbers.join(',') + '\n';
+        }
     return platform::writePrivateFile(QDir(programFolder).filePath(kBaselineFile), bytes);
 }
 
@@ -620,6 +657,7 @@ struct Moved
     std::optional<QVariantMap> base{}; // the row as the run began, or as the last return brought it
     qint64 broughtTo = -1;             // the family's row a return brought it to
     bool deleted = false;
+    bool again = false; // added by an earlier return to a family's file that has lost it since (put back from a copy)
 
     // The engine's number of the row: `row` is negated for a deleted row whose number another row has taken.
     [[nodiscard]] qint64 number() const { return row < 0 ? -row : row; }
@@ -643,6 +681,91 @@ public:
     [[nodiscard]] QString standIn(data::DatabaseFile kind) const { return m_standIns.value(kind); }
     [[nodiscard]] QString standInName(data::DatabaseFile kind) const { return QFileInfo(standIn(kind)).fileName(); }
     [[nodiscard]] QList<data::DatabaseFile> kinds() const { return m_standIns.keys(); }
+
+    // The family's file a stand-in of this run stood in for, by the stand-in's name; nullptr for none.
+    dao::Database* familyOf(const QString& standInFile)
+    {
+        const std::optional<data::DatabaseFile> kind = kindOf(standInFile);
+        return kind && standInName(*kind) == standInFile ? family(*kind) : nullptr;
+    }
+
+    // The rows a return noted as adding, before its commits: those the family's files hold the note of were added,
+    // the others were not (a commit that failed or was stopped). A family's file not at hand now is looked at later.
+    void settleAdding()
+    {
+        bool changed = false;
+        for (auto it = m_baseline.adding.begin(); it != m_baseline.adding.end();) {
+            const QStringList key = it.key().split(u'\t');
+            dao::Database* db = familyOf(key.value(1));
+            if (!db) {
+                ++it;
+                continue;
+            }
+            for (const qint64 row : std::as_const(*it))
+                if (familyNoted(*db, QStringLiteral("run=? AND file=? AND tbl=? AND row=?"),
+                                {key.value(0), key.value(1), key.value(2), row}))
+                    m_baseline.added[it.key()].insert(row);
+            it = m_baseline.adding.erase(it);
+            changed = true;
+        }
+        if (changed && !writeBaseline(m_programFolder, m_baseline))
+            qWarning("The stand-ins' note was not written in %s", qUtf8Printable(m_programFolder));
+    }
+
+    // Notes the rows this run's return adds, before its commits (`done` false), or once the files were committed.
+    bool noteAdded(const QMap<data::DatabaseFile, QMap<QString, QSet<qint64>>>& rows, bool done)
+    {
+        for (auto file = rows.cbegin(); file != rows.cend(); ++file)
+            for (auto table = file->cbegin(); table != file->cend(); ++table) {
+                const QString key = addedKey(run(), standInName(file.key()), table.key());
+                (done ? m_baseline.added : m_baseline.adding)[key] += *table;
+                if (done) {
+                    m_baseline.adding[key] -= *table;
+                    if (m_baseline.adding[key].isEmpty())
+                        m_baseline.adding.remove(key);
+                }
+            }
+        return writeBaseline(m_programFolder, m_baseline);
+    }
+
+    // The rows of the table that earlier returns added to the family's file, when that file no longer holds the
+    // note of the return (it was put back from a copy taken before): new in the family's file again.
+    const QSet<qint64>& lostRows(data::DatabaseFile kind, const QString& table)
+    {
+        const QString cacheKey = QString::number(int(kind)) + u'/' + table.toLower();
+        if (auto it = m_lost.find(cacheKey); it != m_lost.end())
+            return it->second;
+        QSet<qint64>& lost = m_lost[cacheKey];
+        const QString file = standInName(kind);
+        dao::Database* db = family(kind);
+        for (auto it = m_baseline.added.cbegin(); db && it != m_baseline.added.cend(); ++it) {
+            const QStringList key = it.key().split(u'\t');
+            if (key.value(1) != file || key.value(2) != table.toLower() || key.value(0) == run())
+                continue;
+            if (!familyNoted(*db, QStringLiteral("run=? AND file=?"), {key.value(0), file}))
+                lost += *it;
+        }
+        return lost;
+    }
+
+    // Forgets the returns whose added rows a family's file has lost: they are not offered again.
+    void forgetLost()
+    {
+        bool changed = false;
+        for (auto it = m_baseline.added.begin(); it != m_baseline.added.end();) {
+            const QStringList key = it.key().split(u'\t');
+            dao::Database* db = familyOf(key.value(1));
+            if (db && key.value(0) != run() &&
+                !familyNoted(*db, QStringLiteral("run=? AND file=?"), {key.value(0), key.value(1)})) {
+                it = m_baseline.added.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+        if (changed && !writeBaseline(m_programFolder, m_baseline))
+            qWarning("The stand-ins' note was not written in %s", qUtf8Printable(m_programFolder));
+    }
 
     // A note from before the run key gets one now, so that what a return brings is told from another run's.
     bool keyRun()
@@ -668,6 +791,10 @@ public:
             const QString copy = baseCopyPath(m_programFolder, standInName(kind));
             dao::Result<dao::Database> db = note.copied ? dao::Engine::instance().openDatabase(copy, false, true)
                                                         : dao::Result<dao::Database>(dao::Error{});
+            if (note.copied && !db)
+                qWarning("The copy of %s the stand-ins' note names cannot be read: only records brought before are "
+                         "compared",
+                         qUtf8Printable(standIn(kind)));
             it = m_baseOpen.emplace(kind, db ? std::make_unique<dao::Database>(std::move(*db)) : nullptr).first;
         }
         return cached(m_baseRows, kind, table, it->second.get());
@@ -815,6 +942,18 @@ public:
     }
 
 private:
+    // Whether the family's note of what returns brought holds a row where `where` says.
+    static bool familyNoted(dao::Database& db, const QString& where, const QVariantList& params)
+    {
+        const dao::Result<QStringList> held = db.fieldNames(kBroughtTable);
+        if (!held || held->isEmpty())
+            return false;
+        bool found = false;
+        (void)db.forEachRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(kBroughtTable, where), params,
+                            [&found](const dao::RowView&) { found = true; });
+        return found;
+    }
+
     void movedIn(data::DatabaseFile kind, const data::TableSpec& table, const FileNote& note, QList<Moved>& found)
     {
         const QString name = text(table.name);
@@ -824,14 +963,22 @@ private:
         const QString standIn = this->standIn(kind);
         const BroughtRows& done = brought(kind, name);
         const TableRows* base = note.copied ? baseRows(kind, name) : nullptr;
+        // Without the copy the note was made with, no row can be told for new: only the rows returns brought are.
+        const bool copyLost = note.copied && !base;
         const auto legacy = note.tables.constFind(name);
         if (!note.copied && legacy == note.tables.cend())
             return;
         const QString counter = counterOf(table);
+        const QSet<qint64>& lost = lostRows(kind, name);
         QMap<qint64, Moved> gone;
         for (int i = 0; i < read->rows.size(); ++i) {
             const qint64 row = read->rows[i];
             const auto entry = done.constFind(row);
+            // Added to the family's file by a return it no longer holds: new there, whatever holds its number now.
+            if (entry == done.cend() && lost.contains(row)) {
+                found.append({standIn, kind, &table, i, row, false, {}, {}, -1, false, true});
+                continue;
+            }
             std::optional<QVariantMap> was;
             if (entry != done.cend() && entry->base)
                 was = entry->base;
@@ -854,7 +1001,7 @@ private:
                 continue;
             }
             if (note.copied || entry != done.cend()) {
-                if (entry == done.cend())
+                if (entry == done.cend() && !copyLost)
                     found.append({standIn, kind, &table, i, row, false});
                 continue;
             }
@@ -872,7 +1019,7 @@ private:
         }
         // Deleted since: rows of the copy, and rows a return brought, that the stand-in no longer holds.
         for (int b = 0; base && b < base->rows.size(); ++b)
-            if (read->rowOf(base->rows[b]) < 0)
+            if (read->rowOf(base->rows[b]) < 0 && !lost.contains(base->rows[b]))
                 gone.insert(base->rows[b],
                             {standIn, kind, &table, -1, base->rows[b], false, {}, base->map(b), -1, true});
         for (auto it = done.cbegin(); it != done.cend(); ++it) {
@@ -922,6 +1069,7 @@ private:
     std::map<QString, std::optional<TableRows>> m_baseRows;
     std::map<QString, std::optional<TableRows>> m_familyRows;
     std::map<QString, BroughtRows> m_brought;
+    std::map<QString, QSet<qint64>> m_lost;
     std::map<data::DatabaseFile, std::unique_ptr<dao::Database>> m_open;
     std::map<data::DatabaseFile, std::unique_ptr<dao::Database>> m_baseOpen;
     std::map<data::DatabaseFile, std::unique_ptr<dao::Database>> m_families;
@@ -932,6 +1080,13 @@ private:
 void setStandInReturnStepHook(std::function<void(const QString&)> hook)
 {
     returnStepHook() = std::move(hook);
+}
+
+void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringList& standIns,
+                                    const data::AppGlobals& globals)
+{
+    StandInFiles files(programFolder, standIns, globals);
+    files.forgetLost();
 }
 
 void noteStandInBaseline(const QString& programFolder, const QStringList& standIns)
@@ -966,6 +1121,7 @@ QList<StandInRecord> recordsWrittenOnStandIns(const QString& programFolder, cons
                                               const data::AppGlobals& globals)
 {
     StandInFiles files(programFolder, standIns, globals);
+    files.settleAdding();
     const QList<Moved> moved = files.moved();
     QList<StandInRecord> records;
     for (const Moved& m : moved) {
@@ -987,7 +1143,7 @@ QList<StandInRecord> recordsWrittenOnStandIns(const QString& programFolder, cons
         QString name = recordName(*m.table, *rows, m.index, globals);
         if (m.changed)
             name += QStringLiteral(" (changed)");
-        records.append({m.standIn, text(m.table->name), m.row, name, m.changed});
+        records.append({m.standIn, text(m.table->name), m.row, name, m.changed, false, false, m.again});
     }
     return records;
 }
@@ -1162,6 +1318,9 @@ public:
         return {};
     }
 
+    // The stand-in rows the return added as new records, by file and table.
+    [[nodiscard]] const QMap<data::DatabaseFile, QMap<QString, QSet<qint64>>>& added() const { return m_added; }
+
     // Commits the files one after another; the kinds committed, and what went wrong with the first that failed. A
     // file committed holds the note of what it brought, so a return stopped before the next file brings it nothing
     // twice.
@@ -1285,7 +1444,9 @@ private:
     {
         const TableRows* mine = m_files.rows(kind, text(table.name));
         const TableRows* theirs = m_files.familyRows(kind, text(table.name));
-        if (!mine || !theirs)
+        if (!mine || !theirs ||
+            (!m_files.brought(kind, text(table.name)).contains(mine->rows[index]) &&
+             m_files.lostRows(kind, text(table.name)).contains(mine->rows[index])))
             return -1;
         if (const auto b = m_files.brought(kind, text(table.name)).constFind(mine->rows[index]);
             b != m_files.brought(kind, text(table.name)).cend() && b->familyRow >= 0)
@@ -1561,6 +1722,7 @@ private:
             !done)
             return QStringLiteral("%1: %2").arg(table, done.error().description);
         const qint64 added = into.lastInsertRowId();
+        m_added[m.kind][table.toLower()] << m.row;
         if (const int c = mine->fieldIndex(counter); c >= 0)
             values[c] = added;
         if (const data::UserLink* card = userLinkOf(m.kind, *m.table);
@@ -1671,6 +1833,7 @@ private:
     StandInFiles& m_files;
     const data::AppGlobals& m_globals;
     QList<data::DatabaseFile> m_kinds;
+    QMap<data::DatabaseFile, QMap<QString, QSet<qint64>>> m_added;
     QHash<QString, QVariant> m_mapped;
     QList<Step> m_pending;
     QSet<QString> m_steps;                                 // every row the return writes or notes, as stepKey gives it
@@ -1686,6 +1849,7 @@ BringInOutcome bringInStandInRecords(const QString& programFolder, const QString
     if (!files.keyRun())
         return {QStringLiteral("the note of the stand-ins could not be written in %1. No family's file was changed")
                     .arg(QDir::toNativeSeparators(programFolder))};
+    files.settleAdding();
     const QList<Moved> moved = files.moved();
     QHash<QString, const StandInRecord*> named;
     const auto keyOf = [](const QString& standIn, const QString& table, qint64 row) {
@@ -1722,7 +1886,17 @@ BringInOutcome bringInStandInRecords(const QString& programFolder, const QString
     bring.decide(steps);
     if (const QString problem = bring.write(steps); !problem.isEmpty())
         return {problem};
+    // What is added is kept here before any file is committed, and known for added once a commit is seen.
+    if (files.noteAdded(bring.added(), false))
+        stepDone(QStringLiteral("noted the rows added"));
+    else
+        qWarning("The stand-ins' note was not written in %s", qUtf8Printable(programFolder));
     const auto [committed, problem] = bring.commit();
+    QMap<data::DatabaseFile, QMap<QString, QSet<qint64>>> addedTo;
+    for (const data::DatabaseFile kind : committed)
+        addedTo.insert(kind, bring.added().value(kind));
+    if (files.noteAdded(addedTo, true))
+        stepDone(QStringLiteral("noted the rows added as committed"));
     BringInOutcome outcome{problem};
     for (const BringIn::Step& step : steps)
         if (step.action == BringIn::Action::Left)
@@ -1730,17 +1904,65 @@ BringInOutcome bringInStandInRecords(const QString& programFolder, const QString
     return outcome;
 }
 
-void forgetStandInBaseline(const QString& programFolder)
+namespace {
+
+// Ends the run the note is of: first the note, in one step, keeps the folder's key alone; then the copies go, those it
+// named and any an earlier end left behind. A stop anywhere leaves a note that no copy is missing from.
+bool endRun(const QString& programFolder)
 {
     const Baseline baseline = readBaseline(programFolder);
-    for (auto it = baseline.files.cbegin(); it != baseline.files.cend(); ++it)
-        if (it->copied)
-            QFile::remove(baseCopyPath(programFolder, it.key()));
+    const QString notePath = QDir(programFolder).filePath(kBaselineFile);
     // The key stays: the family's files know by it what the returns brought, and a later run goes on from there.
-    const QString last = baseline.run.isEmpty() ? baseline.lastRun : baseline.run;
-    if (last.isEmpty() || !platform::writePrivateFile(QDir(programFolder).filePath(kBaselineFile),
-                                                      kHomeMark.toUtf8() + '\t' + last.toUtf8() + '\n'))
-        QFile::remove(QDir(programFolder).filePath(kBaselineFile));
+    Baseline ended;
+    ended.lastRun = baseline.run.isEmpty() ? baseline.lastRun : baseline.run;
+    ended.added = baseline.added;
+    ended.adding = baseline.adding;
+    if (ended.lastRun.isEmpty() || !writeBaseline(programFolder, ended)) {
+        if (QFileInfo::exists(notePath) && !QFile::remove(notePath)) {
+            qWarning("The stand-ins' note in %s could not be ended", qUtf8Printable(programFolder));
+            return false;
+        }
+    }
+    stepDone(QStringLiteral("ended the note"));
+    const QDir folder(programFolder);
+    for (const QString& copy :
+         folder.entryList({QStringLiteral(".standin-base.*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (QFile::remove(folder.filePath(copy)))
+            stepDone(QStringLiteral("removed ") + copy);
+    return true;
+}
+
+} // namespace
+
+void standInReturnStepDone(const QString& step)
+{
+    stepDone(step);
+}
+
+bool standInRunEnded(const QString& programFolder)
+{
+    const Baseline baseline = readBaseline(programFolder);
+    return baseline.run.isEmpty() && baseline.files.isEmpty() && !baseline.lastRun.isEmpty();
+}
+
+void beginStandInRun(const QString& programFolder)
+{
+    Baseline baseline = readBaseline(programFolder);
+    // A note of a run whose end was cut short (by an earlier version, which removed the list first) names copies
+    // that may be gone or stale: that run is over.
+    if (!baseline.run.isEmpty()) {
+        if (!endRun(programFolder))
+            return;
+        baseline = readBaseline(programFolder);
+    }
+    baseline.run = nextRun(baseline.lastRun);
+    if (!writeBaseline(programFolder, baseline))
+        qWarning("The stand-ins' note was not written in %s", qUtf8Printable(programFolder));
+}
+
+bool forgetStandInBaseline(const QString& programFolder)
+{
+    return endRun(programFolder);
 }
 
 } // namespace startup

@@ -21,6 +21,7 @@ struct StandInRecord
     bool changed = false; // a record there at the note and changed since, not added
     bool deleted = false; // deleted on the stand-in, and still in the family's files
     bool remove = false;  // of a deleted one: the user chose to delete it from the family's files too
+    bool again = false;   // an earlier return added it, and the family's files, put back from an older copy, lost it
 };
 
 // Notes, beside the list of stand-ins, each of `standIns` that has no note yet and is made, by a copy of the file as
@@ -54,8 +55,25 @@ struct BringInOutcome
                                                    const QList<StandInRecord>& records,
                                                    const data::AppGlobals& globals);
 
-// Forgets the notes of the stand-ins.
-void forgetStandInBaseline(const QString& programFolder);
+// The user keeps the records named at a return where they are: those that earlier returns added to a family's file
+// that has lost them since are not named again either.
+void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringList& standIns,
+                                    const data::AppGlobals& globals);
+
+// Ends the run on the stand-ins: its note keeps the folder's key alone (in one step, first), then its copies go.
+// False when the note could not be ended, and nothing else was touched.
+[[nodiscard]] bool forgetStandInBaseline(const QString& programFolder);
+
+// Whether the note says the last run on stand-ins is over. A list of stand-ins left beside it is of a return stopped
+// at its last steps, which ending finishes.
+[[nodiscard]] bool standInRunEnded(const QString& programFolder);
+
+// A run on stand-ins begins at this start (none was on before it): its note gets the run's key before the list of
+// stand-ins is written, and the note of a run whose end was cut short is ended first.
+void beginStandInRun(const QString& programFolder);
+
+// For a write of the return made beside these notes (the list of stand-ins): the step hook is told.
+void standInReturnStepDone(const QString& step);
 
 // Called after each write of a return (each statement and each file's commit), for a test that stops there.
 void setStandInReturnStepHook(std::function<void(const QString& step)> hook);

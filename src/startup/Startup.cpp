@@ -211,6 +211,11 @@ void Startup::tellStandInsBack(const QStringList& standIns)
     const data::AppGlobals& globals = data::appGlobals();
     QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
     if (records.isEmpty()) {
+        // A return stopped after its note was ended: only its last steps are left.
+        if (standInRunEnded(m_programFolder)) {
+            forgetStandIns(m_programFolder);
+            return;
+        }
         if (ask(standInsBackNotice(standIns, m_programFolder, {}),
                 dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
             forgetStandIns(m_programFolder);
@@ -250,6 +255,7 @@ void Startup::tellStandInsBack(const QStringList& standIns)
         forgetStandIns(m_programFolder);
         return;
     case dialogs::Answer::No:
+        keepStandInRecordsWhereTheyAre(m_programFolder, standIns, globals);
         forgetStandIns(m_programFolder);
         return;
     default:

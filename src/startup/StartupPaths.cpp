@@ -100,8 +100,11 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
             written.append({key, stored});
         globals.databasePath(file) = path;
     }
-    if (!(newStandIns - standIns).isEmpty())
+    if (!(newStandIns - standIns).isEmpty()) {
+        if (standIns.isEmpty())
+            beginStandInRun(programFolder);
         writeStandIns(programFolder, standIns | newStandIns);
+    }
     if (!standIns.isEmpty() && newStandIns.isEmpty()) {
         // A stand-in the user chose to keep is the file in use now: nothing of it is away.
         QSet<QString> inUse;
@@ -223,6 +226,13 @@ dialogs::ListRequest standInsBackQuestion(const QStringList& standIns, const QSt
                     .arg(deleted.size() == 1 ? QStringLiteral("1 record")
                                              : QStringLiteral("%1 records").arg(deleted.size()),
                          deleted.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), firstOf(deleted));
+    if (const qsizetype again = std::ranges::count_if(records, [](const StandInRecord& r) { return r.again; }))
+        text += QStringLiteral("\n\nThe family's files are older than the last return of records from these files (put "
+                               "back from a copy?): %1 brought in then %2 not in them, and %3 brought in again as "
+                               "new, never into another record of the same number.")
+                    .arg(again == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(again),
+                         again == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         again == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
     question.text = text;
     question.after = QStringLiteral(
         "Vault and journal entries saved then are not among them: they stay in those files.\n\nBring these records "
@@ -235,8 +245,12 @@ dialogs::ListRequest standInsBackQuestion(const QStringList& standIns, const QSt
 
 void forgetStandIns(const QString& programFolder)
 {
-    QFile::remove(QDir(programFolder).filePath(kStandInList));
-    forgetStandInBaseline(programFolder);
+    // The list goes last: while it is there the next start finishes the end, and a note still of the run keeps every
+    // copy it names.
+    if (!forgetStandInBaseline(programFolder))
+        return;
+    if (QFile::remove(QDir(programFolder).filePath(kStandInList)))
+        standInReturnStepDone(kStandInList);
 }
 
 QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder)

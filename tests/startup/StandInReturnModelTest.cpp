@@ -494,21 +494,22 @@ struct Figures
 bool returnOnce(const QString& home, const QStringList& standIns, const data::AppGlobals& family, ReturnUser& user,
                 QString* problem)
 {
+    const auto forget = [&] {
+        if (!startup::forgetStandInBaseline(home))
+            *problem = QStringLiteral("the note was not ended");
+        return problem->isEmpty();
+    };
     QList<startup::StandInRecord> records = startup::recordsWrittenOnStandIns(home, standIns, family);
-    if (records.isEmpty()) {
-        startup::forgetStandInBaseline(home);
-        return true;
-    }
+    if (records.isEmpty())
+        return forget();
     dialogs::ListRequest request;
     for (const startup::StandInRecord& r : records)
         request.items.append({r.name, r.deleted, false});
     const dialogs::ListAnswer answer = user.list(request);
     for (qsizetype i = 0; i < records.size(); ++i)
         records[i].remove = records[i].deleted && answer.checked.value(i);
-    if (answer.answer == dialogs::Answer::No) {
-        startup::forgetStandInBaseline(home);
-        return true;
-    }
+    if (answer.answer == dialogs::Answer::No)
+        return forget();
     if (answer.answer != dialogs::Answer::Yes)
         return true;
     const startup::BringInOutcome outcome = startup::bringInStandInRecords(home, standIns, records, family);
@@ -516,9 +517,7 @@ bool returnOnce(const QString& home, const QStringList& standIns, const data::Ap
         *problem = outcome.problem;
         return false;
     }
-    if (outcome.left == 0)
-        startup::forgetStandInBaseline(home);
-    return true;
+    return outcome.left > 0 || forget();
 }
 
 // One household over one or two runs on stand-ins, each with its return.

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -368,6 +369,41 @@ TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedForThisRunAndTheUserAske
     EXPECT_EQ(mainWindow.windowTitle(), "Zeltoplan");
 }
 
+// What a return answers, by the kind of question: the list Yes with every deleted record ticked as `tick` says, a
+// field both sides changed as `clash` says, the reminder without records No (the stand-ins are done), any notice OK.
+class ReturnUser final : public testsupport::MessagesOnlyUser
+{
+public:
+    explicit ReturnUser(bool tick = false, dialogs::Answer clash = dialogs::Answer::Yes) : m_tick(tick), m_clash(clash)
+    {
+    }
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        said << request.text;
+        if (request.text.contains("Remind you of them"))
+            return dialogs::Answer::No;
+        if (request.text.contains("yours"))
+            return m_clash;
+        return dialogs::offers(request.style.buttons(), dialogs::Answer::Yes) ? dialogs::Answer::Yes
+                                                                              : dialogs::Answer::OK;
+    }
+    dialogs::ListAnswer list(const dialogs::ListRequest& request) override
+    {
+        lists << request;
+        said << dialogs::listAsText(request);
+        dialogs::ListAnswer answer{dialogs::Answer::Yes, {}};
+        for (const dialogs::ListItem& item : request.items)
+            answer.checked << (item.checkable && m_tick);
+        return answer;
+    }
+    QStringList said;
+    QList<dialogs::ListRequest> lists;
+
+private:
+    bool m_tick;
+    dialogs::Answer m_clash;
+};
+
 // Home B names the family's diary and contacts, which lie in another home's folder (with its own settings file).
 class StandInReturn : public StartupForm
 {
@@ -429,6 +465,67 @@ protected:
         if (!contact.isEmpty())
             insert(homeFile("CONTACTS.MDB"), "Contacts", contact);
         ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    }
+
+    // Stops the return the next start makes at each of its writes in turn, from the files of both folders as they are
+    // now, finishes it with another start, and lets `check` look; counts the stops until a return runs through.
+    void stopAtEachWrite(int& stops, const std::function<void(const std::string& where)>& check)
+    {
+        // Every file of the two homes, to start each stop from the same place.
+        const QStringList folders{QFileInfo(homeFile("ZELTO.MDB")).path(), familyFolder};
+        // With each file's permissions: a note the program reads back is trusted only when it is owner-only.
+        const auto snapshot = [&folders] {
+            QMap<QString, std::pair<QByteArray, QFileDevice::Permissions>> files;
+            for (const QString& folder : folders)
+                for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+                    QFile file(f.filePath());
+                    if (file.open(QIODevice::ReadOnly))
+                        files.insert(f.filePath(), {file.readAll(), file.permissions()});
+                }
+            return files;
+        };
+        const auto initial = snapshot();
+        const auto restore = [&] {
+            for (const QString& folder : folders)
+                for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                    if (!initial.contains(f.filePath()))
+                        QFile::remove(f.filePath());
+            for (auto it = initial.cbegin(); it != initial.cend(); ++it) {
+                QFile file(it.key());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(it.value().first);
+                ASSERT_TRUE(file.setPermissions(it.value().second));
+            }
+        };
+        for (int stopAt = 0;; ++stopAt) {
+            restore();
+            const pid_t child = ::fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                int seen = 0;
+                startup::setStandInReturnStepHook([&](const QString&) {
+                    if (seen++ == stopAt)
+                        _exit(0); // killed here
+                });
+                ReturnUser user;
+                const dialogs::ScopedPrompter scope(user);
+                runStart();
+                _exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const std::string where = "stopped at write " + std::to_string(stopAt);
+            {
+                ReturnUser user;
+                const dialogs::ScopedPrompter scope(user);
+                runStart();
+            }
+            check(where);
+            if (WEXITSTATUS(status) == 1)
+                break;
+            ++stops;
+        }
     }
 
     // The file of `kind` made in the family's folder and named by B's settings; its path.
@@ -959,41 +1056,6 @@ TEST_F(StartupForm, ThePrinterIsAskedForOnceTheMainWindowIsOnScreen)
 
 } // namespace
 
-// What a return answers, by the kind of question: the list Yes with every deleted record ticked as `tick` says, a
-// field both sides changed as `clash` says, the reminder without records No (the stand-ins are done), any notice OK.
-class ReturnUser final : public testsupport::MessagesOnlyUser
-{
-public:
-    explicit ReturnUser(bool tick = false, dialogs::Answer clash = dialogs::Answer::Yes) : m_tick(tick), m_clash(clash)
-    {
-    }
-    dialogs::Answer message(const dialogs::MessageRequest& request) override
-    {
-        said << request.text;
-        if (request.text.contains("Remind you of them"))
-            return dialogs::Answer::No;
-        if (request.text.contains("yours"))
-            return m_clash;
-        return dialogs::offers(request.style.buttons(), dialogs::Answer::Yes) ? dialogs::Answer::Yes
-                                                                              : dialogs::Answer::OK;
-    }
-    dialogs::ListAnswer list(const dialogs::ListRequest& request) override
-    {
-        lists << request;
-        said << dialogs::listAsText(request);
-        dialogs::ListAnswer answer{dialogs::Answer::Yes, {}};
-        for (const dialogs::ListItem& item : request.items)
-            answer.checked << (item.checkable && m_tick);
-        return answer;
-    }
-    QStringList said;
-    QList<dialogs::ListRequest> lists;
-
-private:
-    bool m_tick;
-    dialogs::Answer m_clash;
-};
-
 // B changed the nickname and the company on the stand-in, the family the e-mail and the company meanwhile: the
 // nickname and the e-mail both stay without a word; only the company is asked, by the window's label, and "yours" is
 // what B typed.
@@ -1087,10 +1149,13 @@ TEST_F(StandInReturn, RecordsDeletedOnTheStandInAreNamedAndDeletedFromTheFamilys
     }
 }
 
-// A return stopped at any of its writes (each statement, each file's commit) and done again at the next start brings
-// every record once: the appointment, the contact, its detail row and the event that names it, across two files.
+// A return stopped at any of its writes (each statement, each file's commit, the end of its note, each copy and the
+// list) and done again at the next start brings every record once: the appointment, the contact, its detail row and
+// the event that names it, across two files. The next run on stand-ins and its return bring only what it added, never
+// the rows the stand-in held before (the contacts file stood in as a copy of the family's).
 TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
 {
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
     standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
                {{"LastName", "Müller"}, {"FirstName", "Anna"}});
     const qint64 standInMueller =
@@ -1098,57 +1163,8 @@ TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
     insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", standInMueller}, {"USERNAME", "anna.m"}});
     insert(homeFile("ZELTO.MDB"), "EVENTS",
            {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
-    // Every file of the two homes, to start each stop from the same place.
-    const QStringList folders{QFileInfo(homeFile("ZELTO.MDB")).path(), familyFolder};
-    // With each file's permissions: a note the program reads back is trusted only when it is owner-only.
-    const auto snapshot = [&folders] {
-        QMap<QString, std::pair<QByteArray, QFileDevice::Permissions>> files;
-        for (const QString& folder : folders)
-            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-                QFile file(f.filePath());
-                if (file.open(QIODevice::ReadOnly))
-                    files.insert(f.filePath(), {file.readAll(), file.permissions()});
-            }
-        return files;
-    };
-    const auto initial = snapshot();
-    const auto restore = [&] {
-        for (const QString& folder : folders)
-            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-                if (!initial.contains(f.filePath()))
-                    QFile::remove(f.filePath());
-        for (auto it = initial.cbegin(); it != initial.cend(); ++it) {
-            QFile file(it.key());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(it.value().first);
-            ASSERT_TRUE(file.setPermissions(it.value().second));
-        }
-    };
     int stops = 0;
-    for (int stopAt = 0;; ++stopAt) {
-        restore();
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            int seen = 0;
-            startup::setStandInReturnStepHook([&](const QString&) {
-                if (seen++ == stopAt)
-                    _exit(0); // killed here
-            });
-            ReturnUser user;
-            const dialogs::ScopedPrompter scope(user);
-            runStart();
-            _exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const std::string where = "stopped at write " + std::to_string(stopAt);
-        {
-            ReturnUser user;
-            const dialogs::ScopedPrompter scope(user);
-            runStart();
-        }
+    stopAtEachWrite(stops, [&](const std::string& where) {
         EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1) << where;
         EXPECT_EQ(contacts(familyContacts, "Müller"), 1) << where;
         const qint64 familyMueller =
@@ -1161,12 +1177,138 @@ TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
         EXPECT_EQ(value(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = 'Anna'").toLongLong(), familyMueller)
             << where;
         EXPECT_TRUE(start({}).isEmpty()) << where << ": asked again after it was done";
-        if (WEXITSTATUS(status) == 1)
-            break;
-        ++stops;
-    }
-    // Four rows and their notes in two files, two commits.
+
+        standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+        {
+            ReturnUser user;
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+            ASSERT_EQ(user.lists.size(), 1) << where;
+            EXPECT_EQ(user.lists[0].items.size(), 1) << where << ": " << user.said.join("\n---\n").toStdString();
+        }
+        EXPECT_EQ(appointments(familyDiary, "Elternabend"), 1) << where;
+        EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1) << where;
+        for (const char* name : {"Schmidt", "Müller"})
+            EXPECT_EQ(contacts(familyContacts, name), 1) << where << ": " << name;
+        EXPECT_EQ(rows(familyContacts, "SELECT * FROM ContactData", {}).size(), 1) << where;
+        EXPECT_EQ(rows(familyDiary, "SELECT * FROM EVENTS", {}).size(), 1) << where;
+        EXPECT_TRUE(start({}).isEmpty()) << where << ": asked again after the second return";
+    });
+    // Four rows and their notes in two files, two commits, the note, two copies and the list.
+    EXPECT_GE(stops, 14);
+}
+
+// What a return stopped between its last steps left in earlier versions (the list and the copies gone, the note still
+// of the run), and a copy removed during a run: no row the stand-in held when the run began is taken for new.
+TEST_F(StandInReturn, ANoteWhoseCopiesAreGoneTakesNoRowOfTheStandInForNew)
+{
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
+               {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    QFile note(homeFile(".standin-baseline"));
+    ASSERT_TRUE(note.open(QIODevice::ReadWrite));
+    QByteArray kept = note.readAll();
+    ASSERT_TRUE(kept.startsWith("#home\t")) << kept.toStdString();
+    kept.replace("#home\t", "#run\t");
+    kept += "CONTACTS.MDB\nCONTACTS.MDB\t@copy\nZELTO.MDB\nZELTO.MDB\t@copy\n";
+    ASSERT_TRUE(note.resize(0) && note.write(kept) == kept.size());
+    note.close();
+    ASSERT_FALSE(QFileInfo::exists(homeFile(".standin-base.CONTACTS.MDB")));
+
+    standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+    ASSERT_TRUE(QFile::remove(homeFile(".standin-base.CONTACTS.MDB")));
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("They hold 1 record written then: Appointment 18/12/2026 Elternabend."))
+        << told[0].toStdString();
+    for (const char* name : {"Schmidt", "Müller"})
+        EXPECT_EQ(contacts(familyContacts, name), 1) << name;
+    for (const char* text : {"Zahnarzt", "Elternabend"})
+        EXPECT_EQ(appointments(familyDiary, text), 1) << text;
+    EXPECT_TRUE(start({}).isEmpty());
+}
+
+// B's invoice 10002 came into the family as 10003 at a first return (A had its own 10002); then the family's folder is
+// put back from a copy taken before that return, and B's next run changes its invoice. The family's files lack the
+// return's notes: what it brought is new there again, and A's invoice of the number B's had on the stand-in is never
+// asked about nor written.
+TEST_F(StandInReturn, AFamilyFolderPutBackFromBeforeAReturnGetsWhatItBroughtAsNewNeverIntoAnotherRecord)
+{
+    const QString familyAccounts = familyFile(data::DatabaseFile::Accounts);
+    const QString standInAccounts = homeFile("ACCOUNTS.MDB");
+    insert(familyAccounts, "tblInvoiceDetails", {{"InvoiceNumber", 10002}, {"Name", "FamilyCustomer A"}});
+    insert(familyAccounts, "tblInvoiceTransactions", {{"InvoiceNumber", 10002}, {"ProductName", "Apples"}});
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}}, {});
+    insert(standInAccounts, "tblInvoiceDetails", {{"InvoiceNumber", 10002}, {"Name", "StandinCustomer B"}});
+    insert(standInAccounts, "tblInvoiceTransactions", {{"InvoiceNumber", 10002}, {"ProductName", "Pears"}});
+    // The week-old copy of the family's folder.
+    QTemporaryDir copy;
+    for (const QFileInfo& f : QDir(familyFolder).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(copy.path()).filePath(f.fileName())));
+    const auto putBack = [&] {
+        ASSERT_TRUE(QDir(familyFolder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(familyFolder));
+        for (const QFileInfo& f : QDir(copy.path()).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(f.filePath(), QDir(familyFolder).filePath(f.fileName())));
+    };
+    const auto invoices = [&] {
+        return rows(familyAccounts,
+                    "SELECT d.InvoiceNumber AS number, d.Name AS name, t.ProductName AS line FROM tblInvoiceDetails d "
+                    "LEFT JOIN tblInvoiceTransactions t ON t.InvoiceNumber = d.InvoiceNumber ORDER BY d.InvoiceNumber",
+                    {});
+    };
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    ASSERT_EQ(invoices(), (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
+                                              {{"NUMBER", 10003}, {"NAME", "StandinCustomer B"}, {"LINE", "Pears"}}}));
+
+    putBack();
+    if (HasFatalFailure())
+        return;
+    standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+    exec(standInAccounts,
+         "UPDATE tblInvoiceDetails SET Name = 'StandinCustomer B run3' WHERE Name = 'StandinCustomer B'");
+    const QStringList told = start({dialogs::Answer::Cancel});
+    ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[0].contains("older than the last return")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("They hold 3 records written then")) << told[0].toStdString();
+    // Stopped at any write and done again, as every return.
+    int stops = 0;
+    stopAtEachWrite(stops, [&](const std::string& where) {
+        EXPECT_EQ(invoices(),
+                  (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
+                                      {{"NUMBER", 10003}, {"NAME", "StandinCustomer B run3"}, {"LINE", "Pears"}}}))
+            << where;
+        for (const char* text : {"Zahnarzt", "Elternabend"})
+            EXPECT_EQ(appointments(familyDiary, text), 1) << where << ": " << text;
+        EXPECT_TRUE(start({}).isEmpty()) << where;
+    });
     EXPECT_GE(stops, 10);
+
+    // The return after that knows the invoice under its new number again.
+    standInRun({{"DATE", QDate(2026, 12, 19)}, {"APPOINTMENT", "Chor"}}, {});
+    exec(standInAccounts,
+         "UPDATE tblInvoiceDetails SET Name = 'StandinCustomer B run4' WHERE Name = 'StandinCustomer B run3'");
+    ASSERT_EQ(start({dialogs::Answer::Yes}).size(), 1);
+    EXPECT_EQ(invoices(),
+              (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}},
+                                  {{"NUMBER", 10003}, {"NAME", "StandinCustomer B run4"}, {"LINE", "Pears"}}}));
+
+    // Put back from the copy once more, and the records kept where they are: not named again at the next return.
+    putBack();
+    if (HasFatalFailure())
+        return;
+    standInRun({{"DATE", QDate(2026, 12, 20)}, {"APPOINTMENT", "Kino"}}, {});
+    QStringList kept = start({dialogs::Answer::No});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].contains("StandinCustomer B run4") && kept[0].contains("older than the last return"))
+        << kept[0].toStdString();
+    standInRun({{"DATE", QDate(2026, 12, 21)}, {"APPOINTMENT", "Turnen"}}, {});
+    kept = start({dialogs::Answer::Yes});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].contains("They hold 1 record written then: Appointment 21/12/2026 Turnen."))
+        << kept[0].toStdString();
+    EXPECT_EQ(invoices(), (QList<QVariantMap>{{{"NUMBER", 10002}, {"NAME", "FamilyCustomer A"}, {"LINE", "Apples"}}}));
 }
 
 // Rows without a counter (categories, payments, invoice lines) are known by the engine's number: a category deleted
