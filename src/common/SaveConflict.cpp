@@ -101,8 +101,9 @@ ConflictChoice askCardConflict(const QString& contact, const QList<FieldConflict
 {
     if (platform::TerminateWatch::stopping())
         return ConflictChoice::Leave; // both keep their values; the next import or save asks
-    QString text = QStringLiteral("%1 was changed both in this contact book and in the card in the address-book "
-                                  "folder since the two last agreed:\n")
+    // Said so that it holds for a link an earlier version made too, where the two never agreed on a state.
+    QString text = QStringLiteral("%1 holds different values in this contact book and in the card in the "
+                                  "address-book folder:\n")
                        .arg(contact.trimmed().isEmpty() ? QStringLiteral("A contact") : contact.trimmed());
     for (const FieldConflict& c : conflicts)
         text += QStringLiteral("\n%1: here %2, in the card %3")

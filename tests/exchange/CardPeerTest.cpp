@@ -273,7 +273,7 @@ TEST_F(CardPeerTest, AnImportBringsOnlyWhatTheCardChangedAndAsksWhereBothChanged
         EXPECT_EQ(importAll(), 0) << "the book's value kept: nothing comes in";
         // The question names the contact, the field and the card, and what each answer does there.
         const QString asked = script.lastMessage();
-        for (const QString& part : {QStringLiteral("Dan Dvořák was changed"),
+        for (const QString& part : {QStringLiteral("Dan Dvořák holds different values"),
                                     QStringLiteral("Mobile: here \"+420 601\", in the card \"+420 602\""),
                                     QStringLiteral("the card in the address-book folder"),
                                     QStringLiteral("Yes keeps this book's values and writes them into the card"),
