@@ -213,7 +213,8 @@ void frmNewContact::reject()
                 if (box != boxes.cend())
                     cut.first = common::entryCaption(*box->second, cut.first);
             }
-            (void)common::noteKeptAtStop(data::appGlobals().ContactsDBPath, QStringLiteral("Contacts"), kept.id,
+            (void)common::noteKeptAtStop({data::appGlobals().ContactsDBPath, QStringLiteral("Contacts"), kept.id,
+                                          windowTitle(), lblSortname->text()},
                                          kept.cut, {});
         }
         QDialog::reject();

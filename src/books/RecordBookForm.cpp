@@ -307,6 +307,9 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
 
 void RecordBookForm::bindFields()
 {
+    // A record is named by its title, as the window's header shows it.
+    if (const ControlDef* title = m_def.control(kTitle); title && !title->field.isEmpty())
+        m_data.setNameFields({title->field});
     QStringList bound;
     for (const ControlDef& c : m_def.controls) {
         if (c.field.isEmpty() || c.kind == ControlKind::Grid)

@@ -1,9 +1,11 @@
 #include "common/DataControl.h"
 
+#include "common/DisplayDate.h"
 #include "common/KeptAtStop.h"
 #include "common/SaveConflict.h"
 #include "common/UnreadableFile.h"
 #include "data/FieldMerge.h"
+#include "data/Globals.h"
 #include "data/SchemaLinks.h"
 #include "platform/TerminateWatch.h"
 
@@ -434,8 +436,7 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
             for (FieldConflict& c : conflicts)
                 m_describeConflict(c);
         }
-        const ConflictChoice choice =
-            askSaveConflict(conflicts, {m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey()});
+        const ConflictChoice choice = askSaveConflict(conflicts, keptRecord());
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));
             break;
@@ -608,7 +609,26 @@ void DataControl::noteKeptAtStop(const QList<QPair<QString, int>>& cut, const QV
             m_describeConflict(named);
         cutShown.append({named.label.isEmpty() ? field : named.label, size});
     }
-    (void)common::noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cutShown, left);
+    (void)common::noteKeptAtStop(keptRecord(), cutShown, left);
+}
+
+KeptRecord DataControl::keptRecord() const
+{
+    KeptRecord record{m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey()};
+    if (m_windowCaption)
+        record.window = m_windowCaption();
+    QStringList name;
+    for (const QString& field : m_nameFields) {
+        const QVariant v = value(field);
+        // A date as the window shows it.
+        const QString part = fieldType(field) == dao::DataType::Date && !v.isNull()
+                                 ? displayDate(v.toDateTime().date(), data::appGlobals().DateDisplay)
+                                 : v.toString().simplified();
+        if (!part.isEmpty())
+            name << part;
+    }
+    record.name = name.join(u' ');
+    return record;
 }
 
 bool DataControl::moveTo(int position)

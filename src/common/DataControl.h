@@ -127,6 +127,12 @@ public:
     // whether its box hides them); the bound controls' binder sets it.
     using ConflictDescriber = std::function<void(FieldConflict&)>;
     void setConflictDescriber(ConflictDescriber describer) { m_describeConflict = std::move(describer); }
+    // Names the window the record is shown in (its caption as it shows it); the bound controls' binder sets it.
+    void setWindowCaption(std::function<QString()> caption) { m_windowCaption = std::move(caption); }
+    // The fields that make up the record's own name as its window shows it (a title, a contact's names).
+    void setNameFields(QStringList fields) { m_nameFields = std::move(fields); }
+    // The current record as its window names it, for a question or a note that names it.
+    [[nodiscard]] KeptRecord keptRecord() const;
     // Called from an aboutToWrite handler: the move, refresh or new row under way does not happen, nothing is
     // written and the edits stay pending. A save or close in place goes on.
     void cancelMove() { m_moveCancelled = true; }
@@ -254,6 +260,8 @@ private:
     QList<KeptValue> m_typedLeftAtStop; // the same, left as stored while the program is being ended
     bool m_discarded = false;           // the last leaveRow() deleted the row it left
     ConflictDescriber m_describeConflict;
+    std::function<QString()> m_windowCaption;
+    QStringList m_nameFields;
 };
 
 } // namespace common

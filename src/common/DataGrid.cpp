@@ -1295,6 +1295,7 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_view);
 
     m_view->setModel(m_model);
+    m_model->setWindowCaption([this] { return window()->windowTitle(); });
     m_view->setItemDelegate(new DataGridDelegate(*this));
     m_view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);

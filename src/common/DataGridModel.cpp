@@ -1027,6 +1027,13 @@ QVariantMap RecordsetModel::valuesToWrite(int row, int column, const QVariant& v
     return values;
 }
 
+KeptRecord RecordsetModel::keptRecord(qint64 key, const QString& table) const
+{
+    // The grid's own window names the row; a grid shows no name of its rows.
+    return {m_source.databasePath, table.isEmpty() ? m_source.table : table, key,
+            m_windowCaption ? m_windowCaption() : QString()};
+}
+
 dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)
 {
     const auto fail = [&](const dao::Error& error) {
@@ -1035,7 +1042,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         if (platform::TerminateWatch::stopping() && column >= 0 && column < m_columns.size() && row >= 0 &&
             row < rowCount()) {
             const GridColumn& spec = m_columns.at(column);
-            (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(row), error.description,
+            (void)noteUnsavedAtStop(keptRecord(id(row)), error.description,
                                     {{spec.heading.isEmpty() ? spec.field : spec.heading, newValue}});
         }
         Q_EMIT writeFailed(error, row, column);
@@ -1050,8 +1057,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     if (const std::optional<QString> why = m_writeGuard ? m_writeGuard(row, column, values) : std::nullopt) {
         const GridColumn& spec = m_columns.at(column);
         if (platform::TerminateWatch::stopping())
-            (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(row),
-                                    why->isEmpty() ? QStringLiteral("refused") : *why,
+            (void)noteUnsavedAtStop(keptRecord(id(row)), why->isEmpty() ? QStringLiteral("refused") : *why,
                                     {{spec.heading.isEmpty() ? spec.field : spec.heading, newValue}});
         Q_EMIT entryRefused(*why, row, column);
         return db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"),
@@ -1129,7 +1135,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
 
     const qint64 rowId = adding ? database->lastInsertRowId() : id(row);
     if (!cut.isEmpty())
-        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {});
+        (void)noteKeptAtStop(keptRecord(rowId, table), cut, {});
     auto stored = readRow(rowId);
     if (!stored)
         return fail(stored.error());
@@ -1186,7 +1192,7 @@ ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& n
     }
     if (conflicts.isEmpty())
         return values.isEmpty() ? ConflictChoice::TakeTheirs : ConflictChoice::KeepMine;
-    const ConflictChoice choice = askSaveConflict(conflicts, {m_source.databasePath, m_source.table, id(row)});
+    const ConflictChoice choice = askSaveConflict(conflicts, keptRecord(id(row)));
     if (choice == ConflictChoice::TakeTheirs) {
         for (const FieldConflict& c : conflicts)
             values.remove(c.field);
@@ -1559,7 +1565,7 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
             // A program being ended asks nobody: the cell stays as stored and the note of the stop keeps what was
             // typed, for the next start to tell.
             if (platform::TerminateWatch::stopping())
-                (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(index.row()), why,
+                (void)noteUnsavedAtStop(keptRecord(id(index.row())), why,
                                         {{spec.heading.isEmpty() ? spec.field : spec.heading, text}});
             Q_EMIT entryRefused(why, index.row(), index.column());
             return false;

@@ -247,6 +247,8 @@ public:
     // Asked before each share of the rest: while it answers true, the share waits (a window the user opened over
     // the list paints and answers first).
     void setReadTurnsWait(std::function<bool()> wait) { m_readTurnsWait = std::move(wait); }
+    // The caption of the window the grid is in, which names a row in a note of what a stop kept; the grid sets it.
+    void setWindowCaption(std::function<QString()> caption) { m_windowCaption = std::move(caption); }
     // The rows such a read reads first: a few screens of a maximised window.
     static constexpr int kFirstRows = 100;
     // The view painted the rows read first: the rest is read from now on, a share at each pass.
@@ -370,6 +372,8 @@ Q_SIGNALS:
     void entryRefused(const QString& message, int row, int column);
 
 private:
+    // The row `key` of `table` (the source's, when empty) as the grid's window names it.
+    [[nodiscard]] KeptRecord keptRecord(qint64 key, const QString& table = {}) const;
     // A refresh on the file's stamp `before`, taken on `database` before anything of this read.
     dao::Status refresh(dao::Database& database, const std::optional<dao::ChangeStamp>& before);
     [[nodiscard]] int fieldIndex(const QString& field) const;
@@ -505,6 +509,7 @@ private:
     // How long a share waits before it asks again whether it may be read.
     static constexpr std::chrono::milliseconds kTurnWaitAgain{30};
     std::function<bool()> m_readTurnsWait;
+    std::function<QString()> m_windowCaption;
     bool m_shownFirst = false;
     std::optional<PendingRows> m_pending;
     // Reads the first rows and counts the rest; false when that could not be done, and a whole read is due.

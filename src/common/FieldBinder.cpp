@@ -27,6 +27,15 @@ FieldBinder::FieldBinder(DataControl& data, QObject* parent) : QObject(parent), 
     connect(&m_data, &DataControl::written, this, &FieldBinder::markShown);
     connect(&m_data, &DataControl::rowReread, this, &FieldBinder::show);
     m_data.setConflictDescriber([this](FieldConflict& c) { describe(c); });
+    m_data.setWindowCaption([this] { return windowCaption(); });
+}
+
+QString FieldBinder::windowCaption() const
+{
+    for (const Binding& b : m_bindings)
+        if (b.control)
+            return b.control->window()->windowTitle();
+    return {};
 }
 
 void FieldBinder::describe(FieldConflict& c) const
@@ -84,6 +93,7 @@ FieldBinder::~FieldBinder()
 {
     if (m_dataAlive)
         m_dataAlive->setConflictDescriber({});
+    m_dataAlive->setWindowCaption({});
     // A control that outlives its binder names none.
     for (const Binding& b : std::as_const(m_bindings)) {
         if (b.control)

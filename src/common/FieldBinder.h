@@ -93,6 +93,8 @@ private:
     [[nodiscard]] static QString nameOf(const Binding& b);
     // How the bound control shows a field the user is asked about.
     void describe(FieldConflict& c) const;
+    // The caption of the window the bound controls are in.
+    [[nodiscard]] QString windowCaption() const;
     [[nodiscard]] QVariant displayed(const Binding& b) const;
     // Number or Date for a text box or editable list bound to a field of that type; none for others.
     [[nodiscard]] std::optional<EntryKind> entryKind(const Binding& b) const;

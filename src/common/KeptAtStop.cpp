@@ -152,42 +152,52 @@ bool appendOnce(const std::function<QString(Form)>& line)
 
 } // namespace
 
-bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
-                    const QList<KeptValue>& left)
+QString keptRecordName(const KeptRecord& record)
 {
-    const bool sealAll = encryptedFile(database);
+    const QString window = record.window.trimmed();
+    if (window.isEmpty())
+        return QStringLiteral("The record %1 of %2 in %3")
+            .arg(record.key)
+            .arg(record.table, QFileInfo(record.database).fileName());
+    const QString name = encryptedFile(record.database) ? QString() : record.name.simplified();
+    if (!name.isEmpty())
+        return QStringLiteral("The record %1 in the window %2").arg(quotedExactly(name), quotedExactly(window));
+    // A window of one record (the settings), or a record not stored yet, has no number to tell.
+    if (record.key <= 0)
+        return QStringLiteral("The record in the window %1").arg(quotedExactly(window));
+    return QStringLiteral("The record number %1 in the window %2").arg(record.key).arg(quotedExactly(window));
+}
+
+bool noteKeptAtStop(const KeptRecord& record, const QList<QPair<QString, int>>& cut, const QList<KeptValue>& left)
+{
+    const bool sealAll = encryptedFile(record.database);
     return appendOnce([&](Form form) {
         QStringList how;
         for (const auto& [field, size] : cut)
             how << QStringLiteral("%1 cut to %2 characters").arg(field).arg(size);
         for (const KeptValue& v : left)
             how << QStringLiteral("%1 left as it was stored (typed: %2)").arg(v.label, heldValue(v, form, sealAll));
-        return QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
-            .arg(key)
-            .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
+        return QStringLiteral("%1 was kept with %2 when the program was ended.")
+            .arg(keptRecordName(record), how.join(QStringLiteral(", ")));
     });
 }
 
-bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
-                       const QList<KeptValue>& values)
+bool noteUnsavedAtStop(const KeptRecord& record, const QString& why, const QList<KeptValue>& values)
 {
-    const bool sealAll = encryptedFile(database);
+    const bool sealAll = encryptedFile(record.database);
     return appendOnce([&](Form form) {
-        return QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What its window "
-                              "held: %5.")
-            .arg(key)
-            .arg(table, QFileInfo(database).fileName(), why, heldText(values, form, sealAll));
+        return QStringLiteral("%1 was not saved when the program was ended: %2. What its window held: %3.")
+            .arg(keptRecordName(record), why, heldText(values, form, sealAll));
     });
 }
 
-bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held)
+bool noteSavedAloneAtStop(const KeptRecord& record, const QList<KeptValue>& held)
 {
-    const bool sealAll = encryptedFile(database);
+    const bool sealAll = encryptedFile(record.database);
     return appendOnce([&](Form form) {
-        QString line = QStringLiteral("The record %1 of %2 in %3 was saved alone when the program was ended: the "
-                                      "other entries of its series were left as they were.")
-                           .arg(key)
-                           .arg(table, QFileInfo(database).fileName());
+        QString line = QStringLiteral("%1 was saved alone when the program was ended: the other entries of its series "
+                                      "were left as they were.")
+                           .arg(keptRecordName(record));
         if (!held.isEmpty())
             line += QStringLiteral(" Its date and repeat rule, which would change them and ask you first, were left "
                                    "as stored. What its window held of them: %1.")

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <optional>
 
 namespace dao {
@@ -13,9 +14,29 @@ class Recordset;
 
 // A program being ended (a logout, a shutdown) cannot ask the user to mend what a window holds: a record is then
 // kept as far as it can be, and a short note in the app home tells the next start what was kept and how. The note
-// names the database file, the table, the record's ID and the fields; where a record could not be saved without a
+// names each record as its window does and the boxes by their labels; where a record could not be saved without a
 // question, it holds what the window held, a value the window hides sealed as the vault is.
 namespace common {
+
+// A record as the user knows it: the caption of the window it is open in and, where the window shows one, the
+// record's own name (a contact's name, a diary entry's date and text). The file, table and ID name it where no
+// window does.
+struct KeptRecord
+{
+    QString database;
+    QString table;
+    qint64 key = 0;
+    QString window{};
+    QString name{};
+};
+
+// Every kind of line the note holds, one writer each below; each names its record through keptRecordName.
+enum class KeptLine { Kept, Unsaved, SavedAlone };
+inline constexpr std::array kKeptLines{KeptLine::Kept, KeptLine::Unsaved, KeptLine::SavedAlone};
+
+// How every line of the note names its record. A record of an encrypted book (the vault, the journal) is named by
+// its window and its number only: its name is a value of the file.
+[[nodiscard]] QString keptRecordName(const KeptRecord& record);
 
 // The note's file in the app home.
 [[nodiscard]] QString keptAtStopPath();
@@ -28,21 +49,18 @@ struct KeptValue
     bool secret = false;
 };
 
-// Adds to the note that the record `key` of `table` in the database file `database` was kept, with `cut` (field
-// names) each cut to its field's size, and the fields or boxes of `left` left as they were stored, each with what was
-// typed into it. False when the note could not be written.
-bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
-                    const QList<KeptValue>& left);
+// Adds to the note that `record` was kept, with `cut` (boxes) each cut to its field's size, and the fields or boxes
+// of `left` left as they were stored, each with what was typed into it. False when the note could not be written.
+bool noteKeptAtStop(const KeptRecord& record, const QList<QPair<QString, int>>& cut, const QList<KeptValue>& left);
 
-// Adds to the note that the record `key` of `table` in `database` was not saved (`why`), with what its window held.
-// False when the note could not be written.
-bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
-                       const QList<KeptValue>& values);
+// Adds to the note that `record` was not saved (`why`), with what its window held. False when the note could not be
+// written.
+bool noteUnsavedAtStop(const KeptRecord& record, const QString& why, const QList<KeptValue>& values);
 
-// Adds to the note that the record `key` of `table` in `database`, an entry of a repeating series, was saved alone:
-// the other entries of its series were left as they were, and what `held` names (its date or repeat rule as the window
-// held them, which would change the series) was left as stored. False when the note could not be written.
-bool noteSavedAloneAtStop(const QString& database, const QString& table, qint64 key, const QList<KeptValue>& held);
+// Adds to the note that `record`, an entry of a repeating series, was saved alone: the other entries of its series
+// were left as they were, and what `held` names (its date or repeat rule as the window held them, which would change
+// the series) was left as stored. False when the note could not be written.
+bool noteSavedAloneAtStop(const KeptRecord& record, const QList<KeptValue>& held);
 
 // Sets `field` of the row being edited to the text `value` cut to the field's size, for a text the field refused as
 // too long; the size it was cut to, none when the field is no text field or the value no text.

@@ -66,8 +66,7 @@ ConflictChoice askSaveConflict(const QList<FieldConflict>& asked, const Conflict
             for (const FieldConflict& c : conflicts)
                 kept.append(
                     {c.label.isEmpty() ? c.field : c.label, c.mineText.isEmpty() ? c.mine : c.mineText, c.masked});
-            (void)noteUnsavedAtStop(record.database, record.table, record.key,
-                                    QStringLiteral("another user had changed it since it was read"), kept);
+            (void)noteUnsavedAtStop(record, QStringLiteral("another user had changed it since it was read"), kept);
         }
         return ConflictChoice::Leave;
     }

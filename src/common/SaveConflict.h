@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/KeptAtStop.h"
 #include "platform/dao/Error.h"
 
 #include <QList>
@@ -34,14 +35,9 @@ enum class ConflictChoice {
 };
 
 // The record a save is about. A program being ended (a logout) can ask nobody: what the window held of the fields in
-// question is then kept in the kept-at-stop note under this name, and the next start tells it. Empty where the
-// values stay where they are anyway (a stand-in's row).
-struct ConflictRecord
-{
-    QString database;
-    QString table;
-    qint64 key = 0;
-};
+// question is then kept in the kept-at-stop note under this name (as its window names it), and the next start tells it.
+// Empty where the values stay where they are anyway (a stand-in's row).
+using ConflictRecord = KeptRecord;
 
 // Asks the user; a box closed without a button, or nobody to ask, leaves the save for later.
 [[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record);

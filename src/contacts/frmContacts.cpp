@@ -443,7 +443,9 @@ void frmContacts::build()
     auto* idNum = new QLabel(this);
     add(idNum, QStringLiteral("lblIDNum"));
 
-    // Bindings outside the pages, focus colours and key rules.
+    // Bindings outside the pages, focus colours and key rules. A contact is named by its full name, as the window
+    // shows it.
+    m_data.setNameFields({QStringLiteral("Fullname")});
     m_binder.bind(fullName, QStringLiteral("Fullname"));
     m_binder.bind(idNum, QStringLiteral("ID"));
     m_binder.bind(control(QStringLiteral("lblSortName")), QStringLiteral("SORTNAME"));

@@ -659,8 +659,7 @@ bool frmRecord::saveAloneAtStop()
         for (const QString& field : m_binder.fields())
             if (!data::sameStoredValue(dtaData.value(field), dtaData.storedValue(field)))
                 typed.append({field, common::FieldBinder::controlValue(m_binder.controlOf(field)), false});
-        if (!common::noteUnsavedAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
-                                       QStringLiteral("its series could not be read"), typed))
+        if (!common::noteUnsavedAtStop(keptRecord(), QStringLiteral("its series could not be read"), typed))
             return false;
         dtaData.cancelUpdate();
         m_binder.show();
@@ -680,8 +679,7 @@ bool frmRecord::saveAloneAtStop()
         m_refusedOnClose = written.error().description;
         return false;
     }
-    (void)common::noteSavedAloneAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
-                                       held);
+    (void)common::noteSavedAloneAtStop(keptRecord(), held);
     m_shownState = boundState();
     return true;
 }

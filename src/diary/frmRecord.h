@@ -285,6 +285,8 @@ private:
     void connectEventExtras();
     [[nodiscard]] bool hasSeries() const;
     [[nodiscard]] series::Kind seriesKind() const;
+    // The entry shown, as the note of a stop names it.
+    [[nodiscard]] common::KeptRecord keptRecord() const;
     [[nodiscard]] QString seriesText() const;
     [[nodiscard]] bool storedRowHasRule() const;
     [[nodiscard]] QDate storedDate() const;

@@ -140,6 +140,13 @@ series::Kind frmRecord::seriesKind() const
     return m_mode == u"B" ? series::Kind::Bill : series::Kind::Appointment;
 }
 
+common::KeptRecord frmRecord::keptRecord() const
+{
+    common::KeptRecord record = dtaData.keptRecord();
+    record.table = series::tableOf(seriesKind());
+    return record;
+}
+
 QString frmRecord::seriesText() const
 {
     return (m_mode == u"B" ? txtBill : txtAppointment)->toPlainText();

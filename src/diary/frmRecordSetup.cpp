@@ -352,6 +352,11 @@ void frmRecord::bindMode()
     m_binder.bind(lblDay, QStringLiteral("DAY"));
     m_binder.bind(txtDate, QStringLiteral("DATE"), QStringLiteral("01/01/1900"));
     m_binder.bind(chkDelete, QStringLiteral("DELETE"));
+    // The entry named in a note as the diary shows it: its date and its text.
+    dtaData.setNameFields(m_mode == u"A"   ? QStringList{"DATE", "APPTIME", "APPOINTMENT"}
+                          : m_mode == u"B" ? QStringList{"DATE", "BILL"}
+                          : m_mode == u"E" ? QStringList{"DATE", "EVENT"}
+                                           : QStringList{"DATE"});
     if (m_mode == u"A") {
         m_binder.bind(cboTime, QStringLiteral("APPTIME"));
         m_binder.bind(txtAppointment, QStringLiteral("APPOINTMENT"));

@@ -167,7 +167,8 @@ void saveSetupRow(dao::Database& db, const SetupValues& loaded, const SetupValue
                                                    storedNow.value(field)};
         }
         if (!conflicts.isEmpty()) {
-            switch (common::askSaveConflict(conflicts, {db.name(), QStringLiteral("Setup"), 0})) {
+            switch (
+                common::askSaveConflict(conflicts, {db.name(), QStringLiteral("Setup"), 0, QStringLiteral("Setup")})) {
             case common::ConflictChoice::KeepMine:
                 break;
             case common::ConflictChoice::TakeTheirs:

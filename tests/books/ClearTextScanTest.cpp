@@ -298,9 +298,13 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
             ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
             const QString noted = QString::fromUtf8(note.readAll());
             note.close();
-            EXPECT_EQ(noted.count(QStringLiteral("The record %1 of PASSWORDS in DATAP.MDB").arg(m_vault.id)), 1)
+            // Each entry by its window and number: its name is a value of the file.
+            EXPECT_EQ(noted.count(QStringLiteral("The record number %1 in the window \"PASSWORDS\"").arg(m_vault.id)),
+                      1)
                 << noted.toStdString();
-            EXPECT_EQ(noted.count(QStringLiteral("The record %1 of JOURNAL in DATAJ.MDB").arg(m_journal.id)), 1)
+            EXPECT_EQ(
+                noted.count(QStringLiteral("The record number %1 in the window \"JOURNAL - Ann\"").arg(m_journal.id)),
+                1)
                 << noted.toStdString();
             for (const char* label : {"Organisation: {sealed:", "User Name: {sealed:", "Password: {sealed:",
                                       "Other: {sealed:", "Entry: {sealed:"})
@@ -315,7 +319,8 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
                 testsupport::ScriptedAnswers told;
                 told.answer(dialogs::Answer::No).answer(dialogs::Answer::OK);
                 common::TellKeptAtStop();
-                EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("The record %1 of PASSWORDS").arg(m_vault.id)))
+                EXPECT_TRUE(told.lastMessage().contains(
+                    QStringLiteral("The record number %1 in the window \"PASSWORDS\"").arg(m_vault.id)))
                     << told.lastMessage().toStdString();
                 EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("KEPT-AT-STOP-")));
                 for (const QByteArray& text : markers())
@@ -400,6 +405,58 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
         case common::SecretPlace::ExchangeFile:
             // No exchange reads either book; the exchange is not linked here.
             break;
+        }
+    }
+}
+
+// Every kind of line of the note names its record as the user knows it: the window's caption and the record's own
+// name; an entry of the vault or the journal by its window and number only, its name being a value of the file.
+TEST_F(SecretPlacesTest, EveryLineOfTheNoteNamesItsRecordAsItsWindowDoes)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const QString contacts = homeFile(QStringLiteral("CONTACTS.MDB"));
+    const QString vaultName = mark("NamedVault", 1);
+    const QString diaryName = mark("NamedDiary", 2);
+    const struct
+    {
+        const char* what;
+        common::KeptRecord record;
+        QString named;
+    } records[] = {
+        {"a contact",
+         {contacts, "Contacts", 7, "Contacts", "Ann\n  Adams"},
+         R"(The record "Ann Adams" in the window "Contacts")"},
+        {"a new contact", {contacts, "Contacts", 0, "Contacts"}, R"(The record in the window "Contacts")"},
+        {"a vault entry",
+         {g.DataPDBPath, "PASSWORDS", 8, "PASSWORDS", vaultName},
+         R"(The record number 8 in the window "PASSWORDS")"},
+        {"a journal entry",
+         {g.DataJDBPath, "JOURNAL", 9, "JOURNAL - Ann", diaryName},
+         R"(The record number 9 in the window "JOURNAL - Ann")"},
+        {"no window", {contacts, "Contacts", 7}, "The record 7 of Contacts in CONTACTS.MDB"},
+    };
+    for (const common::KeptLine line : common::kKeptLines) {
+        for (const auto& c : records) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(int(line)));
+            QFile::remove(common::keptAtStopPath());
+            const QList<common::KeptValue> held{{"Other", "typed"}};
+            switch (line) {
+            case common::KeptLine::Kept:
+                ASSERT_TRUE(common::noteKeptAtStop(c.record, {{"Other", 10}}, held));
+                break;
+            case common::KeptLine::Unsaved:
+                ASSERT_TRUE(common::noteUnsavedAtStop(c.record, "refused", held));
+                break;
+            case common::KeptLine::SavedAlone:
+                ASSERT_TRUE(common::noteSavedAloneAtStop(c.record, held));
+                break;
+            }
+            QFile note(common::keptAtStopPath());
+            ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+            const QString noted = QString::fromUtf8(note.readAll());
+            EXPECT_EQ(noted.count(c.named), 1) << noted.toStdString();
+            for (const QString& secret : {vaultName, diaryName})
+                EXPECT_FALSE(noted.contains(secret)) << noted.toStdString();
         }
     }
 }

@@ -631,10 +631,15 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
             script.answer(dialogs::Answer::No); // the profile's example data
         // The book's first multi-line box on a text field.
         QString field;
-        QString caption; // as the window names the box
+        QString caption;     // as the window names the box
+        QString window;      // as the window names itself
+        bool titled = false; // the window shows the record's title in a box of its own
         books::BookDef def;
         open(code, 0, [&](books::RecordBookForm& form) {
             def = form.def();
+            window = form.windowTitle();
+            if (const auto* title = form.findChild<QLineEdit*>(QStringLiteral("txtTitle")))
+                titled = common::FieldBinder::of(title) != nullptr;
             for (const books::ControlDef& c : def.controls) {
                 if (!c.field.isEmpty() && form.findChild<QPlainTextEdit*>(c.name) &&
                     form.navigator().fieldType(c.field) == dao::DataType::Text) {
@@ -656,6 +661,8 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
             }
             if (vault)
                 form.findChild<QLineEdit*>(QStringLiteral("txtOrganisation"))->setText(QStringLiteral("Bank"));
+            if (titled)
+                form.findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Bank Title"));
             // A date box that cannot take its entry leaves its field as stored, and the rest is kept.
             if (code == QLatin1String("I"))
                 form.findChild<QLineEdit*>(QStringLiteral("txtDatePurchased"))->setText(QStringLiteral("yesterday"));
@@ -676,8 +683,19 @@ TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartT
         const QByteArray note = fileBytes(common::keptAtStopPath());
         EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(caption).arg(stored.size()).toUtf8()))
             << note.toStdString();
-        EXPECT_TRUE(note.contains(QFileInfo(path).fileName().toUtf8())) << note.toStdString();
-        EXPECT_FALSE(note.contains("xxx") || note.contains("Bank")) << "no value the record kept is in the note";
+        // The record named as its window names it: the window's caption, and its title where the window shows one;
+        // a record of an encrypted file by its number only.
+        const QString named = titled && !vault
+                                  ? QStringLiteral("The record \"Bank Title\" in the window \"%1\"").arg(window)
+                                  : QStringLiteral("The record number %1 in the window \"%2\"")
+                                        .arg(kept.first().value("ID").toLongLong())
+                                        .arg(window);
+        EXPECT_EQ(note.count(named.toUtf8()), 1) << note.toStdString();
+        EXPECT_FALSE(note.contains(QFileInfo(path).fileName().toUtf8())) << "named by its table";
+        EXPECT_FALSE(note.contains("xxx")) << "no value the record kept is in the note";
+        if (vault) {
+            EXPECT_FALSE(note.contains("Bank")) << "no value of the vault is in the note";
+        }
         if (code == QLatin1String("I")) {
             EXPECT_TRUE(note.contains("left as it was stored (typed: \"yesterday\")")) << note.toStdString();
             EXPECT_EQ(kept.first().value("DATEPURCHASED").toString(), "") << "as New stored it";
@@ -724,12 +742,12 @@ TEST_F(BookEntriesTest, WhatABoxRefusesIsKeptInTheNoteOfALogoutInEveryBook)
     for (const char* code : kEveryBook) {
         SCOPED_TRACE(code);
         QList<std::pair<QString, QString>> typed;
-        books::BookDef def;
+        QString window;
         testsupport::ScriptedAnswers script;
         if (code == std::string_view("L"))
             script.answer(dialogs::Answer::No); // the profile's example data
         open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
-            def = form.def();
+            window = form.windowTitle();
             typed = typeRefusedEntries(form, false);
         });
         if (typed.isEmpty())
@@ -744,11 +762,11 @@ TEST_F(BookEntriesTest, WhatABoxRefusesIsKeptInTheNoteOfALogoutInEveryBook)
             EXPECT_TRUE(note.contains(line))
                 << box.toStdString() << ": " << text.toStdString() << " not in " << note.toStdString();
         }
-        // Each box is named by its label, in the line of its record's table.
+        // Each box is named by its label, in the line of its record's window.
         const QRegularExpression named(QStringLiteral("([^,(]+) left as it was stored \\(typed: "));
         for (auto m = named.globalMatch(note); m.hasNext();)
             EXPECT_FALSE(m.next().captured(1).trimmed().isEmpty()) << note.toStdString();
-        EXPECT_TRUE(note.contains(QStringLiteral(" of %1 in ").arg(def.table))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral(" in the window \"%1\"").arg(window))) << note.toStdString();
     }
     EXPECT_GE(boxes, 10);
 }

@@ -39,6 +39,7 @@ struct CellTried
     QString prefix;
     QString outcome; // "written", "guarded" (the window's own rule held the write back) or the refusal's words
     QString heading; // how the grid names the column, and so the note
+    QString window;  // the caption of the grid's window, which names the record in the note; none for a grid alone
 };
 
 QString typedText(const QString& prefix)
@@ -83,7 +84,8 @@ protected:
                            source.connect,
                            QStringLiteral("k%1-").arg(tried.size(), 3, 10, QChar(u'0')),
                            {},
-                           column.heading.isEmpty() ? column.field : column.heading};
+                           column.heading.isEmpty() ? column.field : column.heading,
+                           grid.window()->windowTitle()};
             QString refusal;
             const auto failed =
                 QObject::connect(&model, &common::RecordsetModel::writeFailed, &model,
@@ -181,7 +183,9 @@ TEST_F(GridTextsAtLogoutTest, ATextTooLongForItsFieldInAnyGridIsKeptAsFarAsItFit
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(kept.first().value(c.field.toUpper()).toString(), typedText(c.prefix).left(c.size));
         EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(c.heading).arg(c.size).toUtf8()) &&
-                    note.contains(QStringLiteral(" of %1 in ").arg(c.table).toUtf8()))
+                    note.contains((c.window.isEmpty() ? QStringLiteral(" of %1 in ").arg(c.table)
+                                                      : QStringLiteral(" in the window \"%1\"").arg(c.window))
+                                      .toUtf8()))
             << note.toStdString();
     }
     EXPECT_FALSE(note.contains("xxx")) << "no value of a record is in the note";

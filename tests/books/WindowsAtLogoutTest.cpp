@@ -1,6 +1,7 @@
 #include "accounts/frmEnterBill.h"
 #include "accounts/frmNewContact.h"
 #include "books/EveryFormHome.h"
+#include "common/DisplayDate.h"
 #include "common/FormRegistry.h"
 #include "common/KeptAtStop.h"
 #include "contacts/frmContacts.h"
@@ -213,9 +214,10 @@ TEST_F(WindowsAtLogoutTest, ARepeatingEntryIsSavedAloneAtALogoutItsSeriesAsStore
         told.answer(dialogs::Answer::OK);
         common::TellKeptAtStop();
         const QString message = told.lastMessage();
-        EXPECT_TRUE(message.contains(QStringLiteral("The record %1 of APPOINTMENTS in %2 was saved alone")
-                                         .arg(entry)
-                                         .arg(QFileInfo(g.DataPath).fileName())))
+        // Named as the diary shows the entry: its date, time and text as stored.
+        EXPECT_TRUE(message.contains(QStringLiteral("The record \"%1 18:00 Yoga im Park\" in the window \"Edit "
+                                                    "Record\" was saved alone")
+                                         .arg(common::displayDate(first, g.DateDisplay))))
             << message.toStdString();
         EXPECT_EQ(message.contains("Date: \"" + first.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) + "\""),
                   rescheduled)
@@ -225,14 +227,20 @@ TEST_F(WindowsAtLogoutTest, ARepeatingEntryIsSavedAloneAtALogoutItsSeriesAsStore
     }
 }
 
-// A contact open at a logout on an entry another program saved: the note names the record once, however often the
-// window writes it as it closes, and each box by the window's label, as the question would.
+// A contact open at a logout on an entry another program saved: the note names the record once as the window does (its
+// caption and the contact's name), however often the window writes it as it closes, and each box by the window's
+// label, as the question would.
 TEST_F(WindowsAtLogoutTest, TheNoteNamesAContactsBoxesByTheirLabelsOnce)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
-    const qint64 id = testdb::insert(
-        contacts, "Contacts",
-        {{"LastName", "ADAMS"}, {"NickName", "Ady"}, {"SORTNAME", "ADAMS"}, {"Private", true}, {"Invisible", false}});
+    const qint64 id = testdb::insert(contacts, "Contacts",
+                                     {{"FirstName", "Ann"},
+                                      {"LastName", "ADAMS"},
+                                      {"Fullname", "Ann ADAMS"},
+                                      {"NickName", "Ady"},
+                                      {"SORTNAME", "ADAMS"},
+                                      {"Private", true},
+                                      {"Invisible", false}});
     QFile::remove(common::keptAtStopPath());
     endedAtLogout([&] {
         contacts::frmContacts form;
@@ -247,7 +255,9 @@ TEST_F(WindowsAtLogoutTest, TheNoteNamesAContactsBoxesByTheirLabelsOnce)
     QFile note(common::keptAtStopPath());
     ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
     const QString noted = QString::fromUtf8(note.readAll());
-    EXPECT_EQ(noted.count(QStringLiteral("The record %1 ").arg(id)), 1) << noted.toStdString();
+    EXPECT_EQ(noted.count(QStringLiteral("The record \"Ann ADAMS\" in the window \"Contacts\"")), 1)
+        << noted.toStdString();
+    EXPECT_FALSE(noted.contains(QStringLiteral("CONTACTS.MDB"), Qt::CaseInsensitive)) << "named by its file";
     EXPECT_TRUE(noted.contains(QStringLiteral("Nickname: \"Addy\""))) << noted.toStdString();
     EXPECT_FALSE(noted.contains(QStringLiteral("NickName"))) << noted.toStdString();
 }
