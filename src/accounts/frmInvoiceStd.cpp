@@ -137,10 +137,12 @@ void frmInvoiceStd::buildControls()
     Picture1 = named(new QWidget(Picture2), "Picture1");
 
     const QStringList& captions = invoice::captionTexts();
+    QList<QLabel*> captionLabels;
     for (int i = 0; i < captions.size(); ++i) {
         QWidget* parent = i == 3 ? Picture1 : (i >= 12 && i <= 14 ? static_cast<QWidget*>(panInfo) : this);
         auto* l = new QLabel(captions[i], parent);
         l->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        captionLabels << l;
     }
     const auto box = [this](const char* name, const QString& field = {}) {
         auto* b = named(new QLineEdit(this), name);
@@ -218,6 +220,28 @@ void frmInvoiceStd::buildControls()
     cboMessage->setEditable(true);
     cboMessage->setInsertPolicy(QComboBox::NoInsert);
     cboMessage->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Message")));
+    // Each box is named by its caption in what is said of it; the address lines under BILL TO by what they hold.
+    for (auto [index, named] : std::initializer_list<std::pair<int, QWidget*>>{{0, txtDate},
+                                                                               {1, TXT_InvoiceNumber},
+                                                                               {2, TXT_AccountNumber},
+                                                                               {4, txtCustOrderNum},
+                                                                               {5, txtArrangedBy},
+                                                                               {6, cboShippedVia},
+                                                                               {7, TXT_ShipDate},
+                                                                               {8, txtPhone},
+                                                                               {9, txtEmail},
+                                                                               {10, COM_NAME},
+                                                                               {11, txtDeliverTo},
+                                                                               {15, cboMessage}})
+        captionLabels.at(index)->setBuddy(named);
+    att->setBuddy(TXT_Attention);
+    for (auto [line, caption] :
+         std::initializer_list<std::pair<QLineEdit*, const char*>>{{TXT_CustomerStreet, "Street"},
+                                                                   {TXT_CustomerSuburb, "Suburb"},
+                                                                   {txtState, "State"},
+                                                                   {TXT_CustomerPostCode, "Postcode"},
+                                                                   {txtCountry, "Country"}})
+        line->setAccessibleName(QString::fromLatin1(caption));
 
     // The info panel: the document's state, the PAID display, the money column.
     chkService = check(panInfo, "chkService", QStringLiteral("SERVICE"));

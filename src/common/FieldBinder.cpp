@@ -337,6 +337,34 @@ void FieldBinder::restore(const QWidget* control)
     }
 }
 
+std::optional<QString> FieldBinder::refusalOf(const Binding& b) const
+{
+    const QVariant now = controlValue(b.control);
+    const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
+    if (!kind)
+        return std::nullopt;
+    const QString caption = nameOf(b);
+    if (!entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat))
+        return entryRefusal(*kind, caption, now.toString(), dateFormat());
+    if (*kind == EntryKind::Number)
+        return numberKeptRefusal(now.toString(), m_data.fieldType(b.field), caption);
+    return std::nullopt;
+}
+
+QList<std::pair<QWidget*, QString>> FieldBinder::refusals() const
+{
+    QList<std::pair<QWidget*, QString>> found;
+    if (!m_data.hasRow())
+        return found;
+    for (const Binding& b : m_bindings) {
+        if (!b.control)
+            continue;
+        if (std::optional<QString> why = refusalOf(b))
+            found.append({b.control.data(), *why});
+    }
+    return found;
+}
+
 void FieldBinder::collect()
 {
     if (!m_data.hasRow())
@@ -352,20 +380,10 @@ void FieldBinder::collect()
         // A number or date box keeps what it cannot take out of the row, and the write waits for a mend; a form that
         // writes what it can writes the rest and reports the refusals with its own. So does a number its field would
         // keep as another (12.5 in a whole-number field).
-        const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
-        std::optional<QString> why;
-        const auto captionOf = [&b] { return nameOf(b); };
-        if (kind) {
-            const QString caption = captionOf();
-            if (!entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat))
-                why = entryRefusal(*kind, caption, now.toString(), dateFormat());
-            else if (*kind == EntryKind::Number)
-                why = numberKeptRefusal(now.toString(), m_data.fieldType(b.field), caption);
-        }
-        if (why) {
+        if (const std::optional<QString> why = refusalOf(b)) {
             m_data.setValue(b.field, m_data.storedValue(b.field));
             const auto* line = qobject_cast<const QLineEdit*>(b.control.data());
-            const KeptValue kept{captionOf(), now, line && line->echoMode() != QLineEdit::Normal};
+            const KeptValue kept{nameOf(b), now, line && line->echoMode() != QLineEdit::Normal};
             if (m_data.writesWhatItCan()) {
                 m_entryRefusals << *why;
                 m_data.keepTypedAtStop(kept);

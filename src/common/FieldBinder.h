@@ -38,8 +38,8 @@ public:
     void setEntry(const QWidget* control, EntryKind kind, const QString& caption = {});
     // The name a refusal gives the box, whatever makes it a number or date box.
     void setCaption(const QWidget* control, const QString& caption);
-    // The name the window gives a bound box in what it tells (a refusal, a question, the note of a logout): its
-    // caption, else its label.
+    // The name the user knows a bound box by, in what the window tells (a refusal, a question, the note of a
+    // logout): the caption set, else its label (entryCaption); empty for a control that is not bound.
     [[nodiscard]] QString captionOf(const QWidget* control) const;
     void clear();
     // The pattern dates are shown in (vb::Format; empty: the short date).
@@ -69,6 +69,9 @@ public:
     // For a navigator that writes what it can: what the last collect() kept out of the row, as the refusal of a
     // number or date box says it ("Please type a number in ..."); the form reports them with its other failures.
     [[nodiscard]] const QStringList& entryRefusals() const { return m_entryRefusals; }
+    // The changed number or date boxes whose text collect() would refuse, with the refusal's words, in the order
+    // bound; empty when every box can be written. Reads only: a form that must not write half its values asks first.
+    [[nodiscard]] QList<std::pair<QWidget*, QString>> refusals() const;
     // Takes what the controls hold now as the row's shown state (after a write).
     void markShown();
 
@@ -100,6 +103,8 @@ private:
     [[nodiscard]] std::optional<EntryKind> entryKind(const Binding& b) const;
     [[nodiscard]] QString dateFormat() const;
     [[nodiscard]] QVariant stored(const Binding& b, const QVariant& value) const;
+    // Why the box's changed text cannot be written as typed; none when it can, or when it is unchanged.
+    [[nodiscard]] std::optional<QString> refusalOf(const Binding& b) const;
 
     DataControl& m_data;
     QPointer<DataControl> m_dataAlive; // the navigator, unless it went first

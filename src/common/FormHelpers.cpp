@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -28,6 +29,65 @@
 
 namespace common {
 
+namespace {
+
+// Whether the layout item holds the widget, itself or inside a layout of its own (a box with a button beside it).
+bool itemHolds(QLayoutItem* item, const QWidget& widget)
+{
+    if (item->widget() == &widget)
+        return true;
+    if (QLayout* inner = item->layout()) {
+        for (int i = 0; i < inner->count(); ++i) {
+            if (itemHolds(inner->itemAt(i), widget))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The first label with a text the item holds, itself or in a layout of its own (a tick with its caption).
+const QLabel* labelIn(QLayoutItem* item)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(item->widget()))
+        return label->text().trimmed().isEmpty() ? nullptr : label;
+    if (QLayout* inner = item->layout()) {
+        for (int i = 0; i < inner->count(); ++i) {
+            if (const QLabel* label = labelIn(inner->itemAt(i)))
+                return label;
+        }
+    }
+    return nullptr;
+}
+
+// The label nearest left of the box on its row of a grid, in the box's layouts or their nested ones.
+const QLabel* gridCaption(const QLayout& layout, const QWidget& box)
+{
+    if (const auto* grid = qobject_cast<const QGridLayout*>(&layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            if (!itemHolds(grid->itemAt(i), box))
+                continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            for (int left = column - 1; left >= 0; --left) {
+                if (QLayoutItem* item = grid->itemAtPosition(row, left)) {
+                    if (const QLabel* label = labelIn(item))
+                        return label;
+                }
+            }
+            return nullptr;
+        }
+    }
+    for (int i = 0; i < layout.count(); ++i) {
+        if (const QLayout* inner = layout.itemAt(i)->layout()) {
+            if (const QLabel* label = gridCaption(*inner, box))
+                return label;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString entryCaption(const QWidget& box, const QString& fallback)
 {
     if (!box.accessibleName().trimmed().isEmpty())
@@ -35,6 +95,15 @@ QString entryCaption(const QWidget& box, const QString& fallback)
     for (const QLabel* label : box.window()->findChildren<QLabel*>()) {
         if (label->buddy() == &box && !label->text().trimmed().isEmpty())
             return label->text().remove(u'&').trimmed();
+    }
+    // A window laid out in a grid names its box by the label before it on its row.
+    for (const QWidget* holder = box.parentWidget(); holder; holder = holder->parentWidget()) {
+        if (const QLayout* layout = holder->layout()) {
+            if (const QLabel* label = gridCaption(*layout, box))
+                return label->text().remove(u'&').trimmed();
+        }
+        if (holder->isWindow())
+            break;
     }
     return fallback;
 }
@@ -221,10 +290,12 @@ void UndoTextEdit(QWidget* control)
 
 QString fullBoxMessage(const QWidget& bound, int maxLength)
 {
+    // Named as the user sees the box, by its label: the field behind it is no name the user knows.
     const FieldBinder* binder = FieldBinder::of(&bound);
-    const QString field = binder ? binder->fieldOf(&bound) : QString();
-    return (field.isEmpty() ? QStringLiteral("This box is too small for the data you tried to add.")
-                            : QStringLiteral("The field '%1' is too small for the data you tried to add.").arg(field)) +
+    const QString caption = binder ? binder->captionOf(&bound) : entryCaption(bound);
+    return (caption.isEmpty()
+                ? QStringLiteral("This box is too small for the data you tried to add.")
+                : QStringLiteral("The box \"%1\" is too small for the data you tried to add.").arg(caption)) +
            QStringLiteral(" It holds at most %1 characters.").arg(maxLength);
 }
 

@@ -17,7 +17,7 @@ class QWidget;
 namespace common {
 
 // The caption a box is known by to the user: its accessible name, else the text of the label that names it as
-// its buddy, else `fallback`.
+// its buddy, else the label nearest left of it on its row of a grid layout, else `fallback`.
 [[nodiscard]] QString entryCaption(const QWidget& box, const QString& fallback = {});
 
 // Tells the user that the box holds what its kind does not take (entryRefusal), then puts the cursor into the
@@ -99,8 +99,8 @@ void keepWholeCharacters(QLineEdit& box);
 // line edits of its editable lists among them; a box already watched is left as it is.
 void sayWhenFullInside(QWidget& window);
 
-// "The field 'APPOINTMENT' is too small for the data you tried to add. It holds at most 255 characters." for the
-// field `bound` is bound to; a box bound to no field is called "This box".
+// "The box "Time" is too small for the data you tried to add. It holds at most 11 characters.", naming `bound` by
+// the caption the user knows it by (FieldBinder::captionOf, else entryCaption); a box without one is "This box".
 [[nodiscard]] QString fullBoxMessage(const QWidget& bound, int maxLength);
 
 // A money or number box that takes the focus by a click or by Tab selects its whole text, so what is typed replaces

@@ -305,6 +305,9 @@ private:
     [[nodiscard]] QString seriesNoun(bool plural) const;
     [[nodiscard]] QString seriesRows(const QList<series::SeriesRow>& rows) const;
     [[nodiscard]] QString seriesReplacement(const series::SeriesPlan& plan) const;
+    // The last date of the series a save joins, as it stands and as the plan leaves it.
+    [[nodiscard]] static std::pair<QDate, QDate> joinedEnds(const QList<series::SeriesRow>& joined,
+                                                            const series::SeriesPlan& plan);
     [[nodiscard]] series::SeriesRecord seriesRecord() const;
     // Rebuilds the series of the saved row; a failure is reported and changes nothing.
     void writeSeries(const series::SeriesRecord& record);

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <algorithm>
 
 namespace diary {
@@ -213,6 +214,24 @@ QString frmRecord::seriesReplacement(const series::SeriesPlan& plan) const
     return QStringLiteral("replaces ") + seriesRows(before) + QStringLiteral(" with ") + seriesRows(after);
 }
 
+std::pair<QDate, QDate> frmRecord::joinedEnds(const QList<series::SeriesRow>& joined, const series::SeriesPlan& plan)
+{
+    QDate was, will = plan.date;
+    QSet<qint64> removed;
+    for (const series::SeriesRow& r : plan.removed)
+        removed.insert(r.id);
+    for (const series::SeriesRow& r : joined) {
+        was = std::max(was, r.date);
+        if (!removed.contains(r.id))
+            will = std::max(will, r.date);
+    }
+    for (const series::SeriesRow& r : plan.added)
+        will = std::max(will, r.date);
+    for (const series::SeriesChange& c : plan.changed)
+        will = std::max(will, c.row.date);
+    return {was, will};
+}
+
 bool frmRecord::askAboutSeries()
 {
     m_seriesPlan.reset();
@@ -266,11 +285,15 @@ bool frmRecord::askAboutSeries()
                 first = std::min(first, c.row.date);
             const QString from = first < pending->date ? QStringLiteral("from %1 on").arg(showDate(first))
                                                        : QStringLiteral("from this %1 on").arg(seriesNoun(false));
+            // A join that leaves the other series ending sooner says so: its last date is the user's to weigh.
+            QString sooner;
+            if (const auto [was, will] = joinedEnds(other->rows, *joined); will < was)
+                sooner = QStringLiteral(" The series then ends on %1, not on %2.").arg(showDate(will), showDate(was));
             const QString question =
                 QStringLiteral("'%1' is already the text of another repeating series: %2.\nJoin it? Yes makes them "
-                               "one series %3, as this %4 is: it %5.\n%6")
+                               "one series %3, as this %4 is: it %5.%6\n%7")
                     .arg(pending->text, seriesRows(other->rows), from, seriesNoun(false), seriesReplacement(*joined),
-                         no);
+                         sooner, no);
             // Escape and the window's close answer Cancel: the save is not made, and the editor stays as it was.
             const dialogs::Answer answer = dialogs::message(
                 question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,

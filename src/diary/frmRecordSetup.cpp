@@ -184,6 +184,18 @@ void frmRecord::buildControls()
     lblSearch = label("lblSearch", QStringLiteral("Search"), 1620, 4530, 510, 195);
     lblID1 = label("lblID1", QStringLiteral("ID: "), 135, 3720, 330, 195);
     lblID2 = label("lblID2", QString(), 480, 3720, 1035, 195);
+    // Each box is named by its label in what is said of it (a text too long, a date refused).
+    for (auto [caption, box] : std::initializer_list<std::pair<QLabel*, QWidget*>>{{Label1[0], txtDate},
+                                                                                   {Label1[7], cboTime},
+                                                                                   {lblWebsite, txtWebsite},
+                                                                                   {lblPaymentDate, txtPaymentDate},
+                                                                                   {lblBillingDate, txtBillingDate},
+                                                                                   {lblDateTo, txtDateTo},
+                                                                                   {lblPeriodMonth, txtPeriodMonth},
+                                                                                   {lblPeriodDays, txtPeriodDays},
+                                                                                   {lblEmail2, txtEmail},
+                                                                                   {lblSearch, txtSearch}})
+        caption->setBuddy(box);
 
     for (QLabel** hidden : {&lblContactID, &lblEmailID, &lblLastEmailDate, &lblFilename, &lblInitialDate}) {
         *hidden = new QLabel(this);
@@ -422,6 +434,10 @@ void frmRecord::showMode()
     Label1[14]->setText(QString::fromLatin1(titles.at(static_cast<std::size_t>(index))));
     Label1[2]->setText(QString::fromLatin1(textCaptions.at(static_cast<std::size_t>(index))));
     lblAmount->setText(QString::fromLatin1(amountCaptions.at(static_cast<std::size_t>(index))));
+    const std::array<QPlainTextEdit*, 3> texts{txtAppointment, txtBill, txtEvent};
+    const std::array<QWidget*, 3> amounts{chkMet, txtAmount, cboSubject};
+    Label1[2]->setBuddy(texts.at(static_cast<std::size_t>(index)));
+    lblAmount->setBuddy(amounts.at(static_cast<std::size_t>(index)));
 
     QList<QWidget*> shown;
     if (index == 0) {

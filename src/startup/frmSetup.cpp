@@ -10,6 +10,7 @@
 #include "platform/AppHome.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
 #include "platform/dao/DaoTypes.h"
@@ -347,8 +348,30 @@ void frmSetup::SaveSetupInfo()
     }
 }
 
+bool frmSetup::refusesAccountsEntry()
+{
+    // A program being ended asks nothing: the row keeps what it can and the next start says what was left.
+    if (platform::TerminateWatch::stopping())
+        return false;
+    for (const auto& [box, why] : m_accountsFields.refusals()) {
+        // A box its tick hides cannot be mended here: its value is kept out of the row and said at the save.
+        if (box->isHidden())
+            continue;
+        for (int page = 0; page < SSTab1->count(); ++page) {
+            if (SSTab1->widget(page)->isAncestorOf(box))
+                SSTab1->setCurrentIndex(page);
+        }
+        common::refuseEntry(*box, why);
+        return true;
+    }
+    return false;
+}
+
 void frmSetup::done(int result)
 {
+    // Nothing is written while a box holds what its field cannot take: the window stays open on that box.
+    if (!m_unloaded && refusesAccountsEntry())
+        return;
     if (!m_unloaded) {
         m_unloaded = true;
         SaveSetupInfo();

@@ -193,6 +193,8 @@ private:
     [[nodiscard]] SetupValues editedValues() const;
     void loadAccountsRow();
     [[nodiscard]] QStringList saveAccountsRow();
+    // Says the first accounts box whose text its field cannot take and puts the cursor into it; true when one did.
+    [[nodiscard]] bool refusesAccountsEntry();
     void colourEntryFields();
 
     // Handlers (frmSetupHandlers.cpp).

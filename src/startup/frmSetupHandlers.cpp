@@ -334,7 +334,8 @@ void frmSetup::loadAccountsRow()
             m_accountsFields.bind(control, QString::fromLatin1(field));
     }
     dtaSetup.setDatabaseName(path);
-    // The dialog writes as it closes and cannot stay open for a refused value: the accepted ones are kept.
+    // The dialog stays open on a refused value it can show (refusesAccountsEntry); one it cannot (a box its tick
+    // hides, a program being ended) is kept out of the row, said, and the accepted values are written.
     dtaSetup.setWritesWhatItCan(true);
     dtaSetup.setRecordSource({QStringLiteral("SELECT * FROM [SETUP]"), {}});
     if (const dao::Status opened = dtaSetup.refresh(); !opened) {

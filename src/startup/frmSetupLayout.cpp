@@ -513,8 +513,15 @@ QWidget* frmSetup::buildAccountsTab()
     txtOtherTaxName = edit("txtOtherTaxName", page, 20);
     txtOtherTaxName->setToolTip(QStringLiteral(" The name of the Tax eg PST or State Tax "));
     txtPST = edit("txtPST", page);
-    taxGrid->addWidget(new QLabel(QStringLiteral("Tax Name"), page), 0, 1);
-    taxGrid->addWidget(new QLabel(QStringLiteral("Tax Percent"), page), 0, 2);
+    auto* taxName = new QLabel(QStringLiteral("Tax Name"), page);
+    auto* taxPercent = new QLabel(QStringLiteral("Tax Percent"), page);
+    taxName->setBuddy(txtGovTaxName);
+    taxPercent->setBuddy(txtGST);
+    // The second row's boxes stand under the same headings: named apart in what is said of them.
+    txtOtherTaxName->setAccessibleName(QStringLiteral("Other Tax Name"));
+    txtPST->setAccessibleName(QStringLiteral("Other Tax Percent"));
+    taxGrid->addWidget(taxName, 0, 1);
+    taxGrid->addWidget(taxPercent, 0, 2);
     taxGrid->addWidget(chkGST, 1, 0);
     taxGrid->addWidget(txtGovTaxName, 1, 1);
     taxGrid->addWidget(txtGST, 1, 2);

@@ -1,6 +1,7 @@
 #include "accounts/frmInvoicePayment.h"
 #include "accounts/frmPayBill.h"
 #include "books/EveryFormHome.h"
+#include "common/FieldBinder.h"
 #include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
@@ -16,9 +17,9 @@
 #include <gtest/gtest.h>
 
 // A one-line box as long as its field says so when a key typed into it, the box full, is dropped: never a text cut
-// without a word ("10:30 am bei Oma" kept as "10:30 am be"). The keys go where the keyboard sends them: an editable
-// list takes them itself and hands them to its line edit. Every window of the record-form registry and the diary
-// editor in its three modes are walked, so a box added later is checked too.
+// without a word ("10:30 am bei Oma" kept as "10:30 am be"), and names the box by its label. The keys go where the
+// keyboard sends them: an editable list takes them itself and hands them to its line edit. Every window of the
+// record-form registry and the diary editor in its three modes are walked, so a box added later is checked too.
 namespace {
 
 class FullBoxesTest : public EveryFormHomeTest
@@ -50,6 +51,21 @@ protected:
             }
             EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("too small for the data you tried to add")))
                 << "a key dropped without a word; said: " << script.lastMessage().toStdString();
+            // Said of the box by the label the user reads beside it, never by the field behind it.
+            auto* list = qobject_cast<QComboBox*>(box->parentWidget());
+            const QWidget* bound = list && list->lineEdit() == box ? static_cast<QWidget*>(list) : box;
+            const common::FieldBinder* binder = common::FieldBinder::of(bound);
+            const QString caption = binder ? binder->captionOf(bound) : common::entryCaption(*bound);
+            const QString field = binder ? binder->fieldOf(bound) : QString();
+            // A box its mode hides takes no key from the user.
+            if (bound->isVisibleTo(&form)) {
+                EXPECT_FALSE(caption.isEmpty()) << "a box without a label, bound to " << field.toStdString();
+                EXPECT_TRUE(script.lastMessage().contains(u'"' + caption + u'"')) << script.lastMessage().toStdString();
+            }
+            if (!field.isEmpty() && field != caption) {
+                EXPECT_FALSE(script.lastMessage().contains(u'\'' + field + u'\''))
+                    << script.lastMessage().toStdString();
+            }
             ++m_checked;
             box->clear();
         }

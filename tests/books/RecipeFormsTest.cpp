@@ -149,7 +149,7 @@ TEST_F(RecipeFormsTest, TypedApostrophesAndEnterAreFiltered)
         for (int i = 0; i < 10; ++i)
             script.answer(dialogs::Answer::OK);
         QTest::keyClicks(category->lineEdit(), QString(60, u'x'));
-        EXPECT_EQ(script.lastMessage(), "The field 'Category' is too small for the data you tried to add. It holds at "
+        EXPECT_EQ(script.lastMessage(), "The box \"Category\" is too small for the data you tried to add. It holds at "
                                         "most 50 characters.");
     }
     EXPECT_EQ(category->currentText().size(), 50);

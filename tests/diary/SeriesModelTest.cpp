@@ -1,12 +1,13 @@
 // A model of repeating appointments and bills lived through by a household: seeded random sequences of what the
 // editor does to its series (start one - often with a text another series has -, change one occurrence's time or
-// amount, rename one onto another series' text, move one, copy one with Replicate, delete one alone or a series from
-// it, delete one in the main window's list or type a time, amount or text into its cell there, mark one met or paid,
-// let days pass across month and year ends with a start between them) run both on a small model and on the table
-// through the calls the editor and the start make. Every question the editor would ask is asked of the model too, and
-// either answer is taken. Now and then a save is killed part way (the file refuses its k-th write) and must leave the
-// table as it was. After every step the table holds what the model holds, every series is one key, and no date holds
-// two open rows of one series.
+// amount, rename one onto another series' text, move one, copy one with Replicate - dated on now and then -, delete
+// one alone or a series from it, delete one in the main window's list or type a time, amount or text into its cell
+// there, mark one met or paid, let days pass across month and year ends with a start between them) run both on a
+// small model and on the table through the calls the editor and the start make; some sequences begin on a diary from
+// an earlier version holding two series of one text without keys. Every question the editor would ask is asked of
+// the model too, and either answer is taken. Now and then a save is killed part way (the file refuses its k-th write)
+// and must leave the table as it was. After every step the table holds what the model holds, every series is one
+// key, and no date holds two open rows of one series.
 #include "common/StartupPasses.h"
 #include "data/SeriesKeys.h"
 #include "data/SeriesRowDeletes.h"
@@ -506,6 +507,57 @@ protected:
         }
     }
 
+    // A diary from an earlier version: two series of one text on other days and at other times or amounts, each row
+    // written as that version wrote it, without a key; the start keys them. They must stay two series.
+    void startOldDiary(Model& model, const QString& text, QRandomGenerator& random)
+    {
+        const auto value = [&] {
+            return kind == Kind::Bill ? QString::number(random.bounded(1, 3000))
+                                      : QStringLiteral("%1:%2 pm")
+                                            .arg(random.bounded(1, 13))
+                                            .arg(random.bounded(0, 12) * 5, 2, 10, QLatin1Char('0'));
+        };
+        ModelRow first{0, model.today.addDays(random.bounded(10)), text, value(), 0, 0, false, 0};
+        if (first.date.day() > 20)
+            first.date = first.date.addDays(-10); // both stay on days every month has
+        if (random.bounded(3) == 0)
+            first.days = random.bounded(2) ? 7 : 30;
+        else
+            first.months = random.bounded(4) == 0 ? 12 : 1 + random.bounded(3);
+        ModelRow second = first;
+        second.date = first.date.addDays(random.bounded(1, 6));
+        while (second.value == first.value)
+            second.value = value();
+        for (ModelRow start : {first, second}) {
+            start.series = ++model.lastSeries;
+            Rule rule;
+            rule.periodMonths = start.months;
+            rule.periodDays = start.days;
+            QList<ModelRow> written{start};
+            for (const Occurrence& o :
+                 expand(start.date, rule, periodHorizon(model.today), weekdayHorizon(start.date))) {
+                ModelRow r = start;
+                r.date = o.date;
+                r.months = o.pass == Pass::Months ? start.months : 0;
+                r.days = o.pass == Pass::Days ? start.days : 0;
+                written << r;
+            }
+            for (ModelRow& r : written) {
+                r.id = insertRow(r);
+                model.rows.append(r);
+            }
+        }
+        ASSERT_TRUE(prepareKeys(*db, kind).ok());
+        for (const Stored& a : stored()) {
+            for (const ModelRow& r : std::as_const(model.rows)) {
+                if (r.id == a.row.id && !keys.contains(r.series))
+                    keys.insert(r.series, a.key);
+            }
+        }
+        ASSERT_NE(keys.value(model.lastSeries), keys.value(model.lastSeries - 1))
+            << "two series of one text became one";
+    }
+
     qint64 insertRow(const ModelRow& r, const QString& key = {})
     {
         const dao::Status s =
@@ -622,6 +674,12 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
             newRule(first);
             save(model, first, blank, {}, random);
         };
+        // What an earlier version left and where Replicate dates its copy on are drawn apart from the rest.
+        QRandomGenerator older(static_cast<quint32>(1220 + sequence));
+        if (older.bounded(4) == 0) {
+            startOldDiary(model, pool.at(older.bounded(pool.size())), older);
+            ++done[QStringLiteral("earlier version")];
+        }
         startSeries(startDate(model.today));
         compare(model, "start");
         if (HasFatalFailure())
@@ -682,8 +740,8 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
                 r.done = true;
                 save(model, r, before, {}, random);
             } else if (op == 7) {
-                // Replicate: a copy dated today with the row's text, value and rule, a series of its own, then saved.
-                name = "replicate";
+                // Replicate: a copy dated today with the row's text, value and rule, a series of its own, then saved
+                // as it is or dated on first (the whole copy moves from today).
                 const ModelRow source = model.rows.at(open.at(random.bounded(open.size())));
                 ModelRow copy = source;
                 copy.date = model.today;
@@ -692,7 +750,15 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
                 keys.insert(copy.series, data::newSeriesKey());
                 copy.id = insertRow(copy, keys.value(copy.series));
                 model.rows.append(copy);
-                save(model, copy, copy, {}, random);
+                if (older.bounded(2) == 0) {
+                    name = "replicate";
+                    save(model, copy, copy, {}, random);
+                } else {
+                    name = "replicate dated on";
+                    ModelRow later = copy;
+                    later.date = model.today.addDays(older.bounded(1, 120));
+                    save(model, later, copy, copy.date, random);
+                }
             } else if (op == 8 || op == 9) {
                 // Days pass, across month and year ends; the program starts.
                 name = "days pass";

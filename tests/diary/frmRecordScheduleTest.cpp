@@ -422,8 +422,9 @@ TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksWhetherItJoinsTheO
                                "'Klavierstunde' on the 20th, 20/12/2003–20/01/2005.\nJoin it? Yes makes them "
                                "one series from this appointment on, as this appointment is: it replaces 14 "
                                "appointments 'Klavierstunde' on the 20th, 20/12/2003–20/01/2005 with 13 "
-                               "appointments 'Klavierstunde' on the 17th, 17/01/2004–17/01/2005.\nNo keeps the two "
-                               "series apart.\nCancel saves nothing."));
+                               "appointments 'Klavierstunde' on the 17th, 17/01/2004–17/01/2005. The series then "
+                               "ends on 17/01/2005, not on 20/01/2005.\nNo keeps the two series apart.\nCancel saves "
+                               "nothing."));
         }
         diarytest::DiaryFixture::close();
         QList<QDate> repeating;
@@ -772,4 +773,55 @@ TEST_F(frmRecordScheduleTest, TheJoinQuestionOfACopyDatedOnNamesTheFirstDateItsL
                                               "20th, 20/12/2003–20/01/2005")))
         << asked.toStdString();
     EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS] ORDER BY [ID]"), before) << "Cancel wrote nothing";
+}
+
+// A monthly bill copied with Replicate, dated on and joined to the bill it copies: a join that leaves the series it
+// joins ending sooner (a copy on another day, or every 30 days) names the new end in its question, and its last bill
+// is removed only after that Yes; a copy on the same day keeps the end and says nothing of it.
+TEST_F(frmRecordScheduleTest, AJoinThatEndsTheSeriesItJoinsSoonerSaysSo)
+{
+    struct Case
+    {
+        const char* date;
+        const char* months;
+        const char* days;
+        const char* end; // as the join leaves it; empty: the end stays
+    };
+    for (const Case& c : {Case{"18/06/2004", "1", "0", ""}, Case{"05/06/2004", "1", "0", "05/01/2005"},
+                          Case{"18/06/2004", "0", "30", "15/12/2004"}}) {
+        SCOPED_TRACE(c.date + std::string(" ") + c.months + "/" + c.days);
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            {
+                auto db = dao::Engine::instance().openDatabase(dataPath);
+                ASSERT_TRUE(db.ok());
+                ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS]")).ok());
+            }
+            const qint64 first = insert(QStringLiteral("BILLS"), {{"DATE", at(2003, 12, 18)},
+                                                                  {"BILL", "Wasser"},
+                                                                  {"AMOUNT", 42},
+                                                                  {"FIXEDAMOUNT", true},
+                                                                  {"PeriodMonth", 1}});
+            diary::frmRecord& form = open("B", first);
+            form.cmdUpdate_Click();
+            ASSERT_EQ(datesOf("SELECT [DATE] FROM [BILLS] ORDER BY [DATE]").last(), QDate(2005, 1, 18));
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::Yes).answer(answer);
+            form.cmdReplicate_Click();
+            form.txtDate->setText(QLatin1String(c.date));
+            form.txtPeriodMonth->setText(QLatin1String(c.months));
+            form.txtPeriodDays->setText(QLatin1String(c.days));
+            form.cmdUpdate_Click();
+            ASSERT_EQ(script.calls().size(), 2u);
+            const QString asked = script.calls().at(1).text;
+            ASSERT_TRUE(asked.contains(QStringLiteral("Join it?"))) << asked.toStdString();
+            const QString named = QStringLiteral("The series then ends on %1, not on 18/01/2005.").arg(c.end);
+            EXPECT_EQ(asked.contains(named), *c.end != 0) << asked.toStdString();
+            EXPECT_EQ(asked.contains(QStringLiteral("The series then ends")), *c.end != 0) << asked.toStdString();
+            const QDate last = datesOf("SELECT [DATE] FROM [BILLS] ORDER BY [DATE]").last();
+            EXPECT_EQ(last, answer == Answer::Yes && *c.end != 0
+                                ? QDate::fromString(QLatin1String(c.end), QStringLiteral("dd/MM/yyyy"))
+                                : QDate(2005, 1, 18));
+            diarytest::DiaryFixture::close();
+        }
+    }
 }

@@ -674,18 +674,20 @@ TEST_F(frmRecordTest, TextBoxesTakeNoMoreThanTheirFieldsHold)
         const char* table;
         const char* field;
         int limit;
+        const char* label;
     };
-    for (const Case& c : {Case{"A", &diary::frmRecord::txtAppointment, "APPOINTMENTS", "APPOINTMENT", 255},
-                          Case{"B", &diary::frmRecord::txtBill, "BILLS", "BILL", 100},
-                          Case{"E", &diary::frmRecord::txtEvent, "EVENTS", "EVENT", 250}}) {
+    for (const Case& c :
+         {Case{"A", &diary::frmRecord::txtAppointment, "APPOINTMENTS", "APPOINTMENT", 255, "APPOINTMENT"},
+          Case{"B", &diary::frmRecord::txtBill, "BILLS", "BILL", 100, "BILL"},
+          Case{"E", &diary::frmRecord::txtEvent, "EVENTS", "EVENT", 250, "DETAILS"}}) {
         SCOPED_TRACE(c.mode);
         diary::frmRecord& form = open(c.mode, 0);
         QPlainTextEdit* box = form.*c.box;
         const QString start(c.limit - 2, QLatin1Char('x'));
         QTest::keyClicks(box, start);
-        const QString full = QStringLiteral("The field '%1' is too small for the data you tried to add. It holds at "
+        const QString full = QStringLiteral("The box \"%1\" is too small for the data you tried to add. It holds at "
                                             "most %2 characters.")
-                                 .arg(QLatin1String(c.field))
+                                 .arg(QLatin1String(c.label))
                                  .arg(c.limit);
         {
             // Each letter past the end is said, as the grids say it.
@@ -806,8 +808,8 @@ TEST_F(frmRecordTest, ATextCutToItsFieldIsSaidInEveryBoxWithAFieldSize)
 {
     const qint64 id = appointment(16, "Dentist");
     diary::frmRecord& form = open("A", id);
-    const QString full = QStringLiteral("The field 'APPOINTMENT' is too small for the data you tried to add. It holds "
-                                        "at most 255 characters.");
+    const QString full = QStringLiteral("The box \"APPOINTMENT\" is too small for the data you tried to add. It "
+                                        "holds at most 255 characters.");
     // A long paste keeps what fits and says so; a second paste into the full box says so again.
     QTextCursor end = form.txtAppointment->textCursor();
     end.movePosition(QTextCursor::End);
@@ -826,10 +828,10 @@ TEST_F(frmRecordTest, ATextCutToItsFieldIsSaidInEveryBoxWithAFieldSize)
         QLineEdit* box;
         const char* field;
         int size;
-    } lines[] = {{form.cboTime->lineEdit(), "APPTIME", 11}};
+    } lines[] = {{form.cboTime->lineEdit(), "Time", 11}};
     for (const auto& l : lines) {
         SCOPED_TRACE(l.field);
-        const QString message = QStringLiteral("The field '%1' is too small for the data you tried to add. It holds "
+        const QString message = QStringLiteral("The box \"%1\" is too small for the data you tried to add. It holds "
                                                "at most %2 characters.")
                                     .arg(QLatin1String(l.field))
                                     .arg(l.size);

@@ -553,7 +553,7 @@ TEST_F(SetupDialog, SameFileOrAMissingOneIsNoChange)
 TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)
 {
     testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
     auto dialog = open();
     dialog->SSTab1->setCurrentIndex(4);
     dialog->activateWindow();
@@ -566,22 +566,79 @@ TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)
     EXPECT_EQ(dialog->cboStartPercent->currentText(), "60");
     dialog->chkGST->setChecked(false);
     EXPECT_TRUE(dialog->txtGST->isHidden());
-    dialog->txtPST->setText("lots");
+    dialog->txtGST->setText("lots"); // hidden by its tick: kept out and said at the save, never a reason to stay
     dialog->txtInvoiceTopMargin->setText("abc");
-    closeDialog(dialog);
+    dialog->SSTab1->setCurrentIndex(0);
+    dialog->close();
 
-    // Said as every window says it, by the box's caption, not by the field's name.
+    // The window stays open on the box it cannot save, named by its caption, and nothing is written yet.
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(script.lastMessage(), "\"abc\" is not a number.\nPlease type a number in \"Invoice Top Margin\".");
+    EXPECT_EQ(dialog->SSTab1->currentIndex(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->txtInvoiceTopMargin);
+    EXPECT_EQ(rows(accounts, "SELECT * FROM [SETUP]").value(0).value("POSTCODE"), QVariant());
+
+    dialog->txtInvoiceTopMargin->setText("12");
+    closeDialog(dialog);
     const QString said = script.lastMessage();
-    EXPECT_TRUE(said.contains("\"abc\" is not a number.\nPlease type a number in \"Invoice Top Margin\"."))
+    EXPECT_TRUE(said.contains("\"lots\" is not a number.\nPlease type a number in \"Tax Percent\"."))
         << said.toStdString();
-    EXPECT_TRUE(said.contains("\"lots\" is not a number.")) << said.toStdString();
     EXPECT_FALSE(said.contains("conversion")) << said.toStdString();
     const QVariantMap row = rows(accounts, "SELECT * FROM [SETUP]").value(0);
     EXPECT_EQ(row.value("POSTCODE"), "AB1 2CD");
     EXPECT_EQ(row.value("OTHERSTARTPERCENT"), 60);
+    EXPECT_EQ(row.value("INVOICETOPMARGIN"), 12);
     EXPECT_EQ(row.value("GST"), false);
     EXPECT_EQ(row.value("GSTDEFAULT"), 10.0) << "hiding the tax fields keeps their values";
     EXPECT_EQ(row.value("TRADINGNAME"), "Home Office");
+}
+
+// "19abc" in a tax box keeps the window open on that box with every other value unwritten, the settings file
+// included; each number box of the row is said by its label, never by its field's name.
+TEST_F(SetupDialog, ABoxItsFieldCannotTakeKeepsTheWindowOpenOnItWithNothingWritten)
+{
+    auto dialog = open();
+    const QString ini = data::appGlobals().IniPath;
+    const auto readIni = [&ini] {
+        QFile file(ini);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray iniBefore = readIni();
+    struct Case
+    {
+        QLineEdit* frmSetup::*box;
+        const char* label;
+        const char* mended;
+    };
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (const Case& c :
+         {Case{&frmSetup::txtGST, "Tax Percent", "7.5"}, Case{&frmSetup::txtPST, "Other Tax Percent", "7.5"},
+          Case{&frmSetup::txtInvoiceTopMargin, "Invoice Top Margin", "7"}}) {
+        SCOPED_TRACE(c.label);
+        dialog->chkPST->setChecked(true);
+        dialog->SSTab1->setCurrentIndex(1);
+        dialog->txtTradingName->setText("Zum Adler");
+        (dialog.get()->*c.box)->setText("19abc");
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        dialog->close();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(script.lastMessage(),
+                  QStringLiteral("\"19abc\" is not a number.\nPlease type a number in \"%1\".").arg(c.label));
+        EXPECT_EQ(dialog->SSTab1->currentIndex(), 4);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.get()->*c.box);
+        EXPECT_EQ((dialog.get()->*c.box)->selectedText(), "19abc");
+        EXPECT_EQ(rows(accounts, "SELECT * FROM [SETUP]").value(0).value("TRADINGNAME"), "Home Office");
+        EXPECT_EQ(readIni(), iniBefore);
+        (dialog.get()->*c.box)->setText(QLatin1String(c.mended));
+    }
+    closeDialog(dialog);
+    const QVariantMap row = rows(accounts, "SELECT * FROM [SETUP]").value(0);
+    EXPECT_EQ(row.value("TRADINGNAME"), "Zum Adler");
+    EXPECT_EQ(row.value("GSTDEFAULT"), 7.5);
+    EXPECT_EQ(row.value("PROVDEFAULT"), 7.5);
+    EXPECT_EQ(row.value("INVOICETOPMARGIN"), 7);
 }
 
 TEST_F(SetupDialog, OldVaultRowsAreCopiedWhenTheDialogOpens)
