@@ -380,6 +380,25 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
     out.values << !business << 1;
 }
 
+// The numbers the mapping may leave out of a row (the telephone rules above: a blank business number, a second home
+// number equal to the first).
+constexpr int kNumbersLeftOut[] = {10, 20, 49};
+
+// The state a new contact and its card agree on: the card's terms, but for a value the mapping left out of the row,
+// which the book does not hold; so the export never takes it out of the card, and a later change of the card brings
+// it in.
+QVariantMap agreedOfNewRow(const QStringList& c, const RowFields& row)
+{
+    QVariantMap base = common::termsAsBase(termsOfCell(c.value(kTermsCell)));
+    for (const Column& column : columns()) {
+        const int i = column.index;
+        if (std::ranges::find(kNumbersLeftOut, i) != std::end(kNumbersLeftOut) && !cellAt(c, i).isEmpty() &&
+            !row.ids.contains(static_cast<qint16>(i)))
+            base.insert(QString::fromLatin1(column.field).toUpper(), QString());
+    }
+    return base;
+}
+
 QString statementText(const QStringList& fields, bool update)
 {
     QString sql;
@@ -817,9 +836,12 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
     out.taken = sync.plan.toOurs.keys();
     out.base = common::baseAfterImport(sync, out.taken);
     QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
+    QHash<qint16, QString> termOf; // the term that brings each wanted field
     for (const QString& key : std::as_const(out.taken)) {
-        for (const qint16 f : fieldsOfTerms().value(key))
+        for (const qint16 f : fieldsOfTerms().value(key)) {
             wanted.insert(f);
+            termOf.insert(f, key);
+        }
     }
     RowFields kept;
     // A value the card's lines now give another field than the agreed state has it in comes into that one.
@@ -839,13 +861,14 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
             kept.values << fields.values.at(i);
         }
     }
-    // A field the card emptied, which the mapping leaves out (a blank number), is emptied here too; the notes only
-    // the exchange showed go with the card's new notes.
+    // A field the mapping leaves out takes the card's value: emptied where the card emptied it (a blank number), the
+    // card's own where it still holds one (a second home number equal to the first), never emptied then. The notes
+    // only the exchange showed go with the card's new notes.
     for (const qint16 f : std::as_const(wanted)) {
         if (f == kSortKey || f == kDobOtherName || f == kDobSurname || f == kBirthday || f == kPrivate)
             continue;
         kept.ids.append(f);
-        kept.values << common::db::textParam(QString());
+        kept.values << cutTo(widths[static_cast<std::size_t>(f)], sync.reading.terms.value(termOf.value(f)));
     }
     if (out.taken.contains(QStringLiteral("BODY"))) {
         kept.ids.append(9);
@@ -988,8 +1011,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (rows.at(i).checked) {
                         RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
                         mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
-                        row.base = data::baseText(contacts::withBookKeys(
-                            common::termsAsBase(termsOfCell(c.value(kTermsCell))), sortNameOf(row)));
+                        row.base = data::baseText(contacts::withBookKeys(agreedOfNewRow(c, row), sortNameOf(row)));
                     }
                 }
             });
