@@ -1353,13 +1353,18 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
         t.insert(QStringLiteral("OWNFULLNAME"), rowOwnFullName(field));
     }
     // The names the card carries made of the others (FN, the file-as) change only with them: while the book's
-    // names are the agreed ones, so are these, whatever form the book keeps them in.
+    // names are the agreed ones, so are these, whatever form the book keeps them in. A contact the import re-keyed
+    // from names the card changed alone (its key no longer the one agreed, beyond letter case) shows them by its
+    // names: the card's FN still names the person as before.
     if (base) {
         const bool namesAgreed = std::all_of(std::begin(kNameTerms), std::end(kNameTerms), [&](const char* key) {
             return t.value(QString::fromLatin1(key)) == baseTerm(base, QString::fromLatin1(key)).value_or(QString());
         });
-        if (namesAgreed && businessContact(field).value_or(false) ==
-                               (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
+        const bool reKeyed = base->contains(kBookSortName) &&
+                             base->value(kBookSortName).toString().compare(f("SORTNAME"), Qt::CaseInsensitive) != 0;
+        if (namesAgreed && !reKeyed &&
+            businessContact(field).value_or(false) ==
+                (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
             if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("FULLNAME")))
                 t.insert(QStringLiteral("FULLNAME"), *agreed);
         }

@@ -772,15 +772,15 @@ dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardT
         row.value(QStringLiteral("SORTNAME"))};
 }
 
-// A name the card changed while its file-as (X-FILE-AS) and shown names (FN, the book's own full name) stayed as
-// they were (khard, a phone edit N alone): the contact's keys are made from the new names, as a name typed here
-// re-keys the contact, not taken from the card's file-as that still names the old one. True when it did.
-bool rekeyFromNames(const common::CardSync& sync, const QStringList& taken, const RuleSettings& settings,
-                    RowFields& fields)
+// A name the card changed while its file-as (X-FILE-AS) and the book's own full name stayed as they were (khard, a
+// phone edit N, with FN or without): the contact's keys are made from the new names, as a name typed here re-keys
+// the contact, not taken from the card's file-as that still names the old one. FN never reaches the book. True when
+// it did.
+bool rekeyFromNames(const QStringList& taken, const RuleSettings& settings, RowFields& fields)
 {
     const auto changed = [&](const char* term) { return taken.contains(QLatin1String(term)); };
     if (!(changed("LASTNAME") || changed("FIRSTNAME") || changed("MIDDLENAME") || changed("COMPANYNAME")) ||
-        changed("SORTNAME") || changed("OWNFULLNAME") || sync.plan.toOurs.contains(QStringLiteral("FULLNAME")))
+        changed("SORTNAME") || changed("OWNFULLNAME"))
         return false;
     const auto valueOf = [&fields](qint16 field) -> QVariant* {
         const qsizetype at = fields.ids.indexOf(field);
@@ -874,7 +874,7 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
         kept.ids.append(9);
         kept.values << common::db::textParam(QString());
     }
-    const bool rekeyed = rekeyFromNames(sync, out.taken, settings, kept);
+    const bool rekeyed = rekeyFromNames(out.taken, settings, kept);
     fields = std::move(kept);
     out.sortName = sortNameOf(fields);
     // Re-keyed here, the card's file-as still names the old key: kept as agreed with that, the export sends it.

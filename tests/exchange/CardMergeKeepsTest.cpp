@@ -1,6 +1,7 @@
 // What a linked card's import and export keep: a value the card still holds is never emptied in the book, the
 // names' keys follow the names the card brought, and a card that holds the agreed fields is left as it is.
 #include "CardPeer.h"
+#include "platform/NameOrder.h"
 
 #include <QRegularExpression>
 
@@ -96,6 +97,78 @@ TEST_F(CardMergeKeepsTest, ANewCardsSecondHomeNumberEqualToTheFirstStaysInTheCar
     EXPECT_EQ(field(id, "Home2TelephoneNumber"), QStringLiteral("555-1000"));
     EXPECT_EQ(field(id, "JobTitle"), QStringLiteral("Učitelka"));
     EXPECT_TRUE(readFile(file).contains(QStringLiteral("x-second:555-1000")));
+}
+
+// A card renamed by another program: whatever lines it changed besides N (its shown name, its file-as, or neither),
+// and whether the link keeps an agreed state or an earlier version made it, the contact's keys are the ones its new
+// names give, as a save in the contacts window makes them: the lists show and sort the new name.
+TEST_F(CardMergeKeepsTest, ANameTakenFromACardReKeysTheContactOnEveryPath)
+{
+    struct Case
+    {
+        const char* name;
+        bool fileAs;      // the card carries a file-as (X-FILE-AS), as this program writes it
+        bool fn;          // the other program changed FN with N
+        bool earlierLink; // linked by an earlier version: no agreed state, asked, the card's taken
+    };
+    const Case cases[] = {
+        {"N alone", true, false, false},
+        {"N and FN, file-as stale", true, true, false},
+        {"a phone's card, N and FN", false, true, false},
+        {"earlier link, N and FN", true, true, true},
+        {"earlier link, a phone's card", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        const QString file =
+            writeCard(QStringLiteral("jan.vcf"),
+                      (QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:jan-1\r\nN:Novák;Jan;;;\r\nFN:Jan Novák\r\n") +
+                       (c.fileAs ? QStringLiteral("X-FILE-AS:NOVÁK\\, Jan\r\n") : QString()) +
+                       QStringLiteral("TEL;TYPE=cell:+420 600\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n"))
+                          .toUtf8());
+        ASSERT_EQ(importAll(), 1);
+        const qint64 id = contactOfUid(QStringLiteral("jan-1"));
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(field(id, "SORTNAME"), QStringLiteral("NOVÁK, Jan"));
+        if (c.earlierLink) {
+            ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CardLinks]")).ok());
+            setField(id, "LastModificationTime",
+                     platform::pim::modificationText(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                                                     data::appGlobals().ShortDateFormat));
+        }
+        editCard(file, [&c](QString& text) {
+            text.replace(QStringLiteral("N:Novák;Jan;;;"), QStringLiteral("N:Dvořák;Jan;;;"));
+            if (c.fn)
+                text.replace(QStringLiteral("FN:Jan Novák"), QStringLiteral("FN:Jan Dvořák"));
+            touch(text, 3);
+        });
+        {
+            testsupport::ScriptedAnswers script;
+            if (c.earlierLink)
+                script.answer(dialogs::Answer::No); // the card's names
+            EXPECT_EQ(importAll(), 1);
+        }
+        EXPECT_EQ(field(id, "LastName"), QStringLiteral("DVOŘÁK"));
+        for (const char* key : {"SORTNAME", "FileAs", "Fullname"})
+            EXPECT_EQ(field(id, key), QStringLiteral("DVOŘÁK, Jan")) << key;
+        const QString sortKey = field(id, "SORTKEY");
+        if (!sortKey.isEmpty()) {
+            EXPECT_EQ(sortKey, platform::nameOrderKey(u"DVOŘÁK, Jan"));
+        }
+        // The card is then written with the new names throughout, and both sides agree.
+        exportAll();
+        const QString after = readFile(file);
+        EXPECT_TRUE(after.contains(QStringLiteral("FN:Jan Dvořák\r\n"))) << after.toStdString();
+        EXPECT_FALSE(after.contains(QStringLiteral("Novák"))) << after.toStdString();
+        {
+            testsupport::ScriptedAnswers script;
+            EXPECT_EQ(importAll(), 0);
+            EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+        }
+        EXPECT_EQ(field(id, "SORTNAME"), QStringLiteral("DVOŘÁK, Jan"));
+    }
 }
 
 } // namespace
