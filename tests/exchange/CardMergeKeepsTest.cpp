@@ -171,4 +171,51 @@ TEST_F(CardMergeKeepsTest, ANameTakenFromACardReKeysTheContactOnEveryPath)
     }
 }
 
+// After an earlier version's Case run on the same folder the cards still carry the full name as that version kept it
+// ("NOVÁK, Jan"), a key the names give in either letter case; the book's is now the same key in the new case. Such a
+// card holds the agreed fields: the export leaves its file as it is, whether its link keeps an agreed state or an
+// earlier version made it.
+TEST_F(CardMergeKeepsTest, AFullNameTheNamesGiveInAnotherCaseIsNoChangeToWrite)
+{
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:jan-1\r\nN:Novák;Jan;;;\r\nFN:Jan Novák\r\n"
+                            "X-FILE-AS:Novák\\, Jan\r\nX-ZELTO-FULLNAME:NOVÁK\\, Jan\r\nTEL;TYPE=cell:+420 600\r\n"
+                            "REV:20250101T000000Z\r\nEND:VCARD\r\n";
+    for (const bool earlierLink : {false, true}) {
+        SCOPED_TRACE(earlierLink ? "earlier link" : "agreed state");
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        const QString file = writeCard(QStringLiteral("jan.vcf"), card);
+        qint64 id = 0;
+        if (earlierLink) {
+            id = addContact({{"SORTNAME", QStringLiteral("Novák, Jan")},
+                             {"FileAs", QStringLiteral("Novák, Jan")},
+                             {"Fullname", QStringLiteral("Novák, Jan")},
+                             {"LastName", QStringLiteral("Novák")},
+                             {"FirstName", "Jan"},
+                             {"MobileTelephoneNumber", "+420 600"},
+                             {"Private", true},
+                             {"ENTRYID", "jan-1"}});
+            setField(id, "LastModificationTime",
+                     platform::pim::modificationText(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                                                     data::appGlobals().ShortDateFormat));
+        } else {
+            ASSERT_EQ(importAll(), 1);
+            id = contactOfUid(QStringLiteral("jan-1"));
+            // The Case run's spelling of the names, as the earlier version left the book.
+            for (const char* key : {"SORTNAME", "FileAs", "Fullname"})
+                setField(id, key, QStringLiteral("Novák, Jan"));
+            setField(id, "LastName", QStringLiteral("Novák"));
+        }
+        ASSERT_GT(id, 0);
+        exportAll();
+        EXPECT_EQ(readFile(file).toUtf8(), card) << "a card that holds the agreed fields is not written";
+        {
+            testsupport::ScriptedAnswers script;
+            EXPECT_EQ(importAll(), 0);
+            EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+        }
+        EXPECT_EQ(field(id, "Fullname"), QStringLiteral("Novák, Jan"));
+    }
+}
+
 } // namespace
