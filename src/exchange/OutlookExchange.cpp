@@ -747,29 +747,69 @@ contacts::CardTerms clashValues(const common::CardSync& sync)
     return out;
 }
 
-// The plan of one linked contact against its card: its row read, the card's changes since `base`; and the
-// contact's key as stored.
+// The plan of one linked contact against its card: the card's changes since the agreed state; and the contact's key
+// as stored.
 struct RowPlan
 {
     common::CardSync sync;
     QString sortName;
 };
-dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
-                             const std::optional<QVariantMap>& base, const RuleSettings& settings)
+// A contact's row as text by its fields' names in capitals.
+using RowText = QHash<QString, QString>;
+
+// Reads the rows of `ids` into `rows`, by id, each as planRow reads it.
+dao::Status readRows(dao::Database& db, const QList<qint64>& ids, QHash<qint64, RowText>& rows)
 {
-    QHash<QString, QString> row;
-    if (const dao::Status read = data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=?"), {id},
-                                                  [&row](const dao::Recordset& rs) {
-                                                      for (int i = 0; i < rs.fieldCount(); ++i)
-                                                          row.insert(rs.fieldName(i).toUpper(),
-                                                                     cellText(rs.get(rs.fieldName(i))));
-                                                  });
-        !read)
-        return read.error();
+    if (ids.isEmpty())
+        return {};
+    QString sql = QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID] IN (");
+    QVariantList params;
+    params.reserve(ids.size());
+    for (const qint64 id : ids) {
+        sql += params.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        params << id;
+    }
+    sql += u')';
+    // The field names in capitals, made once for the rows rather than for every field of every row.
+    QList<std::pair<QString, QString>> names;
+    return data::forEachRow(db, sql, params, [&](const dao::Recordset& rs) {
+        const int count = rs.fieldCount();
+        names.resize(count);
+        RowText row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            auto& [name, upper] = names[i];
+            if (QString now = rs.fieldName(i); now != name) {
+                upper = now.toUpper();
+                name = std::move(now);
+            }
+            row.insert(upper, cellText(rs.value(i).valueOr(QVariant())));
+        }
+        const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
+        if (!rows.contains(id))
+            rows.insert(id, std::move(row));
+    });
+}
+
+// The plan of one linked contact against its card: its row as read, the card's changes since `base`; and the
+// contact's key as stored.
+RowPlan planOf(const RowText& row, const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
+               const RuleSettings& settings)
+{
     return RowPlan{
         common::planTermsSync(
             card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay),
         row.value(QStringLiteral("SORTNAME"))};
+}
+
+// The plan of one linked contact against its card, its row read now.
+dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
+                             const std::optional<QVariantMap>& base, const RuleSettings& settings)
+{
+    QHash<qint64, RowText> rows;
+    if (const dao::Status read = readRows(db, {id}, rows); !read)
+        return read.error();
+    return planOf(rows.value(id), card, base, settings);
 }
 
 // A name the card changed while its file-as (X-FILE-AS) and the book's own full name stayed as they were (khard, a
@@ -958,26 +998,54 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     }
     // The fields changed on both sides are asked about first, contact by contact, and only then is the book
     // written: no question waits on the user while the import holds the book.
+    // The rows are read a share at a time, in one statement each; each is read again in the transaction, so that a
+    // row another program saved meanwhile is planned as it is then.
     QHash<qint64, ClashAnswer> answers;
+    struct Asked
+    {
+        qint64 id;
+        contacts::CardTerms card;
+        std::optional<QVariantMap> agreed;
+    };
+    constexpr qsizetype kRowsARead = 256;
+    QList<Asked> share;
+    const auto askShare = [&]() -> dao::Status {
+        QList<qint64> ids;
+        for (const Asked& a : std::as_const(share))
+            ids << a.id;
+        QHash<qint64, RowText> read;
+        if (dao::Status s = readRows(contacts, ids, read); !s)
+            return s;
+        for (const Asked& a : std::as_const(share)) {
+            const RowPlan planned = planOf(read.value(a.id), a.card, a.agreed, settings);
+            if (!planned.sync.plan.clashes.isEmpty())
+                answers.insert(a.id, ClashAnswer{planned.sync.plan.clashes, common::askCardClashes(planned.sync),
+                                                 clashValues(planned.sync)});
+        }
+        share.clear();
+        return {};
+    };
     for (const ListRow& row : rows) {
         const QString key = entryKey(row.cells.value(kEntryIdColumn));
         const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
         if (found == stored.constEnd())
             continue;
-        const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
-        const LinkState link =
+        contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
+        LinkState link =
             agreedOnImport(*links, found->id, card, found->time, row.cells.value(kModifiedColumn), settings);
         if (!link.merged)
             continue;
-        auto planned = planRow(contacts, found->id, card, link.agreed, settings);
-        if (!planned) {
-            result.error = planned.error().description;
-            return result;
+        share.append(Asked{found->id, std::move(card), std::move(link.agreed)});
+        if (share.size() == kRowsARead) {
+            if (status = askShare(); !status) {
+                result.error = status.error().description;
+                return result;
+            }
         }
-        if (planned->sync.plan.clashes.isEmpty())
-            continue;
-        answers.insert(found->id, ClashAnswer{planned->sync.plan.clashes, common::askCardClashes(planned->sync),
-                                              clashValues(planned->sync)});
+    }
+    if (status = askShare(); !status) {
+        result.error = status.error().description;
+        return result;
     }
     const LargerPageCache cache(contacts);
     StatementTexts texts;
