@@ -425,7 +425,8 @@ QString pictureFile(const QString& stored)
 namespace {
 
 // The full name the contact's book keeps in a form its names do not give (ownFullName); empty for one they give.
-QString rowOwnFullName(const ContactFieldText& field)
+// `fullName` stands in for the book's own when given.
+QString rowOwnFullName(const ContactFieldText& field, const std::optional<QString>& fullName = std::nullopt)
 {
     const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
     return ownFullName({f("CompanyName"),
@@ -435,7 +436,7 @@ QString rowOwnFullName(const ContactFieldText& field)
                         !businessContact(field).value_or(false),
                         {},
                         {},
-                        f("Fullname")});
+                        fullName.value_or(f("Fullname"))});
 }
 
 } // namespace
@@ -1350,16 +1351,33 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
                 formatted = other;
         }
         t.insert(QStringLiteral("FULLNAME"), formatted);
-        t.insert(QStringLiteral("OWNFULLNAME"), rowOwnFullName(field));
+        // A full name the card or the agreed state still carries that the book's names give, in either letter case
+        // (an earlier version wrote its key there), is the same as none: it stands as it is.
+        QString own = rowOwnFullName(field);
+        if (own.isEmpty()) {
+            for (const std::optional<QString>& held : {std::optional(card.value(QStringLiteral("OWNFULLNAME"))),
+                                                       baseTerm(base, QStringLiteral("OWNFULLNAME"))}) {
+                if (held && !held->isEmpty() && rowOwnFullName(field, *held).isEmpty()) {
+                    own = *held;
+                    break;
+                }
+            }
+        }
+        t.insert(QStringLiteral("OWNFULLNAME"), own);
     }
     // The names the card carries made of the others (FN, the file-as) change only with them: while the book's
-    // names are the agreed ones, so are these, whatever form the book keeps them in.
+    // names are the agreed ones, so are these, whatever form the book keeps them in. A contact the import re-keyed
+    // from names the card changed alone (its key no longer the one agreed, beyond letter case) shows them by its
+    // names: the card's FN still names the person as before.
     if (base) {
         const bool namesAgreed = std::all_of(std::begin(kNameTerms), std::end(kNameTerms), [&](const char* key) {
             return t.value(QString::fromLatin1(key)) == baseTerm(base, QString::fromLatin1(key)).value_or(QString());
         });
-        if (namesAgreed && businessContact(field).value_or(false) ==
-                               (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
+        const bool reKeyed = base->contains(kBookSortName) &&
+                             base->value(kBookSortName).toString().compare(f("SORTNAME"), Qt::CaseInsensitive) != 0;
+        if (namesAgreed && !reKeyed &&
+            businessContact(field).value_or(false) ==
+                (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
             if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("FULLNAME")))
                 t.insert(QStringLiteral("FULLNAME"), *agreed);
         }

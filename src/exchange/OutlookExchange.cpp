@@ -380,6 +380,25 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
     out.values << !business << 1;
 }
 
+// The numbers the mapping may leave out of a row (the telephone rules above: a blank business number, a second home
+// number equal to the first).
+constexpr int kNumbersLeftOut[] = {10, 20, 49};
+
+// The state a new contact and its card agree on: the card's terms, but for a value the mapping left out of the row,
+// which the book does not hold; so the export never takes it out of the card, and a later change of the card brings
+// it in.
+QVariantMap agreedOfNewRow(const QStringList& c, const RowFields& row)
+{
+    QVariantMap base = common::termsAsBase(termsOfCell(c.value(kTermsCell)));
+    for (const Column& column : columns()) {
+        const int i = column.index;
+        if (std::ranges::find(kNumbersLeftOut, i) != std::end(kNumbersLeftOut) && !cellAt(c, i).isEmpty() &&
+            !row.ids.contains(static_cast<qint16>(i)))
+            base.insert(QString::fromLatin1(column.field).toUpper(), QString());
+    }
+    return base;
+}
+
 QString statementText(const QStringList& fields, bool update)
 {
     QString sql;
@@ -728,40 +747,80 @@ contacts::CardTerms clashValues(const common::CardSync& sync)
     return out;
 }
 
-// The plan of one linked contact against its card: its row read, the card's changes since `base`; and the
-// contact's key as stored.
+// The plan of one linked contact against its card: the card's changes since the agreed state; and the contact's key
+// as stored.
 struct RowPlan
 {
     common::CardSync sync;
     QString sortName;
 };
-dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
-                             const std::optional<QVariantMap>& base, const RuleSettings& settings)
+// A contact's row as text by its fields' names in capitals.
+using RowText = QHash<QString, QString>;
+
+// Reads the rows of `ids` into `rows`, by id, each as planRow reads it.
+dao::Status readRows(dao::Database& db, const QList<qint64>& ids, QHash<qint64, RowText>& rows)
 {
-    QHash<QString, QString> row;
-    if (const dao::Status read = data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=?"), {id},
-                                                  [&row](const dao::Recordset& rs) {
-                                                      for (int i = 0; i < rs.fieldCount(); ++i)
-                                                          row.insert(rs.fieldName(i).toUpper(),
-                                                                     cellText(rs.get(rs.fieldName(i))));
-                                                  });
-        !read)
-        return read.error();
+    if (ids.isEmpty())
+        return {};
+    QString sql = QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID] IN (");
+    QVariantList params;
+    params.reserve(ids.size());
+    for (const qint64 id : ids) {
+        sql += params.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        params << id;
+    }
+    sql += u')';
+    // The field names in capitals, made once for the rows rather than for every field of every row.
+    QList<std::pair<QString, QString>> names;
+    return data::forEachRow(db, sql, params, [&](const dao::Recordset& rs) {
+        const int count = rs.fieldCount();
+        names.resize(count);
+        RowText row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            auto& [name, upper] = names[i];
+            if (QString now = rs.fieldName(i); now != name) {
+                upper = now.toUpper();
+                name = std::move(now);
+            }
+            row.insert(upper, cellText(rs.value(i).valueOr(QVariant())));
+        }
+        const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
+        if (!rows.contains(id))
+            rows.insert(id, std::move(row));
+    });
+}
+
+// The plan of one linked contact against its card: its row as read, the card's changes since `base`; and the
+// contact's key as stored.
+RowPlan planOf(const RowText& row, const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
+               const RuleSettings& settings)
+{
     return RowPlan{
         common::planTermsSync(
             card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay),
         row.value(QStringLiteral("SORTNAME"))};
 }
 
-// A name the card changed while its file-as (X-FILE-AS) and shown names (FN, the book's own full name) stayed as
-// they were (khard, a phone edit N alone): the contact's keys are made from the new names, as a name typed here
-// re-keys the contact, not taken from the card's file-as that still names the old one. True when it did.
-bool rekeyFromNames(const common::CardSync& sync, const QStringList& taken, const RuleSettings& settings,
-                    RowFields& fields)
+// The plan of one linked contact against its card, its row read now.
+dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
+                             const std::optional<QVariantMap>& base, const RuleSettings& settings)
+{
+    QHash<qint64, RowText> rows;
+    if (const dao::Status read = readRows(db, {id}, rows); !read)
+        return read.error();
+    return planOf(rows.value(id), card, base, settings);
+}
+
+// A name the card changed while its file-as (X-FILE-AS) and the book's own full name stayed as they were (khard, a
+// phone edit N, with FN or without): the contact's keys are made from the new names, as a name typed here re-keys
+// the contact, not taken from the card's file-as that still names the old one. FN never reaches the book. True when
+// it did.
+bool rekeyFromNames(const QStringList& taken, const RuleSettings& settings, RowFields& fields)
 {
     const auto changed = [&](const char* term) { return taken.contains(QLatin1String(term)); };
     if (!(changed("LASTNAME") || changed("FIRSTNAME") || changed("MIDDLENAME") || changed("COMPANYNAME")) ||
-        changed("SORTNAME") || changed("OWNFULLNAME") || sync.plan.toOurs.contains(QStringLiteral("FULLNAME")))
+        changed("SORTNAME") || changed("OWNFULLNAME"))
         return false;
     const auto valueOf = [&fields](qint16 field) -> QVariant* {
         const qsizetype at = fields.ids.indexOf(field);
@@ -817,9 +876,12 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
     out.taken = sync.plan.toOurs.keys();
     out.base = common::baseAfterImport(sync, out.taken);
     QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
+    QHash<qint16, QString> termOf; // the term that brings each wanted field
     for (const QString& key : std::as_const(out.taken)) {
-        for (const qint16 f : fieldsOfTerms().value(key))
+        for (const qint16 f : fieldsOfTerms().value(key)) {
             wanted.insert(f);
+            termOf.insert(f, key);
+        }
     }
     RowFields kept;
     // A value the card's lines now give another field than the agreed state has it in comes into that one.
@@ -839,19 +901,20 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
             kept.values << fields.values.at(i);
         }
     }
-    // A field the card emptied, which the mapping leaves out (a blank number), is emptied here too; the notes only
-    // the exchange showed go with the card's new notes.
+    // A field the mapping leaves out takes the card's value: emptied where the card emptied it (a blank number), the
+    // card's own where it still holds one (a second home number equal to the first), never emptied then. The notes
+    // only the exchange showed go with the card's new notes.
     for (const qint16 f : std::as_const(wanted)) {
         if (f == kSortKey || f == kDobOtherName || f == kDobSurname || f == kBirthday || f == kPrivate)
             continue;
         kept.ids.append(f);
-        kept.values << common::db::textParam(QString());
+        kept.values << cutTo(widths[static_cast<std::size_t>(f)], sync.reading.terms.value(termOf.value(f)));
     }
     if (out.taken.contains(QStringLiteral("BODY"))) {
         kept.ids.append(9);
         kept.values << common::db::textParam(QString());
     }
-    const bool rekeyed = rekeyFromNames(sync, out.taken, settings, kept);
+    const bool rekeyed = rekeyFromNames(out.taken, settings, kept);
     fields = std::move(kept);
     out.sortName = sortNameOf(fields);
     // Re-keyed here, the card's file-as still names the old key: kept as agreed with that, the export sends it.
@@ -935,26 +998,54 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     }
     // The fields changed on both sides are asked about first, contact by contact, and only then is the book
     // written: no question waits on the user while the import holds the book.
+    // The rows are read a share at a time, in one statement each; each is read again in the transaction, so that a
+    // row another program saved meanwhile is planned as it is then.
     QHash<qint64, ClashAnswer> answers;
+    struct Asked
+    {
+        qint64 id;
+        contacts::CardTerms card;
+        std::optional<QVariantMap> agreed;
+    };
+    constexpr qsizetype kRowsARead = 256;
+    QList<Asked> share;
+    const auto askShare = [&]() -> dao::Status {
+        QList<qint64> ids;
+        for (const Asked& a : std::as_const(share))
+            ids << a.id;
+        QHash<qint64, RowText> read;
+        if (dao::Status s = readRows(contacts, ids, read); !s)
+            return s;
+        for (const Asked& a : std::as_const(share)) {
+            const RowPlan planned = planOf(read.value(a.id), a.card, a.agreed, settings);
+            if (!planned.sync.plan.clashes.isEmpty())
+                answers.insert(a.id, ClashAnswer{planned.sync.plan.clashes, common::askCardClashes(planned.sync),
+                                                 clashValues(planned.sync)});
+        }
+        share.clear();
+        return {};
+    };
     for (const ListRow& row : rows) {
         const QString key = entryKey(row.cells.value(kEntryIdColumn));
         const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
         if (found == stored.constEnd())
             continue;
-        const contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
-        const LinkState link =
+        contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
+        LinkState link =
             agreedOnImport(*links, found->id, card, found->time, row.cells.value(kModifiedColumn), settings);
         if (!link.merged)
             continue;
-        auto planned = planRow(contacts, found->id, card, link.agreed, settings);
-        if (!planned) {
-            result.error = planned.error().description;
-            return result;
+        share.append(Asked{found->id, std::move(card), std::move(link.agreed)});
+        if (share.size() == kRowsARead) {
+            if (status = askShare(); !status) {
+                result.error = status.error().description;
+                return result;
+            }
         }
-        if (planned->sync.plan.clashes.isEmpty())
-            continue;
-        answers.insert(found->id, ClashAnswer{planned->sync.plan.clashes, common::askCardClashes(planned->sync),
-                                              clashValues(planned->sync)});
+    }
+    if (status = askShare(); !status) {
+        result.error = status.error().description;
+        return result;
     }
     const LargerPageCache cache(contacts);
     StatementTexts texts;
@@ -988,8 +1079,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (rows.at(i).checked) {
                         RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
                         mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
-                        row.base = data::baseText(contacts::withBookKeys(
-                            common::termsAsBase(termsOfCell(c.value(kTermsCell))), sortNameOf(row)));
+                        row.base = data::baseText(contacts::withBookKeys(agreedOfNewRow(c, row), sortNameOf(row)));
                     }
                 }
             });

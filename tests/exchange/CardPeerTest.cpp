@@ -312,7 +312,10 @@ TEST_F(CardPeerTest, ALastNameChangedInTheCardKeysTheContactFromTheNames)
     const QString after = readFile(file);
     EXPECT_TRUE(after.contains(QStringLiteral("X-FILE-AS:DVOŘÁK\\, Jan"))) << after.toStdString();
     EXPECT_TRUE(after.contains(QStringLiteral("N:Dvořák;Jan;;;"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("FN:Jan Dvořák\r\n")))
+        << "shown by the new names: " << after.toStdString();
     EXPECT_EQ(importAll(), 0) << "both sides agree";
+    EXPECT_EQ(field(id, "SORTNAME"), QStringLiteral("DVOŘÁK, Jan"));
 }
 
 // The import asks about fields changed on both sides before it writes: while the user thinks, a second copy of the

@@ -144,8 +144,8 @@ TEST_F(EarlierLinksTest, TheFirstImportTakesOnlyWhatTheCardChangedAndAsksWhereTh
             EXPECT_EQ(script.unanswered(), 0U) << "asked where the two differ";
             const QString asked = script.lastMessage();
             for (const QString& label : c.asked)
-                EXPECT_TRUE(asked.contains(label + QStringLiteral(": here "))) << asked.toStdString();
-            const qsizetype named = asked.count(QStringLiteral(", in the card "));
+                EXPECT_TRUE(asked.contains(label + QStringLiteral(": here \""))) << asked.toStdString();
+            const qsizetype named = asked.count(QStringLiteral(": here \""));
             EXPECT_EQ(named, c.asked.size()) << "nothing else is asked about: " << asked.toStdString();
         }
         EXPECT_EQ(field(id, "MobileTelephoneNumber"), QString::fromUtf8(c.mobile));
