@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <tuple>
 
 using namespace diary::series;
 
@@ -157,8 +158,10 @@ public:
             if (m.id != r.id && (m.series == p.series || (p.left != 0 && m.series == p.left && touchable(m))))
                 members << m;
         }
-        std::sort(members.begin(), members.end(), [](const ModelRow& a, const ModelRow& b) {
-            return a.date < b.date || (a.date == b.date && a.id < b.id);
+        // On a date both series hold, the joined series' row is the one kept: the rows it takes along come after.
+        const auto along = [&](const ModelRow& m) { return p.left != 0 && m.series == p.left; };
+        std::sort(members.begin(), members.end(), [&](const ModelRow& a, const ModelRow& b) {
+            return std::tuple(a.date, along(a), a.id) < std::tuple(b.date, along(b), b.id);
         });
         ModelSkips skip = skips.value(p.series);
         if (p.left != 0) {
@@ -829,4 +832,94 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
     std::cout << "\n";
     EXPECT_GT(kills, 0);
     EXPECT_GT(asked, 0);
+}
+
+// Two monthly bills on the same days, the older one renamed onto the newer one's text and joined: on every date both
+// hold, the joined series keeps its own row and the renamed series' row goes. A later amount change of that row is a
+// save within its series and asks nothing about joining.
+TEST_F(SeriesModelTest, AJoinKeepsTheJoinedSeriesRowOnADateBothHold)
+{
+    kind = Kind::Bill;
+    Model model;
+    model.today = QDate(2005, 1, 10);
+    const auto writeSeries = [&](const QString& text, const QString& value) {
+        ModelRow start{0, QDate(2005, 2, 16), text, value, 1, 0, false, ++model.lastSeries};
+        keys.insert(start.series, data::newSeriesKey());
+        Rule rule;
+        rule.periodMonths = 1;
+        QList<ModelRow> written{start};
+        for (const Occurrence& o : expand(start.date, rule, periodHorizon(model.today), weekdayHorizon(start.date))) {
+            ModelRow r = start;
+            r.date = o.date;
+            written << r;
+        }
+        QSet<qint64> ids;
+        for (ModelRow& r : written) {
+            r.id = insertRow(r, keys.value(r.series));
+            ids.insert(r.id);
+            model.rows.append(r);
+        }
+        return ids;
+    };
+    const QSet<qint64> renamedIds = writeSeries(QStringLiteral("Strom"), QStringLiteral("80"));
+    const QSet<qint64> joinedIds = writeSeries(QStringLiteral("Miete"), QStringLiteral("650"));
+    compare(model, "two series");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto at = [&](QDate date, int series) {
+        const auto it = std::find_if(model.rows.cbegin(), model.rows.cend(),
+                                     [&](const ModelRow& m) { return m.date == date && m.series == series; });
+        EXPECT_NE(it, model.rows.cend());
+        return it == model.rows.cend() ? ModelRow() : *it;
+    };
+    const ModelRow before = at(QDate(2005, 2, 16), 1);
+    ModelRow renamed = before;
+    renamed.text = QStringLiteral("Miete");
+    SeriesRecord pending = record(renamed, before, {});
+    const auto other = seriesSharingText(*db, pending, model.today);
+    ASSERT_TRUE(other.ok() && other->has_value());
+    ASSERT_EQ((*other)->key, keys.value(2));
+    ASSERT_EQ(model.sharing(renamed, before), 2);
+    pending.joinKey = (*other)->key;
+    const auto joined = planSeries(*db, pending, model.today);
+    ASSERT_TRUE(joined.ok());
+    const ModelPlan expected = model.plan(renamed, before, {}, 2);
+
+    QList<qint64> removed, kept;
+    for (const SeriesRow& r : joined->removed)
+        removed << r.id;
+    for (const SeriesChange& c : joined->changed)
+        kept << c.row.id;
+    std::sort(removed.begin(), removed.end());
+    std::sort(kept.begin(), kept.end());
+    QList<qint64> modelRemoved = expected.removed;
+    QList<qint64> modelKept = expected.changed.keys();
+    std::sort(modelRemoved.begin(), modelRemoved.end());
+    std::sort(modelKept.begin(), modelKept.end());
+    ASSERT_FALSE(removed.isEmpty());
+    // The joined series gives up only its row on the renamed bill's own date, where the renamed bill stands.
+    const qint64 standsThere = at(before.date, 2).id;
+    for (const qint64 id : std::as_const(removed))
+        EXPECT_TRUE(renamedIds.contains(id) || id == standsThere) << "the joined series' row " << id << " was removed";
+    for (const qint64 id : std::as_const(kept))
+        EXPECT_TRUE(joinedIds.contains(id)) << "the renamed series' row " << id << " was kept";
+    EXPECT_EQ(modelRemoved, removed);
+    EXPECT_EQ(modelKept, kept);
+
+    ASSERT_TRUE(writeAndApply(renamed, *joined, false, before.date).ok());
+    finish(model, renamed, before, *joined, expected, false);
+    compare(model, "join");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The amount of the June bill changed: it stays in the series it joined, and only its own plan is asked about.
+    const ModelRow june = at(QDate(2005, 6, 16), 2);
+    ASSERT_TRUE(joinedIds.contains(june.id));
+    ModelRow changed = june;
+    changed.value = QStringLiteral("700");
+    const auto again = seriesSharingText(*db, record(changed, june, {}), model.today);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->has_value());
+    EXPECT_EQ(model.sharing(changed, june), 0);
+    QRandomGenerator answers(1);
+    save(model, changed, june, {}, answers);
 }
