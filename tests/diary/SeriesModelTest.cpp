@@ -99,6 +99,7 @@ struct ModelPlan
     QHash<qint64, ModelRow> changed; // the rows as the save leaves them
     bool clash = false;
     QList<ModelRow> added;
+    QList<QDate> leftOut; // dates kept out from now on
     [[nodiscard]] bool asks() const { return clash || !removed.isEmpty(); }
 };
 
@@ -145,6 +146,43 @@ public:
                });
     }
 
+    // A save in place of a series whose later rows all follow its stored rule: an occurrence missing between them
+    // was deleted by another way and stays out.
+    [[nodiscard]] QList<QDate> missingBetween(const QList<ModelRow>& members, const ModelRow& r, const ModelRow& before,
+                                              const ModelSkips& skip) const
+    {
+        if (!before.hasRule() || r.date != before.date)
+            return {};
+        QSet<QDate> standing;
+        QDate last;
+        for (const ModelRow& m : members) {
+            if (m.date <= before.date)
+                continue;
+            if (m.days != 0 ? m.days != before.days : m.months != before.months)
+                return {};
+            standing.insert(m.date);
+            last = std::max(last, m.date);
+        }
+        if (!last.isValid())
+            return {};
+        Rule rule;
+        rule.periodMonths = before.months;
+        rule.periodDays = before.days;
+        const QList<Occurrence> onRule = expand(before.date, rule, last, last);
+        if (std::any_of(standing.cbegin(), standing.cend(), [&](QDate d) {
+                return std::none_of(onRule.cbegin(), onRule.cend(), [d](const Occurrence& o) { return o.date == d; });
+            }))
+            return {};
+        QList<QDate> out;
+        const QDate from = std::max(before.date, today);
+        for (const Occurrence& o : onRule) {
+            if (o.date > from && o.date < last && !standing.contains(o.date) && !skip.skips(o.date) &&
+                !out.contains(o.date))
+                out << o.date;
+        }
+        return out;
+    }
+
     [[nodiscard]] ModelPlan plan(const ModelRow& r, const ModelRow& before, QDate movedFrom, int join)
     {
         ModelPlan p;
@@ -176,6 +214,11 @@ public:
             }
         }
         skip.reopen(r.date);
+        if (join == 0) {
+            p.leftOut = missingBetween(members, r, before, skip);
+            for (QDate d : std::as_const(p.leftOut))
+                skip.dates.insert(d);
+        }
         QSet<QDate> held, seen;
         QSet<qint64> handled;
         for (const ModelRow& m : std::as_const(members)) {
@@ -246,6 +289,8 @@ public:
             own.endAt(r.date);
         }
         skips[p.series].reopen(r.date);
+        for (QDate d : p.leftOut)
+            skips[p.series].dates.insert(d);
         rows.removeIf([&](const ModelRow& m) { return p.removed.contains(m.id); });
         for (ModelRow& m : rows) {
             if (p.changed.contains(m.id))
@@ -922,4 +967,66 @@ TEST_F(SeriesModelTest, AJoinKeepsTheJoinedSeriesRowOnADateBothHold)
     EXPECT_EQ(model.sharing(changed, june), 0);
     QRandomGenerator answers(1);
     save(model, changed, june, {}, answers);
+}
+
+// A quarterly bill: December's moved to the 25th with the later ones, then deleted with them (March already paid).
+// Marking September paid keeps December out: the bill the user deleted does not come back on the 20th.
+TEST_F(SeriesModelTest, AnOccurrenceMovedAndDeletedWithItsSeriesStaysOut)
+{
+    kind = Kind::Bill;
+    Model model;
+    model.today = QDate(2004, 1, 6);
+    ModelRow blank{0, QDate(2004, 9, 20), QString(), QString(), 0, 0, false, 0};
+    blank.id = insertRow(blank);
+    model.rows.append(blank);
+    const auto saveYes = [&](ModelRow r, const ModelRow& before, QDate movedFrom) {
+        const SeriesRecord pending = record(r, before, movedFrom);
+        const auto other = seriesSharingText(*db, pending, model.today);
+        ASSERT_TRUE(other.ok());
+        ASSERT_FALSE(other->has_value());
+        const auto plan = planSeries(*db, pending, model.today);
+        ASSERT_TRUE(plan.ok());
+        const ModelPlan expected = model.plan(r, before, movedFrom, 0);
+        ASSERT_EQ(plan->asks(), expected.asks());
+        ASSERT_TRUE(writeAndApply(r, *plan, false, before.date).ok());
+        finish(model, r, before, *plan, expected, false);
+        compare(model, "save");
+    };
+    const auto at = [&](QDate date) {
+        const auto it =
+            std::find_if(model.rows.cbegin(), model.rows.cend(), [&](const ModelRow& m) { return m.date == date; });
+        EXPECT_NE(it, model.rows.cend());
+        return it == model.rows.cend() ? ModelRow() : *it;
+    };
+    ModelRow first = blank;
+    first.text = QStringLiteral("Miete");
+    first.value = QStringLiteral("2671");
+    first.months = 3;
+    saveYes(first, blank, {});
+    ASSERT_FALSE(HasFatalFailure());
+    ModelRow paid = at(QDate(2005, 3, 20));
+    paid.done = true;
+    saveYes(paid, at(QDate(2005, 3, 20)), {});
+    ASSERT_FALSE(HasFatalFailure());
+    ModelRow moved = at(QDate(2004, 12, 20));
+    moved.date = QDate(2004, 12, 25);
+    saveYes(moved, at(QDate(2004, 12, 20)), QDate(2004, 12, 20));
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ModelRow december = at(QDate(2004, 12, 25));
+    ASSERT_TRUE(deleteFutureOccurrences(*db, kind, december.id, december.date, model.today).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [ID]=?"), {december.id}).ok());
+    model.rows.removeIf(
+        [&](const ModelRow& m) { return m.series == december.series && !m.done && m.date >= december.date; });
+    model.skips[december.series].endAt(december.date);
+    compare(model, "delete series");
+    ASSERT_FALSE(HasFatalFailure());
+
+    model.today = QDate(2004, 2, 23);
+    ModelRow september = at(QDate(2004, 9, 20));
+    september.done = true;
+    saveYes(september, at(QDate(2004, 9, 20)), {});
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Stored& s : stored())
+        EXPECT_NE(s.row.date, QDate(2004, 12, 20)) << "the deleted December bill came back";
 }
