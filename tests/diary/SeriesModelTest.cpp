@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <tuple>
 
 using namespace diary::series;
 
@@ -98,6 +99,7 @@ struct ModelPlan
     QHash<qint64, ModelRow> changed; // the rows as the save leaves them
     bool clash = false;
     QList<ModelRow> added;
+    QList<QDate> leftOut; // dates kept out from now on
     [[nodiscard]] bool asks() const { return clash || !removed.isEmpty(); }
 };
 
@@ -144,6 +146,43 @@ public:
                });
     }
 
+    // A save in place of a series whose later rows all follow its stored rule: an occurrence missing between them
+    // was deleted by another way and stays out.
+    [[nodiscard]] QList<QDate> missingBetween(const QList<ModelRow>& members, const ModelRow& r, const ModelRow& before,
+                                              const ModelSkips& skip) const
+    {
+        if (!before.hasRule() || r.date != before.date)
+            return {};
+        QSet<QDate> standing;
+        QDate last;
+        for (const ModelRow& m : members) {
+            if (m.date <= before.date)
+                continue;
+            if (m.days != 0 ? m.days != before.days : m.months != before.months)
+                return {};
+            standing.insert(m.date);
+            last = std::max(last, m.date);
+        }
+        if (!last.isValid())
+            return {};
+        Rule rule;
+        rule.periodMonths = before.months;
+        rule.periodDays = before.days;
+        const QList<Occurrence> onRule = expand(before.date, rule, last, last);
+        if (std::any_of(standing.cbegin(), standing.cend(), [&](QDate d) {
+                return std::none_of(onRule.cbegin(), onRule.cend(), [d](const Occurrence& o) { return o.date == d; });
+            }))
+            return {};
+        QList<QDate> out;
+        const QDate from = std::max(before.date, today);
+        for (const Occurrence& o : onRule) {
+            if (o.date > from && o.date < last && !standing.contains(o.date) && !skip.skips(o.date) &&
+                !out.contains(o.date))
+                out << o.date;
+        }
+        return out;
+    }
+
     [[nodiscard]] ModelPlan plan(const ModelRow& r, const ModelRow& before, QDate movedFrom, int join)
     {
         ModelPlan p;
@@ -157,8 +196,10 @@ public:
             if (m.id != r.id && (m.series == p.series || (p.left != 0 && m.series == p.left && touchable(m))))
                 members << m;
         }
-        std::sort(members.begin(), members.end(), [](const ModelRow& a, const ModelRow& b) {
-            return a.date < b.date || (a.date == b.date && a.id < b.id);
+        // On a date both series hold, the joined series' row is the one kept: the rows it takes along come after.
+        const auto along = [&](const ModelRow& m) { return p.left != 0 && m.series == p.left; };
+        std::sort(members.begin(), members.end(), [&](const ModelRow& a, const ModelRow& b) {
+            return std::tuple(a.date, along(a), a.id) < std::tuple(b.date, along(b), b.id);
         });
         ModelSkips skip = skips.value(p.series);
         if (p.left != 0) {
@@ -173,6 +214,11 @@ public:
             }
         }
         skip.reopen(r.date);
+        if (join == 0) {
+            p.leftOut = missingBetween(members, r, before, skip);
+            for (QDate d : std::as_const(p.leftOut))
+                skip.dates.insert(d);
+        }
         QSet<QDate> held, seen;
         QSet<qint64> handled;
         for (const ModelRow& m : std::as_const(members)) {
@@ -243,6 +289,8 @@ public:
             own.endAt(r.date);
         }
         skips[p.series].reopen(r.date);
+        for (QDate d : p.leftOut)
+            skips[p.series].dates.insert(d);
         rows.removeIf([&](const ModelRow& m) { return p.removed.contains(m.id); });
         for (ModelRow& m : rows) {
             if (p.changed.contains(m.id))
@@ -829,4 +877,156 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheHouseholdDidThroughEveryStep)
     std::cout << "\n";
     EXPECT_GT(kills, 0);
     EXPECT_GT(asked, 0);
+}
+
+// Two monthly bills on the same days, the older one renamed onto the newer one's text and joined: on every date both
+// hold, the joined series keeps its own row and the renamed series' row goes. A later amount change of that row is a
+// save within its series and asks nothing about joining.
+TEST_F(SeriesModelTest, AJoinKeepsTheJoinedSeriesRowOnADateBothHold)
+{
+    kind = Kind::Bill;
+    Model model;
+    model.today = QDate(2005, 1, 10);
+    const auto writeSeries = [&](const QString& text, const QString& value) {
+        ModelRow start{0, QDate(2005, 2, 16), text, value, 1, 0, false, ++model.lastSeries};
+        keys.insert(start.series, data::newSeriesKey());
+        Rule rule;
+        rule.periodMonths = 1;
+        QList<ModelRow> written{start};
+        for (const Occurrence& o : expand(start.date, rule, periodHorizon(model.today), weekdayHorizon(start.date))) {
+            ModelRow r = start;
+            r.date = o.date;
+            written << r;
+        }
+        QSet<qint64> ids;
+        for (ModelRow& r : written) {
+            r.id = insertRow(r, keys.value(r.series));
+            ids.insert(r.id);
+            model.rows.append(r);
+        }
+        return ids;
+    };
+    const QSet<qint64> renamedIds = writeSeries(QStringLiteral("Strom"), QStringLiteral("80"));
+    const QSet<qint64> joinedIds = writeSeries(QStringLiteral("Miete"), QStringLiteral("650"));
+    compare(model, "two series");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto at = [&](QDate date, int series) {
+        const auto it = std::find_if(model.rows.cbegin(), model.rows.cend(),
+                                     [&](const ModelRow& m) { return m.date == date && m.series == series; });
+        EXPECT_NE(it, model.rows.cend());
+        return it == model.rows.cend() ? ModelRow() : *it;
+    };
+    const ModelRow before = at(QDate(2005, 2, 16), 1);
+    ModelRow renamed = before;
+    renamed.text = QStringLiteral("Miete");
+    SeriesRecord pending = record(renamed, before, {});
+    const auto other = seriesSharingText(*db, pending, model.today);
+    ASSERT_TRUE(other.ok() && other->has_value());
+    ASSERT_EQ((*other)->key, keys.value(2));
+    ASSERT_EQ(model.sharing(renamed, before), 2);
+    pending.joinKey = (*other)->key;
+    const auto joined = planSeries(*db, pending, model.today);
+    ASSERT_TRUE(joined.ok());
+    const ModelPlan expected = model.plan(renamed, before, {}, 2);
+
+    QList<qint64> removed, kept;
+    for (const SeriesRow& r : joined->removed)
+        removed << r.id;
+    for (const SeriesChange& c : joined->changed)
+        kept << c.row.id;
+    std::sort(removed.begin(), removed.end());
+    std::sort(kept.begin(), kept.end());
+    QList<qint64> modelRemoved = expected.removed;
+    QList<qint64> modelKept = expected.changed.keys();
+    std::sort(modelRemoved.begin(), modelRemoved.end());
+    std::sort(modelKept.begin(), modelKept.end());
+    ASSERT_FALSE(removed.isEmpty());
+    // The joined series gives up only its row on the renamed bill's own date, where the renamed bill stands.
+    const qint64 standsThere = at(before.date, 2).id;
+    for (const qint64 id : std::as_const(removed))
+        EXPECT_TRUE(renamedIds.contains(id) || id == standsThere) << "the joined series' row " << id << " was removed";
+    for (const qint64 id : std::as_const(kept))
+        EXPECT_TRUE(joinedIds.contains(id)) << "the renamed series' row " << id << " was kept";
+    EXPECT_EQ(modelRemoved, removed);
+    EXPECT_EQ(modelKept, kept);
+
+    ASSERT_TRUE(writeAndApply(renamed, *joined, false, before.date).ok());
+    finish(model, renamed, before, *joined, expected, false);
+    compare(model, "join");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The amount of the June bill changed: it stays in the series it joined, and only its own plan is asked about.
+    const ModelRow june = at(QDate(2005, 6, 16), 2);
+    ASSERT_TRUE(joinedIds.contains(june.id));
+    ModelRow changed = june;
+    changed.value = QStringLiteral("700");
+    const auto again = seriesSharingText(*db, record(changed, june, {}), model.today);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->has_value());
+    EXPECT_EQ(model.sharing(changed, june), 0);
+    QRandomGenerator answers(1);
+    save(model, changed, june, {}, answers);
+}
+
+// A quarterly bill: December's moved to the 25th with the later ones, then deleted with them (March already paid).
+// Marking September paid keeps December out: the bill the user deleted does not come back on the 20th.
+TEST_F(SeriesModelTest, AnOccurrenceMovedAndDeletedWithItsSeriesStaysOut)
+{
+    kind = Kind::Bill;
+    Model model;
+    model.today = QDate(2004, 1, 6);
+    ModelRow blank{0, QDate(2004, 9, 20), QString(), QString(), 0, 0, false, 0};
+    blank.id = insertRow(blank);
+    model.rows.append(blank);
+    const auto saveYes = [&](ModelRow r, const ModelRow& before, QDate movedFrom) {
+        const SeriesRecord pending = record(r, before, movedFrom);
+        const auto other = seriesSharingText(*db, pending, model.today);
+        ASSERT_TRUE(other.ok());
+        ASSERT_FALSE(other->has_value());
+        const auto plan = planSeries(*db, pending, model.today);
+        ASSERT_TRUE(plan.ok());
+        const ModelPlan expected = model.plan(r, before, movedFrom, 0);
+        ASSERT_EQ(plan->asks(), expected.asks());
+        ASSERT_TRUE(writeAndApply(r, *plan, false, before.date).ok());
+        finish(model, r, before, *plan, expected, false);
+        compare(model, "save");
+    };
+    const auto at = [&](QDate date) {
+        const auto it =
+            std::find_if(model.rows.cbegin(), model.rows.cend(), [&](const ModelRow& m) { return m.date == date; });
+        EXPECT_NE(it, model.rows.cend());
+        return it == model.rows.cend() ? ModelRow() : *it;
+    };
+    ModelRow first = blank;
+    first.text = QStringLiteral("Miete");
+    first.value = QStringLiteral("2671");
+    first.months = 3;
+    saveYes(first, blank, {});
+    ASSERT_FALSE(HasFatalFailure());
+    ModelRow paid = at(QDate(2005, 3, 20));
+    paid.done = true;
+    saveYes(paid, at(QDate(2005, 3, 20)), {});
+    ASSERT_FALSE(HasFatalFailure());
+    ModelRow moved = at(QDate(2004, 12, 20));
+    moved.date = QDate(2004, 12, 25);
+    saveYes(moved, at(QDate(2004, 12, 20)), QDate(2004, 12, 20));
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ModelRow december = at(QDate(2004, 12, 25));
+    ASSERT_TRUE(deleteFutureOccurrences(*db, kind, december.id, december.date, model.today).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [ID]=?"), {december.id}).ok());
+    model.rows.removeIf(
+        [&](const ModelRow& m) { return m.series == december.series && !m.done && m.date >= december.date; });
+    model.skips[december.series].endAt(december.date);
+    compare(model, "delete series");
+    ASSERT_FALSE(HasFatalFailure());
+
+    model.today = QDate(2004, 2, 23);
+    ModelRow september = at(QDate(2004, 9, 20));
+    september.done = true;
+    saveYes(september, at(QDate(2004, 9, 20)), {});
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Stored& s : stored())
+        EXPECT_NE(s.row.date, QDate(2004, 12, 20)) << "the deleted December bill came back";
 }
