@@ -302,6 +302,9 @@ private:
     bool askAboutSeries();
     // This entry only: the row keeps no rule, and its series leaves its stored date out in the save's write.
     void leaveSeriesAlone(QDate stored);
+    // A series save question: true for Yes, false for No, none for Cancel (Escape and the question's close answer
+    // it), which marks the save cancelled.
+    [[nodiscard]] std::optional<bool> askSeriesSave(const QString& question);
     [[nodiscard]] QString seriesNoun(bool plural) const;
     [[nodiscard]] QString seriesRows(const QList<series::SeriesRow>& rows) const;
     [[nodiscard]] QString seriesReplacement(const series::SeriesPlan& plan) const;

@@ -294,15 +294,10 @@ bool frmRecord::askAboutSeries()
                                "one series %3, as this %4 is: it %5.%6\n%7")
                     .arg(pending->text, seriesRows(other->rows), from, seriesNoun(false), seriesReplacement(*joined),
                          sooner, no);
-            // Escape and the window's close answer Cancel: the save is not made, and the editor stays as it was.
-            const dialogs::Answer answer = dialogs::message(
-                question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-                QStringLiteral("Question?"));
-            if (answer == dialogs::Answer::Cancel) {
-                m_saveCancelled = true;
+            const std::optional<bool> join = askSeriesSave(question);
+            if (!join)
                 return false;
-            }
-            if (answer == dialogs::Answer::Yes) {
+            if (*join) {
                 m_seriesPlan = *joined;
                 return true;
             }
@@ -340,19 +335,28 @@ bool frmRecord::askAboutSeries()
     const QString question = head + QStringLiteral("\nYes %1.\nNo saves this entry only: it leaves its series, and "
                                                    "the other %2 stay as they are.\nCancel saves nothing.")
                                         .arg(seriesReplacement(*plan), seriesNoun(true));
-    const dialogs::Answer answer = dialogs::message(
-        question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-        QStringLiteral("Question?"));
-    if (answer == dialogs::Answer::Cancel) {
-        m_saveCancelled = true;
+    const std::optional<bool> whole = askSeriesSave(question);
+    if (!whole)
         return false;
-    }
-    if (answer == dialogs::Answer::Yes) {
+    if (*whole) {
         m_seriesPlan = plan;
         return true;
     }
     leaveSeriesAlone(stored);
     return true;
+}
+
+std::optional<bool> frmRecord::askSeriesSave(const QString& question)
+{
+    // Escape and the question's close answer Cancel: the save is not made, and the editor stays as it was.
+    const dialogs::Answer answer = dialogs::message(
+        question, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        QStringLiteral("Question?"));
+    if (answer == dialogs::Answer::Cancel) {
+        m_saveCancelled = true;
+        return std::nullopt;
+    }
+    return answer == dialogs::Answer::Yes;
 }
 
 void frmRecord::leaveSeriesAlone(QDate stored)
