@@ -1236,7 +1236,26 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
     return rows;
 }
 
-dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& contacts, const QString& dateDisplay)
+namespace {
+
+// A link an earlier version made keeps no agreed state: its card, while the card's time is still the link's, is what
+// the two last agreed on, as the import and a save take it. A card changed since, or a link kept without a time (a
+// namesake's), is left to the import's question.
+std::optional<QVariantMap> earlierAgreed(PimStore& cards, const QString& entryId, const QString& file,
+                                         const QString& linkTime, const QString& shortDateFormat)
+{
+    if (linkTime.isEmpty())
+        return std::nullopt;
+    const auto found = cards.locateContact(entryId, file.isEmpty() ? QString() : QDir(cards.root()).filePath(file));
+    if (!found || platform::pim::modificationText(platform::pim::contactModified(*found), shortDateFormat) != linkTime)
+        return std::nullopt;
+    return common::termsAsBase(contacts::readCard(found->card).terms);
+}
+
+} // namespace
+
+dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& contacts, const QString& dateDisplay,
+                                         const QString& shortDateFormat)
 {
     ExportPreview preview;
     QHash<qint64, qsizetype> pictureSets;
@@ -1264,6 +1283,7 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
         return links.error();
     QSet<QString> linkedKeys;
     QSet<QString> linkedFiles;
+    PimStore cards(store.root());
     for (const data::CardLink& link : std::as_const(*links))
         linkedFiles.insert(link.file);
     status = data::forEachRow(
@@ -1272,9 +1292,13 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
         [&](const dao::Recordset& rs) {
             linkedKeys.insert(entryKey(cellText(rs.get("ENTRYID"))));
             const auto link = links->constFind(rs.get("ID").toLongLong());
-            if (link == links->cend() || !link->base)
+            const std::optional<QVariantMap> base =
+                link != links->cend() && link->base
+                    ? common::settledBase(link->base, {})
+                    : earlierAgreed(cards, cellText(rs.get("ENTRYID")), link != links->cend() ? link->file : QString(),
+                                    cellText(rs.get("LASTMODIFICATIONTIME")), shortDateFormat);
+            if (!base)
                 return;
-            const std::optional<QVariantMap> base = common::settledBase(link->base, {});
             contacts::CardTerms agreed;
             for (auto it = base->cbegin(); it != base->cend(); ++it)
                 agreed.insert(it.key(), it.value().toString());

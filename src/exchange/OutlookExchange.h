@@ -99,7 +99,7 @@ struct ExportPreview
 // The export's list: exportRows, then the linked contacts changed here; the namesakes among them and what no card
 // carries of them.
 [[nodiscard]] dao::Result<ExportPreview> previewExport(const platform::pim::PimStore& store, dao::Database& contacts,
-                                                       const QString& dateDisplay);
+                                                       const QString& dateDisplay, const QString& shortDateFormat);
 // Links each contact to the card of its namesake instead of writing another: linked as never agreed, so the next
 // import asks about every field the two hold differently. All or none.
 dao::Status linkNamesakes(dao::Database& contacts, const QList<std::pair<qint64, ExportNamesake>>& pairs);

@@ -255,7 +255,8 @@ bool FillOutlookExportList(frmImportEvents& w, OutlookState& state)
     platform::pim::PimStore store = common::OutlookStore(g.IniPath);
     if (db)
         (void)ol::settleStoppedExport(store, *db);
-    auto preview = db ? ol::previewExport(store, *db, g.DateDisplay) : dao::Result<ol::ExportPreview>(db.error());
+    auto preview = db ? ol::previewExport(store, *db, g.DateDisplay, g.ShortDateFormat)
+                      : dao::Result<ol::ExportPreview>(db.error());
     if (!preview) {
         addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + preview.error().description);
         return true;

@@ -115,7 +115,8 @@ protected:
     QString exportAll()
     {
         PimStore store(m_root);
-        auto preview = ol::previewExport(store, m_db, data::appGlobals().DateDisplay);
+        auto preview =
+            ol::previewExport(store, m_db, data::appGlobals().DateDisplay, data::appGlobals().ShortDateFormat);
         EXPECT_TRUE(preview.ok());
         if (!preview)
             return {};

@@ -523,7 +523,7 @@ TEST_F(CardPeerTest, TheExportNamesANamesakeAndLinksItInsteadOfASecondCard)
                                   {"Private", true}});
     addContact({{"FirstName", "Cy"}, {"LastName", "COLE"}, {"SORTNAME", "COLE, Cy"}, {"FileAs", "COLE, Cy"}});
     PimStore store(m_root);
-    auto preview = ol::previewExport(store, m_db, {});
+    auto preview = ol::previewExport(store, m_db, {}, {});
     ASSERT_TRUE(preview);
     ASSERT_EQ(preview->namesakes.size(), 1);
     EXPECT_EQ(preview->rows.at(preview->namesakes[0].row).value(ol::kIdColumn).toLongLong(), bo);

@@ -192,4 +192,36 @@ TEST_F(EarlierLinksTest, TheBooksNotesReachTheCardAfterTheFirstImport)
     EXPECT_EQ(field(id, "NOTES"), QStringLiteral("Учитель"));
 }
 
+// A change made in the book since an earlier version last synced (that version carried it at its export) is listed
+// by this version's first export, which carries it into the card; a card changed since is left to the import's
+// question, its change kept.
+TEST_F(EarlierLinksTest, TheFirstExportCarriesWhatTheBookChangedSinceTheLastSync)
+{
+    for (const bool cardChanged : {false, true}) {
+        SCOPED_TRACE(cardChanged ? "card changed too" : "card as written");
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        const QString file = writeCard(QStringLiteral("jan.vcf"), earlierCard(true).toUtf8());
+        const qint64 id = linkedContact();
+        setField(id, "MobileTelephoneNumber", QStringLiteral("555-7000"));
+        if (cardChanged) {
+            editCard(file, [](QString& text) {
+                text.replace(QStringLiteral("jan@example.cz"), QStringLiteral("jan@phone.cz"));
+                text.replace(QStringLiteral("REV:20250301T120000Z"), QStringLiteral("REV:20250402T080000Z"));
+            });
+        }
+        {
+            testsupport::ScriptedAnswers script;
+            (void)exportAll();
+            EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+        }
+        EXPECT_EQ(filesHolding(QStringLiteral("jan-1")), QStringList{file});
+        const QString text = readFile(file);
+        EXPECT_EQ(text.contains(QStringLiteral(":555-7000\r\n")), !cardChanged) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("jan@phone.cz")), cardChanged) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=home,voice:555-1000"))) << text.toStdString();
+        EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("555-7000"));
+    }
+}
+
 } // namespace
