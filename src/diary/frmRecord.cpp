@@ -386,11 +386,10 @@ void frmRecord::cmdDelete_Click()
                          QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0) {
         const SeriesDelete series = deleteSeriesFirst();
-        const QDate date = storedDate();
         const dao::Status removed =
-            series == SeriesDelete::Cancelled ? dao::Status() : dtaData.deleteCurrent([&](dao::Database& db) {
-                return keepDeletedOut(db, series == SeriesDelete::ThisEntryOnly, date);
-            });
+            series == SeriesDelete::Cancelled
+                ? dao::Status()
+                : dtaData.deleteCurrent([this](dao::Database& db) { return keepDeletedOut(db); });
         if (!removed)
             writeRefused(removed.error());
     }
