@@ -187,8 +187,11 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                     if (field.compare(u"ID", Qt::CaseInsensitive) == 0 ||
                         field.compare(QLatin1String(data::kSeriesKeyField), Qt::CaseInsensitive) == 0)
                         continue;
+                    // Dated today, with today's day: the source's day beside it would be a wrong weekday.
                     values.append({field, field.compare(u"DATE", Qt::CaseInsensitive) == 0
                                               ? QVariant(vb::makeDate(today()))
+                                          : field.compare(u"DAY", Qt::CaseInsensitive) == 0
+                                              ? QVariant(weekdayText(today()))
                                               : source->value(i).valueOr(QVariant())});
                 }
                 if (m_mode == u"A")
