@@ -187,8 +187,11 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                     if (field.compare(u"ID", Qt::CaseInsensitive) == 0 ||
                         field.compare(QLatin1String(data::kSeriesKeyField), Qt::CaseInsensitive) == 0)
                         continue;
+                    // Dated today, with today's day: the source's day beside it would be a wrong weekday.
                     values.append({field, field.compare(u"DATE", Qt::CaseInsensitive) == 0
                                               ? QVariant(vb::makeDate(today()))
+                                          : field.compare(u"DAY", Qt::CaseInsensitive) == 0
+                                              ? QVariant(weekdayText(today()))
                                               : source->value(i).valueOr(QVariant())});
                 }
                 if (m_mode == u"A")
@@ -386,11 +389,10 @@ void frmRecord::cmdDelete_Click()
                          QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0) {
         const SeriesDelete series = deleteSeriesFirst();
-        const QDate date = storedDate();
         const dao::Status removed =
-            series == SeriesDelete::Cancelled ? dao::Status() : dtaData.deleteCurrent([&](dao::Database& db) {
-                return keepDeletedOut(db, series == SeriesDelete::ThisEntryOnly, date);
-            });
+            series == SeriesDelete::Cancelled
+                ? dao::Status()
+                : dtaData.deleteCurrent([this](dao::Database& db) { return keepDeletedOut(db); });
         if (!removed)
             writeRefused(removed.error());
     }

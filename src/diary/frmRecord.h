@@ -325,8 +325,8 @@ private:
     // The shown row leaves its series, which leaves out `date` from now on.
     dao::Status skipStoredOccurrence(dao::Database& db, QDate date) const;
     // In the transaction that deletes the shown row: a deleted occurrence stays deleted, its series leaves its date
-    // out (this entry only: the row leaves its series at `date` first).
-    dao::Status keepDeletedOut(dao::Database& db, bool thisEntryOnly, QDate date) const;
+    // out.
+    dao::Status keepDeletedOut(dao::Database& db) const;
 
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] QDate today() const { return now().date(); }

@@ -535,12 +535,10 @@ dao::Status frmRecord::skipStoredOccurrence(dao::Database& db, QDate date) const
     return series::leaveSeries(db, seriesKind(), static_cast<qint64>(vb::Val(lblID2->text())), date);
 }
 
-dao::Status frmRecord::keepDeletedOut(dao::Database& db, bool thisEntryOnly, QDate date) const
+dao::Status frmRecord::keepDeletedOut(dao::Database& db) const
 {
-    if (thisEntryOnly && hasSeries()) {
-        if (dao::Status s = skipStoredOccurrence(db, date); !s)
-            return s;
-    }
+    // Under the row's own key: a row first taken out of its series would carry its rule without a key, and be keyed
+    // anew as an earlier version's row.
     return data::leaveOutDeletedRow(db, tableName(), dtaData.currentKey());
 }
 

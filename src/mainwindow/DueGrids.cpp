@@ -284,6 +284,10 @@ void DueGrids::beforeWrite(DueGrid which, int row, int column, QVariantMap& valu
                                                                   : model.value(row, QStringLiteral("DATE"));
     if (!isTypedNonDate(values) && (date.isNull() || !date.toDateTime().isValid()))
         values.insert(QStringLiteral("DATE"), vb::makeDate(m_today()));
+    // The stored day goes with the stored date, as the editor writes it: exports and the editor read it.
+    if (const QVariant written = values.value(QStringLiteral("DATE"));
+        !isTypedNonDate(values) && !written.isNull() && written.toDateTime().isValid())
+        values.insert(QStringLiteral("DAY"), vb::Format(written.toDateTime().date(), u"ddd"));
     if (model.isAddRow(row))
         values.insert(QStringLiteral("UsersName"), m_globals.UserName);
 

@@ -150,6 +150,7 @@ protected:
 
 TEST_F(SeriesRowDeletesTest, EveryWayOfDeletingAnOccurrenceKeepsItDeletedThroughALaterSave)
 {
+    QStringList seriesKeys; // of every series made so far: the dates left out are kept under them alone
     for (const data::SeriesRowDelete path : data::kSeriesRowDeletes) {
         SCOPED_TRACE(static_cast<int>(path));
         exec(QStringLiteral("DELETE FROM [BILLS]"));
@@ -160,6 +161,7 @@ TEST_F(SeriesRowDeletesTest, EveryWayOfDeletingAnOccurrenceKeepsItDeletedThrough
         ASSERT_EQ(otherRows.size(), 13) << "up to the first past the end of next year";
         const qint64 march = idOn(QDate(2004, 3, 18), kOwnAmount);
         ASSERT_NE(march, 0);
+        seriesKeys << keyOf(first) << otherKey;
 
         deleteBy(path, march);
         ASSERT_EQ(idOn(QDate(2004, 3, 18), kOwnAmount), 0);
@@ -180,6 +182,10 @@ TEST_F(SeriesRowDeletesTest, EveryWayOfDeletingAnOccurrenceKeepsItDeletedThrough
         EXPECT_EQ(idOn(QDate(2004, 2, 18), 55) != 0, true);
         EXPECT_EQ(idOn(QDate(2004, 4, 18), 55) != 0, !fromHere) << "the series goes on after the one deleted alone";
         EXPECT_EQ(rowsOf(otherKey), otherRows) << "the other series of the text";
+        for (const QVariantMap& skip :
+             testdb::rows(dataPath, QStringLiteral("SELECT [SeriesKey],[SkipDate] FROM [SeriesSkips]"), {}))
+            EXPECT_TRUE(seriesKeys.contains(skip.value("SERIESKEY").toString()))
+                << "a date left out under a key no series has: " << skip.value("SKIPDATE").toString().toStdString();
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(frmRecordTest, ANewEntryAKilledProgramShowedIsGoneAtTheNextStart)
     EXPECT_EQ(left[0]["BILL"].toString(), "Kept");
 }
 
-TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)
+TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdDateAndDay)
 {
     const qint64 source = insert("BILLS", {{"DATE", at(2003, 11, 3)},
                                            {"DAY", "Mon"},
@@ -153,7 +153,7 @@ TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)
     const auto stored = rows("SELECT * FROM [BILLS] ORDER BY [ID]");
     ASSERT_EQ(stored.size(), 2);
     for (auto it = stored[0].cbegin(); it != stored[0].cend(); ++it) {
-        if (it.key() == "ID" || it.key() == "DATE" || it.key() == "SERIESKEY")
+        if (it.key() == "ID" || it.key() == "DATE" || it.key() == "DAY" || it.key() == "SERIESKEY")
             continue;
         EXPECT_EQ(stored[1][it.key()], it.value()) << it.key().toStdString();
     }
@@ -161,6 +161,8 @@ TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)
     EXPECT_FALSE(stored[1]["SERIESKEY"].toString().isEmpty());
     EXPECT_NE(stored[1]["SERIESKEY"], stored[0]["SERIESKEY"]);
     EXPECT_EQ(stored[1]["DATE"].toDateTime().date(), QDate(2003, 12, 17));
+    EXPECT_EQ(stored[1]["DAY"].toString(), "Wed") << "the day of the copy's date, not the source's";
+    EXPECT_EQ(form.lblDay->text(), "Wed");
     EXPECT_GT(stored[1]["ID"].toLongLong(), source);
     EXPECT_EQ(form.lblID2->text(), stored[1]["ID"].toString()) << "the copy is shown";
 

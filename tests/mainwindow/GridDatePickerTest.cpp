@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using mainwindowtest::at;
+using mainwindowtest::Row;
 namespace BC = mainwindow::BillsColumn;
 
 namespace {
@@ -87,6 +88,7 @@ TEST_F(GridDatePickerTest, ANewBillIsDatedWithTheMouse)
 
     EXPECT_EQ(data::appGlobals().DateRequestCode.trimmed(), "B");
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-22T00:00:00.000Z"});
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DAY"), QStringList{"Mon"});
 }
 
 TEST_F(GridDatePickerTest, ANewBillIsDatedWithTheKeyboard)
@@ -106,6 +108,7 @@ TEST_F(GridDatePickerTest, ANewBillIsDatedWithTheKeyboard)
     QTest::keyClick(&grid.view(), Qt::Key_Down, Qt::AltModifier);
 
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-25T00:00:00.000Z"});
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DAY"), QStringList{"Thu"});
 }
 
 TEST_F(GridDatePickerTest, CancelOnARowWithADateKeepsIt)
@@ -122,4 +125,46 @@ TEST_F(GridDatePickerTest, CancelOnARowWithADateKeepsIt)
     grid.view().setCurrentIndex(grid.model().index(0, BC::Date));
     QTest::keyClick(&grid.view(), Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DAY"), QStringList{"Wed"}) << "the day of the date it was given";
+}
+
+// A date typed over a row's date in any of the three lists stores the day of the new date beside it, as the editor
+// does: the editor's Day box and the exchange files read the stored day.
+TEST_F(GridDatePickerTest, ADateTypedInAListStoresItsDay)
+{
+    struct Case
+    {
+        const char* table;
+        mainwindow::DueGrid grid;
+        Row row;
+    };
+    const QList<Case> cases{
+        {"APPOINTMENTS", mainwindow::DueGrid::Appointments, {{"APPTIME", "03:00 pm"}, {"APPOINTMENT", "Swimming"}}},
+        {"BILLS", mainwindow::DueGrid::Bills, {{"BILL", "Wasser"}, {"AMOUNT", 30}}},
+        {"EVENTS", mainwindow::DueGrid::Events, {{"SUBJECT", "SPORTS"}, {"EVENT", "Final"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Row row = c.row;
+        row << std::pair<QString, QVariant>{"DATE", at(2003, 12, 17)} << std::pair<QString, QVariant>{"DAY", "Wed"};
+        const qint64 id = insert(QString::fromLatin1(c.table), row);
+        auto w = load();
+        w->show();
+        common::DataGrid& grid = w->dueGrids().grid(c.grid);
+        const int shown = grid.model().rowOfId(id);
+        ASSERT_GE(shown, 0);
+        const QModelIndex index = grid.model().index(shown, 1);
+        grid.view().setCurrentIndex(index);
+        grid.view().edit(index);
+        auto* editor = grid.view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "20/12/2003");
+        QTest::keyClick(editor, Qt::Key_Tab); // the events list swallows Enter
+        QApplication::processEvents();
+        const data::SqlQuery query{QStringLiteral("select * from [%1] where [ID]=?").arg(QString::fromLatin1(c.table)),
+                                   {id}};
+        EXPECT_EQ(column(query, "DATE"), QStringList{"2003-12-20T00:00:00.000Z"});
+        EXPECT_EQ(column(query, "DAY"), QStringList{"Sat"});
+    }
 }
