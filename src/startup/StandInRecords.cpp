@@ -774,6 +774,17 @@ public:
             qWarning("The stand-ins' note was not written in %s", qUtf8Printable(m_programFolder));
     }
 
+    // Whether a family's file holds the note of this run's return: its commit was made.
+    bool returnCommitted()
+    {
+        if (run().isEmpty())
+            return false;
+        return std::ranges::any_of(kinds(), [this](data::DatabaseFile kind) {
+            dao::Database* db = family(kind);
+            return db && familyNoted(*db, QStringLiteral("run=? AND file=?"), {run(), standInName(kind)});
+        });
+    }
+
     // A note from before the run key gets one now, so that what a return brings is told from another run's.
     bool keyRun()
     {
@@ -1094,6 +1105,12 @@ void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringL
 {
     StandInFiles files(programFolder, standIns, globals);
     files.forgetLost();
+}
+
+bool standInReturnCommitted(const QString& programFolder, const QStringList& standIns, const data::AppGlobals& globals)
+{
+    StandInFiles files(programFolder, standIns, globals);
+    return files.returnCommitted();
 }
 
 void noteStandInBaseline(const QString& programFolder, const QStringList& standIns)

@@ -60,6 +60,11 @@ struct BringInOutcome
 void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringList& standIns,
                                     const data::AppGlobals& globals);
 
+// Whether a return of the run on `standIns` was committed to a family's file (its note is there): with no record left
+// to bring, only that return's last steps are left.
+[[nodiscard]] bool standInReturnCommitted(const QString& programFolder, const QStringList& standIns,
+                                          const data::AppGlobals& globals);
+
 // Ends the run on the stand-ins: its note keeps the folder's key alone (in one step, first), then its copies go.
 // False when the note could not be ended, and nothing else was touched.
 [[nodiscard]] bool forgetStandInBaseline(const QString& programFolder);

@@ -520,6 +520,9 @@ protected:
                 ReturnUser user;
                 const dialogs::ScopedPrompter scope(user);
                 runStart();
+                // What the stopped return committed is done: the next start finishes it without a question.
+                EXPECT_FALSE(user.said.join(u'\n').contains("Remind you of them"))
+                    << where << ": " << user.said.join("\n---\n").toStdString();
             }
             check(where);
             if (WEXITSTATUS(status) == 1)
