@@ -432,11 +432,17 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
         }
         if (conflicts.isEmpty())
             continue;
+        // The rest of what the user typed, which a save left whole leaves unwritten too.
+        QList<FieldConflict> alsoTyped;
+        for (auto it = plan.toTheirs.cbegin(); it != plan.toTheirs.cend(); ++it)
+            if (!derivedField(it.key()))
+                alsoTyped << FieldConflict{m_spelling.value(it.key(), it.key()), it.value(), m_loaded.value(it.key())};
         if (m_describeConflict) {
-            for (FieldConflict& c : conflicts)
-                m_describeConflict(c);
+            for (QList<FieldConflict>* fields : {&conflicts, &alsoTyped})
+                for (FieldConflict& c : *fields)
+                    m_describeConflict(c);
         }
-        const ConflictChoice choice = askSaveConflict(conflicts, keptRecord());
+        const ConflictChoice choice = askSaveConflict(conflicts, keptRecord(), alsoTyped);
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));
             break;

@@ -1177,10 +1177,9 @@ ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& n
                         }});
     for (auto it = plan.toOurs.cbegin(); it != plan.toOurs.cend(); ++it)
         values.remove(it.key());
-    QList<FieldConflict> conflicts;
-    for (const QString& field : plan.clashes) {
-        FieldConflict c{field, mine.value(field), stored.value(field)};
-        // Named by the column's heading, and hidden as the column hides it.
+    // Named by the column's heading, and hidden as the column hides it.
+    const auto described = [this](const QString& field, const QVariant& value, const QVariant& theirs) {
+        FieldConflict c{field, value, theirs};
         for (const GridColumn& column : m_columns) {
             if (column.field.compare(field, Qt::CaseInsensitive) == 0) {
                 c.label = column.heading.trimmed();
@@ -1188,11 +1187,18 @@ ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& n
                 break;
             }
         }
-        conflicts << c;
-    }
+        return c;
+    };
+    QList<FieldConflict> conflicts;
+    for (const QString& field : plan.clashes)
+        conflicts << described(field, mine.value(field), stored.value(field));
     if (conflicts.isEmpty())
         return values.isEmpty() ? ConflictChoice::TakeTheirs : ConflictChoice::KeepMine;
-    const ConflictChoice choice = askSaveConflict(conflicts, keptRecord(id(row)));
+    // The row's other values typed, which a write left whole leaves unwritten too.
+    QList<FieldConflict> alsoTyped;
+    for (auto it = plan.toTheirs.cbegin(); it != plan.toTheirs.cend(); ++it)
+        alsoTyped << described(it.key(), it.value(), stored.value(it.key()));
+    const ConflictChoice choice = askSaveConflict(conflicts, keptRecord(id(row)), alsoTyped);
     if (choice == ConflictChoice::TakeTheirs) {
         for (const FieldConflict& c : conflicts)
             values.remove(c.field);

@@ -52,20 +52,27 @@ ConflictChoice askKeepMine(const QString& text)
 
 } // namespace
 
-ConflictChoice askSaveConflict(const QList<FieldConflict>& asked, const ConflictRecord& record)
+ConflictChoice askSaveConflict(const QList<FieldConflict>& asked, const ConflictRecord& record,
+                               const QList<FieldConflict>& alsoTyped)
 {
     // A hidden copy of another field is not listed; the choice takes it along.
     QList<FieldConflict> conflicts;
     std::ranges::copy_if(asked, std::back_inserter(conflicts), &FieldConflict::shown);
     if (conflicts.isEmpty())
         conflicts = asked;
-    // Nobody answers at a logout: what the user typed is kept in the note, and nothing is written over theirs.
+    // Nobody answers at a logout: what the user typed is kept in the note, and nothing is written over theirs. The
+    // save is left whole, so the other changes it held are kept there too.
     if (platform::TerminateWatch::stopping()) {
         if (!record.database.isEmpty()) {
             QList<KeptValue> kept;
-            for (const FieldConflict& c : conflicts)
+            const auto keep = [&kept](const FieldConflict& c) {
                 kept.append(
                     {c.label.isEmpty() ? c.field : c.label, c.mineText.isEmpty() ? c.mine : c.mineText, c.masked});
+            };
+            std::ranges::for_each(conflicts, keep);
+            for (const FieldConflict& c : alsoTyped)
+                if (c.shown)
+                    keep(c);
             (void)noteUnsavedAtStop(record, QStringLiteral("another user had changed it since it was read"), kept);
         }
         return ConflictChoice::Leave;

@@ -39,8 +39,11 @@ enum class ConflictChoice {
 // Empty where the values stay where they are anyway (a stand-in's row).
 using ConflictRecord = KeptRecord;
 
-// Asks the user; a box closed without a button, or nobody to ask, leaves the save for later.
-[[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record);
+// Asks the user; a box closed without a button, or nobody to ask, leaves the save for later. `alsoTyped` are the
+// user's other changes of the record, which meet no change of another program: left with the save, they are kept in
+// the note at a logout beside the fields in question.
+[[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts, const ConflictRecord& record,
+                                             const QList<FieldConflict>& alsoTyped = {});
 
 // The same for a contact and its card in the address-book folder, fields changed on both sides since they last
 // agreed: the question names the contact (`contact`) and each field, "mine" the book's value, "theirs" the card's.

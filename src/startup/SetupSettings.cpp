@@ -160,15 +160,16 @@ void saveSetupRow(dao::Database& db, const SetupValues& loaded, const SetupValue
             read, typed, storedNow,
             {.same = [](const QString&, const QVariant& a, const QVariant& b) { return sameStored(a, b); }});
         QList<common::FieldConflict> conflicts;
+        QList<common::FieldConflict> alsoTyped;
         for (const SetupRowField* f : changed) {
             const QString field = QString::fromLatin1(f->field);
-            if (plan.clashes.contains(field))
-                conflicts << common::FieldConflict{QString::fromLatin1(f->label), typed.value(field),
-                                                   storedNow.value(field)};
+            if (plan.clashes.contains(field) || plan.toTheirs.contains(field))
+                (plan.clashes.contains(field) ? conflicts : alsoTyped)
+                    << common::FieldConflict{QString::fromLatin1(f->label), typed.value(field), storedNow.value(field)};
         }
         if (!conflicts.isEmpty()) {
-            switch (
-                common::askSaveConflict(conflicts, {db.name(), QStringLiteral("Setup"), 0, QStringLiteral("Setup")})) {
+            switch (common::askSaveConflict(conflicts, {db.name(), QStringLiteral("Setup"), 0, QStringLiteral("Setup")},
+                                            alsoTyped)) {
             case common::ConflictChoice::KeepMine:
                 break;
             case common::ConflictChoice::TakeTheirs:

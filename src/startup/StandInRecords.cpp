@@ -36,7 +36,8 @@ namespace {
 // Beside the list of stand-ins: "#run<TAB>key" naming this run on stand-ins, then a line of each stand-in's name and,
 // for one noted by a copy of the file as the run began (".standin-base.<name>" beside it), "name<TAB>@copy". Once a
 // run is done the note keeps "#home<TAB>key" alone: a run's key is this folder's key and the run's number
-// ("key.3"), so the next run knows the records the returns of earlier runs brought.
+// ("key.3"), so the next run knows the records the returns of earlier runs brought. "#run<TAB>key<TAB>list pending"
+// is of a run whose list of stand-ins is not known to be written yet (the mark goes once it is).
 // Earlier versions noted "file<TAB>table" for a table noted row by row, followed by "file<TAB>table<TAB>row<TAB>
 // digest" for each of its rows, or a table's highest counter alone, as "file<TAB>table<TAB>highest counter"; such a
 // note is still read.
@@ -44,6 +45,7 @@ const QString kBaselineFile = QStringLiteral(".standin-baseline");
 const QString kCopyMark = QStringLiteral("@copy");
 const QString kRunMark = QStringLiteral("#run");
 const QString kHomeMark = QStringLiteral("#home");
+const QString kListPendingMark = QStringLiteral("list pending");
 // In each family's file: what each return brought, in the transaction that brought it.
 const QString kBroughtTable = QStringLiteral("MSysStandInBrought");
 // The stand-in rows each return added to a family's file as new records, kept here too: a family's file put back from
@@ -89,6 +91,7 @@ using AddedRows = QMap<QString, QSet<qint64>>;
 struct Baseline
 {
     QString run;
+    bool listPending = false;      // the run's list of stand-ins may not be written
     QString lastRun;               // of a folder whose runs are done: the key of the last
     QMap<QString, FileNote> files; // by stand-in file name
     AddedRows added;               // by returns whose commit was seen
@@ -277,6 +280,7 @@ Baseline readBaseline(const QString& programFolder)
             continue;
         if (parts.front() == kRunMark) {
             baseline.run = parts.value(1).trimmed();
+            baseline.listPending = parts.value(2).trimmed() == kListPendingMark;
             continue;
         }
         if (parts.front() == kHomeMark) {
@@ -316,8 +320,11 @@ Baseline readBaseline(const QString& programFolder)
 
 bool writeBaseline(const QString& programFolder, const Baseline& baseline)
 {
-    QByteArray bytes = baseline.run.isEmpty() ? kHomeMark.toUtf8() + '\t' + baseline.lastRun.toUtf8() + '\n'
-                                              : kRunMark.toUtf8() + '\t' + baseline.run.toUtf8() + '\n';
+    // The mark stands after the key, where an earlier version reading the note passes over it.
+    QByteArray bytes = baseline.run.isEmpty()
+                           ? kHomeMark.toUtf8() + '\t' + baseline.lastRun.toUtf8() + '\n'
+                           : kRunMark.toUtf8() + '\t' + baseline.run.toUtf8() +
+                                 (baseline.listPending ? '\t' + kListPendingMark.toUtf8() : QByteArray()) + '\n';
     for (auto file = baseline.files.cbegin(); file != baseline.files.cend(); ++file) {
         const QByteArray name = file.key().toUtf8();
         bytes += name + '\n';
@@ -767,6 +774,17 @@ public:
             qWarning("The stand-ins' note was not written in %s", qUtf8Printable(m_programFolder));
     }
 
+    // Whether a family's file holds the note of this run's return: its commit was made.
+    bool returnCommitted()
+    {
+        if (run().isEmpty())
+            return false;
+        return std::ranges::any_of(kinds(), [this](data::DatabaseFile kind) {
+            dao::Database* db = family(kind);
+            return db && familyNoted(*db, QStringLiteral("run=? AND file=?"), {run(), standInName(kind)});
+        });
+    }
+
     // A note from before the run key gets one now, so that what a return brings is told from another run's.
     bool keyRun()
     {
@@ -1087,6 +1105,12 @@ void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringL
 {
     StandInFiles files(programFolder, standIns, globals);
     files.forgetLost();
+}
+
+bool standInReturnCommitted(const QString& programFolder, const QStringList& standIns, const data::AppGlobals& globals)
+{
+    StandInFiles files(programFolder, standIns, globals);
+    return files.returnCommitted();
 }
 
 void noteStandInBaseline(const QString& programFolder, const QStringList& standIns)
@@ -1948,6 +1972,9 @@ bool standInRunEnded(const QString& programFolder)
 void beginStandInRun(const QString& programFolder)
 {
     Baseline baseline = readBaseline(programFolder);
+    // A run whose list was never written (a full disk, a stop before it) goes on: its records are still to be offered.
+    if (!baseline.run.isEmpty() && baseline.listPending)
+        return;
     // A note of a run whose end was cut short (by an earlier version, which removed the list first) names copies
     // that may be gone or stale: that run is over.
     if (!baseline.run.isEmpty()) {
@@ -1956,6 +1983,27 @@ void beginStandInRun(const QString& programFolder)
         baseline = readBaseline(programFolder);
     }
     baseline.run = nextRun(baseline.lastRun);
+    baseline.listPending = true;
+    if (!writeBaseline(programFolder, baseline))
+        qWarning("The stand-ins' note was not written in %s", qUtf8Printable(programFolder));
+    else
+        stepDone(QStringLiteral("began the run's note"));
+}
+
+QStringList standInsOfUnlistedRun(const QString& programFolder)
+{
+    const Baseline baseline = readBaseline(programFolder);
+    if (baseline.run.isEmpty() || !baseline.listPending)
+        return {};
+    return baseline.files.keys();
+}
+
+void standInListWritten(const QString& programFolder)
+{
+    Baseline baseline = readBaseline(programFolder);
+    if (baseline.run.isEmpty() || !baseline.listPending)
+        return;
+    baseline.listPending = false;
     if (!writeBaseline(programFolder, baseline))
         qWarning("The stand-ins' note was not written in %s", qUtf8Printable(programFolder));
 }

@@ -60,6 +60,11 @@ struct BringInOutcome
 void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringList& standIns,
                                     const data::AppGlobals& globals);
 
+// Whether a return of the run on `standIns` was committed to a family's file (its note is there): with no record left
+// to bring, only that return's last steps are left.
+[[nodiscard]] bool standInReturnCommitted(const QString& programFolder, const QStringList& standIns,
+                                          const data::AppGlobals& globals);
+
 // Ends the run on the stand-ins: its note keeps the folder's key alone (in one step, first), then its copies go.
 // False when the note could not be ended, and nothing else was touched.
 [[nodiscard]] bool forgetStandInBaseline(const QString& programFolder);
@@ -68,9 +73,17 @@ void keepStandInRecordsWhereTheyAre(const QString& programFolder, const QStringL
 // at its last steps, which ending finishes.
 [[nodiscard]] bool standInRunEnded(const QString& programFolder);
 
-// A run on stand-ins begins at this start (none was on before it): its note gets the run's key before the list of
-// stand-ins is written, and the note of a run whose end was cut short is ended first.
+// A run on stand-ins begins at this start (none was on before it): its note gets the run's key, marked until the
+// list of stand-ins is written, and the note of a run whose end was cut short is ended first. A run whose list was
+// never written is not ended: it goes on.
 void beginStandInRun(const QString& programFolder);
+
+// The stand-ins the note names of a run whose list is not known to be written (its write failed, or a stop came
+// before it); none for a run whose list was written, and for a note of an earlier version.
+[[nodiscard]] QStringList standInsOfUnlistedRun(const QString& programFolder);
+
+// The run's list of stand-ins is written: its mark goes.
+void standInListWritten(const QString& programFolder);
 
 // For a write of the return made beside these notes (the list of stand-ins): the step hook is told.
 void standInReturnStepDone(const QString& step);

@@ -211,8 +211,8 @@ void Startup::tellStandInsBack(const QStringList& standIns)
     const data::AppGlobals& globals = data::appGlobals();
     QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
     if (records.isEmpty()) {
-        // A return stopped after its note was ended: only its last steps are left.
-        if (standInRunEnded(m_programFolder)) {
+        // A return stopped after its commits (or after its note was ended): only its last steps are left.
+        if (standInRunEnded(m_programFolder) || standInReturnCommitted(m_programFolder, standIns, globals)) {
             forgetStandIns(m_programFolder);
             return;
         }

@@ -43,12 +43,15 @@ QSet<QString> readStandIns(const QString& programFolder)
     return names;
 }
 
-void writeStandIns(const QString& programFolder, const QSet<QString>& names)
+bool writeStandIns(const QString& programFolder, const QSet<QString>& names)
 {
     QStringList sorted(names.begin(), names.end());
     sorted.sort();
-    if (!platform::writePrivateFile(QDir(programFolder).filePath(kStandInList), sorted.join(u'\n').toUtf8() + '\n'))
+    if (!platform::writePrivateFile(QDir(programFolder).filePath(kStandInList), sorted.join(u'\n').toUtf8() + '\n')) {
         qWarning("The list of stand-in database files was not written in %s", qUtf8Printable(programFolder));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -60,7 +63,14 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
     // Written back in one go: a first start names every file, and each write replaces the whole settings file.
     platform::IniFile::KeyValues written;
     const QString section = QString::fromLatin1(common::kSettingsSection);
-    const QSet<QString> standIns = readStandIns(programFolder);
+    QSet<QString> standIns = readStandIns(programFolder);
+    // A run whose list was not written (a full disk, a stop before it) is named by its note, and listed now.
+    bool unlisted = false;
+    if (standIns.isEmpty()) {
+        for (const QString& name : standInsOfUnlistedRun(programFolder))
+            standIns.insert(name);
+        unlisted = !standIns.isEmpty();
+    }
     QSet<QString> newStandIns;
     const QString thisFolder = platform::canonicalFolder(programFolder);
     const QString recordedFolder = common::ReadIniSetting(iniPath, section, kHomeFolderKey, QString());
@@ -100,10 +110,11 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
             written.append({key, stored});
         globals.databasePath(file) = path;
     }
-    if (!(newStandIns - standIns).isEmpty()) {
+    if (unlisted || !(newStandIns - standIns).isEmpty()) {
         if (standIns.isEmpty())
             beginStandInRun(programFolder);
-        writeStandIns(programFolder, standIns | newStandIns);
+        if (writeStandIns(programFolder, standIns | newStandIns))
+            standInListWritten(programFolder);
     }
     if (!standIns.isEmpty() && newStandIns.isEmpty()) {
         // A stand-in the user chose to keep is the file in use now: nothing of it is away.

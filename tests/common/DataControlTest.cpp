@@ -3,14 +3,18 @@
 #include "DbFixture.h"
 #include "common/FieldBinder.h"
 #include "common/FormHelpers.h"
+#include "common/KeptAtStop.h"
+#include "platform/TerminateWatch.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -326,6 +330,41 @@ TEST_F(DataControlTest, TheSameFieldSavedInTwoProgramsAsksWhoseValueStays)
         }
         (void)dc.close();
     }
+}
+
+// At a logout nobody answers the yours/theirs question and the save is left whole: every field the window changed is
+// kept in the note, the one in question and those only this window changed alike, and the file keeps the other
+// program's values.
+TEST_F(DataControlTest, ASaveLeftAtALogoutKeepsEveryChangedFieldInTheNote)
+{
+    openAll();
+    common::DataControl a;
+    a.setDatabaseName(path);
+    a.setRecordSource({QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE]"), {}},
+                      QStringLiteral("APPOINTMENTS"), QStringLiteral("ID"));
+    ASSERT_TRUE(a.refresh().ok());
+    a.setValue("APPOINTMENT", "Dentist, A's");
+    ASSERT_TRUE(a.updateRecord().ok());
+    dc.setValue("APPOINTMENT", "Dentist, B's");
+    dc.setValue("APPTIME", "09:00 AM");
+
+    QFile::remove(common::keptAtStopPath());
+    platform::TerminateWatch::setGraces(600000, 600000);
+    const platform::TerminateWatch watch;
+    ::raise(SIGTERM);
+    while (!platform::TerminateWatch::stopping())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    testsupport::ScriptedAnswers script;
+    EXPECT_FALSE(dc.updateRecord().ok());
+    EXPECT_TRUE(script.calls().empty()) << "a logout asks nobody";
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist, A's");
+    EXPECT_EQ(stored(ids[0], "APPTIME"), QString());
+    QFile note(common::keptAtStopPath());
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
+    const QString kept = QString::fromUtf8(note.readAll());
+    for (const char* typed : {"Dentist, B's", "09:00 AM"})
+        EXPECT_TRUE(kept.contains(QLatin1String(typed))) << typed << " lost: " << kept.toStdString();
+    dc.cancelUpdate();
 }
 
 // Another program changed the text and the time; this window the text alone. Only the text is asked about, and the

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +103,25 @@ TEST_F(PrivateFileTest, FilesThatBelongTogetherAreReplacedAllOrNone)
         EXPECT_EQ(readHomeFile("B.TXT"), failing < 0 ? "new b" : "old b");
         EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.TXT", "B.TXT"}));
     }
+}
+
+// A write killed before its draft took the file's place (a logout, a power cut) leaves the draft beside it: the next
+// write of that file removes it, whatever the file (the stand-ins' note, a list, the settings). A draft another copy
+// holds while it writes, and another file's, stay.
+TEST_F(PrivateFileTest, TheNextWriteOfAFileRemovesTheDraftAKilledWriteLeft)
+{
+    writeHomeFile(".standin-baseline", "#run\tkey.1\n");
+    writeHomeFile("..standin-baseline.Ab12Cd", "#home\tkey.1\n"); // left by a kill
+    writeHomeFile("..standin-baseline.Zz98Yx", "being written");  // a running copy's
+    writeHomeFile("..standin-files.Qq11Ww", "ZELTO.MDB\n");       // another file's
+    const int held = ::open(QFile::encodeName(homeFile("..standin-baseline.Zz98Yx")).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_TRUE(platform::writePrivateFile(homeFile(".standin-baseline"), "#home\tkey.1\n"));
+    ::close(held);
+    EXPECT_EQ(readHomeFile(".standin-baseline"), "#home\tkey.1\n");
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"..standin-baseline.Zz98Yx", "..standin-files.Qq11Ww", ".standin-baseline"}));
 }
 
 } // namespace

@@ -520,6 +520,9 @@ protected:
                 ReturnUser user;
                 const dialogs::ScopedPrompter scope(user);
                 runStart();
+                // What the stopped return committed is done: the next start finishes it without a question.
+                EXPECT_FALSE(user.said.join(u'\n').contains("Remind you of them"))
+                    << where << ": " << user.said.join("\n---\n").toStdString();
             }
             check(where);
             if (WEXITSTATUS(status) == 1)
@@ -1228,6 +1231,88 @@ TEST_F(StandInReturn, ANoteWhoseCopiesAreGoneTakesNoRowOfTheStandInForNew)
         EXPECT_EQ(appointments(familyDiary, text), 1) << text;
     EXPECT_TRUE(start({}).isEmpty());
 }
+
+// How a run on stand-ins was left without its list of stand-ins, and whether the family's files are still away at the
+// start after it (which adds a record of its own).
+struct UnlistedRun
+{
+    const char* what;
+    bool stopped; // a stop between the run's note and its list; else the list's write failed (a full disk)
+    bool stillAway;
+    friend void PrintTo(const UnlistedRun& run, std::ostream* os) { *os << run.what; }
+};
+
+class StandInListNotWritten : public StandInReturn, public testing::WithParamInterface<UnlistedRun>
+{
+};
+
+// A run whose list of stand-ins was not written is that run still: the next start lists its stand-ins, the family's
+// files back or still away, and every record written on them is offered at the return and brought once.
+TEST_P(StandInListNotWritten, TheRunsRecordsAreOfferedAtItsReturn)
+{
+    const UnlistedRun& c = GetParam();
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    QStringList expected;
+    if (c.stopped) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            startup::setStandInReturnStepHook([](const QString& step) {
+                if (step == QLatin1String("began the run's note"))
+                    _exit(0); // killed here
+            });
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            runStart();
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not stopped after the note";
+    } else {
+        // Where the list is written, a folder: its write fails as on a full disk, and the run goes on.
+        ASSERT_TRUE(QDir().mkpath(homeFile(".standin-files")));
+        ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+        ASSERT_TRUE(QDir().rmdir(homeFile(".standin-files")));
+        ASSERT_FALSE(QFileInfo::exists(homeFile(".standin-files")));
+        insert(homeFile("ZELTO.MDB"), "APPOINTMENTS", {{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}});
+        expected << "Appointment 16/12/2026 Zahnarzt";
+    }
+    if (c.stillAway) {
+        const QStringList told = start({dialogs::Answer::No});
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains("not found")) << told[0].toStdString();
+        insert(homeFile("ZELTO.MDB"), "APPOINTMENTS", {{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}});
+        expected << "Appointment 18/12/2026 Elternabend";
+    }
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    {
+        ReturnUser user;
+        const dialogs::ScopedPrompter scope(user);
+        runStart();
+        ASSERT_EQ(user.lists.size(), 1) << user.said.join("\n---\n").toStdString();
+        QStringList named;
+        for (const dialogs::ListItem& item : user.lists[0].items)
+            named << item.text;
+        EXPECT_EQ(named, expected);
+    }
+    for (const char* text : {"Zahnarzt", "Elternabend"})
+        EXPECT_EQ(appointments(familyDiary, text), expected.join(u' ').contains(text) ? 1 : 0) << text;
+    EXPECT_TRUE(start({}).isEmpty()) << "asked again after the return";
+    EXPECT_FALSE(QFileInfo::exists(homeFile(".standin-files")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandInListNotWritten,
+    testing::Values(
+        UnlistedRun{"the list's write failed, the family's files back at the next start", false, false},
+        UnlistedRun{"the list's write failed, the family's files still away at the next start", false, true},
+        UnlistedRun{"stopped before the list, the family's files still away at the next start", true, true}),
+    [](const testing::TestParamInfo<UnlistedRun>& run) {
+        return std::string(run.param.stopped ? "Stopped" : "WriteFailed") +
+               (run.param.stillAway ? "StillAway" : "Back");
+    });
 
 // B's invoice 10002 came into the family as 10003 at a first return (A had its own 10002); then the family's folder is
 // put back from a copy taken before that return, and B's next run changes its invoice. The family's files lack the
