@@ -1435,8 +1435,10 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                         return c.value(kPictureCell);
                     if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
                         return c.value(9); // the notes as the list shows them, Body with them where it held more
+                    // Every field the card keeps, also those the old mail program would not take: a card
+                    // written without them is listed as changed at the next export and written again.
                     const Column* column = columnOfField(field);
-                    return column && column->exported ? c.value(column->index) : QString();
+                    return column ? c.value(column->index) : QString();
                 },
                 display, contacts::CardFields::All);
             made.bases[i - begin] = data::baseText(contacts::withBookKeys(
