@@ -38,7 +38,7 @@ void takeWhatOnlyTheCardHeld(CardSync& sync)
 {
     if (sync.base)
         return;
-    for (const QString& key : {QStringLiteral("BODY"), QStringLiteral("PHOTO")}) {
+    for (const QString& key : termsEarlierImportsLeftOut()) {
         const QString theirs = sync.reading.terms.value(key);
         if (theirs.isEmpty() || !sync.book.value(key).isEmpty() || sync.plan.clashes.removeAll(key) == 0)
             continue;
@@ -58,6 +58,20 @@ QVariant was(const CardSync& sync, const QString& key)
 QVariantMap termsAsBase(const contacts::CardTerms& terms)
 {
     return asMap(terms);
+}
+
+const QStringList& termsEarlierImportsLeftOut()
+{
+    static const QStringList keys{QStringLiteral("BODY"), QStringLiteral("PHOTO")};
+    return keys;
+}
+
+QVariantMap earlierLinkAgreed(const contacts::CardTerms& card)
+{
+    QVariantMap out = asMap(card);
+    for (const QString& key : termsEarlierImportsLeftOut())
+        out.insert(key, QString());
+    return out;
 }
 
 const QStringList& termsEarlierVersionsLeftOut()
@@ -350,7 +364,7 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
     // A link made before the book kept bases: a card unchanged since (its time is still the link's, or the link
     // kept none) is the state both agreed on.
     if (!agreed && (storedTime.isEmpty() || storedTime == cardTime))
-        agreed = termsAsBase(contacts::readCard(found->card).terms);
+        agreed = earlierLinkAgreed(contacts::readCard(found->card).terms);
     CardSync sync = planCardSync(*found, agreed, row, dateDisplay);
     if (!sync.plan.clashes.isEmpty()) {
         const ConflictChoice choice = askCardClashes(sync); // both values stay where they are

@@ -955,7 +955,7 @@ LinkState agreedOnImport(const QHash<qint64, data::CardLink>& links, qint64 id, 
     if (!then || !now || then->secsTo(*now) < 0)
         return {false, std::nullopt};
     if (*then == *now)
-        return {true, common::termsAsBase(card)};
+        return {true, common::earlierLinkAgreed(card)};
     return {};
 }
 
@@ -1261,7 +1261,7 @@ std::optional<QVariantMap> earlierAgreed(PimStore& cards, const QString& entryId
     const auto found = cards.locateContact(entryId, file.isEmpty() ? QString() : QDir(cards.root()).filePath(file));
     if (!found || platform::pim::modificationText(platform::pim::contactModified(*found), shortDateFormat) != linkTime)
         return std::nullopt;
-    return common::termsAsBase(contacts::readCard(found->card).terms);
+    return common::earlierLinkAgreed(contacts::readCard(found->card).terms);
 }
 
 } // namespace

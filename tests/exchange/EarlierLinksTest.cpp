@@ -224,6 +224,33 @@ TEST_F(EarlierLinksTest, TheFirstExportCarriesWhatTheBookChangedSinceTheLastSync
     }
 }
 
+// A card unchanged since an earlier version linked it holds notes that version's import never brought into the
+// book. The card is then what the two agreed on but for those notes: a number changed in the book reaches the card
+// at the export or a save, and the card keeps its notes.
+TEST_F(EarlierLinksTest, ACardsNotesTheBookNeverReceivedStayInTheCardOnEveryWrite)
+{
+    const std::pair<const char*, bool> paths[] = {{"export", true}, {"save", false}};
+    for (const auto& [name, byExport] : paths) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        QString card = earlierCard(false);
+        card.replace(QStringLiteral("GENDER:U\r\n"), QStringLiteral("NOTE:Babička\r\nGENDER:U\r\n"));
+        const QString file = writeCard(QStringLiteral("jan.vcf"), card.toUtf8());
+        const qint64 id = linkedContact();
+        setField(id, "NOTES", QString());
+        setField(id, "MobileTelephoneNumber", QStringLiteral("555-7000"));
+        if (byExport)
+            exportAll();
+        else
+            save(id);
+        const QString text = readFile(file);
+        EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:555-7000"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Babička"))) << text.toStdString();
+        EXPECT_EQ(filesHolding(QStringLiteral("jan-1")), QStringList{file});
+    }
+}
+
 } // namespace
 
 // A card another program made (a phone's), brought in by an earlier version's import, which left the card's notes
