@@ -211,7 +211,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
             platform::pim::modificationText(platform::pim::contactModified(*found), g.ShortDateFormat);
         const QString linkTime = row.value(QStringLiteral("LASTMODIFICATIONTIME"));
         if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
-            agreedBefore = contacts::withBookKeys(termsAsBase(terms), sortNamesBefore.value(id, field("SORTNAME")));
+            agreedBefore =
+                contacts::withBookKeys(earlierLinkAgreed(terms), sortNamesBefore.value(id, field("SORTNAME")));
         CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
         // The run carries the names it changed; the book's other changes wait for the export or a save.
         for (const QString& key : sync.plan.toTheirs.keys()) {

@@ -16,7 +16,8 @@ QVariantMap asMap(const contacts::CardTerms& terms)
 }
 
 // The card's terms as the merge compares them. Without a base (a link an earlier version made), a term no earlier
-// version wrote that the card lacks is no value of the card's: it never carried it, so it has nothing to bring.
+// version wrote that the card lacks is no value of the card's: it never carried it, so it has nothing to bring. Nor
+// is a file-as the card lacks (a phone's card never carries one): the book's is its own key.
 QVariantMap theirsOf(const contacts::CardTerms& card, const std::optional<QVariantMap>& base)
 {
     QVariantMap out = asMap(card);
@@ -25,8 +26,25 @@ QVariantMap theirsOf(const contacts::CardTerms& card, const std::optional<QVaria
             if (card.value(key).isEmpty())
                 out.remove(key);
         }
+        if (card.value(QStringLiteral("SORTNAME")).isEmpty())
+            out.remove(QStringLiteral("SORTNAME"));
     }
     return out;
+}
+
+// Without a base, the notes or the picture only the card holds are no clash: no earlier version's import brought
+// either into the book, so the book never had the card's to keep or empty; the card's come in.
+void takeWhatOnlyTheCardHeld(CardSync& sync)
+{
+    if (sync.base)
+        return;
+    for (const QString& key : termsEarlierImportsLeftOut()) {
+        const QString theirs = sync.reading.terms.value(key);
+        if (theirs.isEmpty() || !sync.book.value(key).isEmpty() || sync.plan.clashes.removeAll(key) == 0)
+            continue;
+        sync.plan.toOurs.insert(key, theirs);
+        sync.plan.agreed.insert(key, theirs);
+    }
 }
 
 // The base value of a field, as the old base had it ("" where it had none).
@@ -40,6 +58,20 @@ QVariant was(const CardSync& sync, const QString& key)
 QVariantMap termsAsBase(const contacts::CardTerms& terms)
 {
     return asMap(terms);
+}
+
+const QStringList& termsEarlierImportsLeftOut()
+{
+    static const QStringList keys{QStringLiteral("BODY"), QStringLiteral("PHOTO")};
+    return keys;
+}
+
+QVariantMap earlierLinkAgreed(const contacts::CardTerms& card)
+{
+    QVariantMap out = asMap(card);
+    for (const QString& key : termsEarlierImportsLeftOut())
+        out.insert(key, QString());
+    return out;
 }
 
 const QStringList& termsEarlierVersionsLeftOut()
@@ -60,6 +92,7 @@ CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<Q
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
     sync.plan = data::planMerge(base, asMap(sync.book), theirsOf(sync.reading.terms, base));
+    takeWhatOnlyTheCardHeld(sync);
     return sync;
 }
 
@@ -73,6 +106,7 @@ CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVar
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
     sync.plan = data::planMerge(base, asMap(sync.book), theirsOf(sync.reading.terms, base));
+    takeWhatOnlyTheCardHeld(sync);
     return sync;
 }
 
@@ -330,7 +364,7 @@ std::optional<CarriedLink> carryToCard(platform::pim::PimStore& store, const QSt
     // A link made before the book kept bases: a card unchanged since (its time is still the link's, or the link
     // kept none) is the state both agreed on.
     if (!agreed && (storedTime.isEmpty() || storedTime == cardTime))
-        agreed = termsAsBase(contacts::readCard(found->card).terms);
+        agreed = earlierLinkAgreed(contacts::readCard(found->card).terms);
     CardSync sync = planCardSync(*found, agreed, row, dateDisplay);
     if (!sync.plan.clashes.isEmpty()) {
         const ConflictChoice choice = askCardClashes(sync); // both values stay where they are

@@ -111,6 +111,12 @@ carryToCard(platform::pim::PimStore& store, const QString& entryId, const QStrin
 // The terms as a base: every term, "" for one the card does not hold.
 [[nodiscard]] QVariantMap termsAsBase(const contacts::CardTerms& terms);
 
+// The terms no earlier version's import brought into the book: the notes and the picture.
+[[nodiscard]] const QStringList& termsEarlierImportsLeftOut();
+// What a link an earlier version made agreed on with its card, unchanged since: the card, but for the notes and the
+// picture, which the book never received: the card's are its own, neither a change of the book nor to be emptied.
+[[nodiscard]] QVariantMap earlierLinkAgreed(const contacts::CardTerms& card);
+
 // The base after an import brought the card's changes of `taken` into the book (and left the book's own changes for
 // the card): the card's terms for those and for what both held alike, the old base for the rest.
 [[nodiscard]] QVariantMap baseAfterImport(const CardSync& sync, const QStringList& taken);

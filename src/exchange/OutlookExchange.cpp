@@ -815,8 +815,9 @@ dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardT
 // A name the card changed while its file-as (X-FILE-AS) and the book's own full name stayed as they were (khard, a
 // phone edit N, with FN or without): the contact's keys are made from the new names, as a name typed here re-keys
 // the contact, not taken from the card's file-as that still names the old one. FN never reaches the book. True when
-// it did.
-bool rekeyFromNames(const QStringList& taken, const RuleSettings& settings, RowFields& fields)
+// it did. A company alone re-keys only a contact the book keys by it: a person's keys stay in the book's own form.
+bool rekeyFromNames(const QStringList& taken, const RuleSettings& settings, const QString& storedSortName,
+                    RowFields& fields)
 {
     const auto changed = [&](const char* term) { return taken.contains(QLatin1String(term)); };
     if (!(changed("LASTNAME") || changed("FIRSTNAME") || changed("MIDDLENAME") || changed("COMPANYNAME")) ||
@@ -842,6 +843,17 @@ bool rekeyFromNames(const QStringList& taken, const RuleSettings& settings, RowF
     names = contacts::ImportedNames(names, settings.upperCase);
     if (names.sortName.trimmed().isEmpty())
         return false;
+    const bool namesTaken = changed("LASTNAME") || changed("FIRSTNAME") || changed("MIDDLENAME");
+    if (!namesTaken && contacts::cutKey(names.sortName).compare(storedSortName, Qt::CaseInsensitive) == 0) {
+        // The company is no part of this contact's key: the keys are left as the book keeps them.
+        for (const qint16 key : {kFileAs, kSortName, kSortKey, kFullName}) {
+            if (const qsizetype at = fields.ids.indexOf(key); at >= 0) {
+                fields.ids.remove(at);
+                fields.values.removeAt(at);
+            }
+        }
+        return false;
+    }
     const std::pair<qint16, QString> keys[] = {
         {kFileAs, names.fileAs}, {kSortName, names.sortName}, {kFullName, names.fullName}};
     for (const auto& [field, value] : keys) {
@@ -914,7 +926,7 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
         kept.ids.append(9);
         kept.values << common::db::textParam(QString());
     }
-    const bool rekeyed = rekeyFromNames(out.taken, settings, kept);
+    const bool rekeyed = rekeyFromNames(out.taken, settings, planned->sortName, kept);
     fields = std::move(kept);
     out.sortName = sortNameOf(fields);
     // Re-keyed here, the card's file-as still names the old key: kept as agreed with that, the export sends it.
@@ -943,7 +955,7 @@ LinkState agreedOnImport(const QHash<qint64, data::CardLink>& links, qint64 id, 
     if (!then || !now || then->secsTo(*now) < 0)
         return {false, std::nullopt};
     if (*then == *now)
-        return {true, common::termsAsBase(card)};
+        return {true, common::earlierLinkAgreed(card)};
     return {};
 }
 
@@ -1249,7 +1261,7 @@ std::optional<QVariantMap> earlierAgreed(PimStore& cards, const QString& entryId
     const auto found = cards.locateContact(entryId, file.isEmpty() ? QString() : QDir(cards.root()).filePath(file));
     if (!found || platform::pim::modificationText(platform::pim::contactModified(*found), shortDateFormat) != linkTime)
         return std::nullopt;
-    return common::termsAsBase(contacts::readCard(found->card).terms);
+    return common::earlierLinkAgreed(contacts::readCard(found->card).terms);
 }
 
 } // namespace
@@ -1435,8 +1447,10 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                         return c.value(kPictureCell);
                     if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
                         return c.value(9); // the notes as the list shows them, Body with them where it held more
+                    // Every field the card keeps, also those the old mail program would not take: a card
+                    // written without them is listed as changed at the next export and written again.
                     const Column* column = columnOfField(field);
-                    return column && column->exported ? c.value(column->index) : QString();
+                    return column ? c.value(column->index) : QString();
                 },
                 display, contacts::CardFields::All);
             made.bases[i - begin] = data::baseText(contacts::withBookKeys(

@@ -198,9 +198,9 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
                                .arg(counted(preview.faulty, QStringLiteral("card"), QStringLiteral("cards")),
                                     isAre(preview.faulty)));
     if (preview.copies > 0)
-        addInfo(w.lblInfo, QStringLiteral("%1 of the address book %2 copies of a card listed (the same UID) and %2 not "
-                                          "listed.")
+        addInfo(w.lblInfo, QStringLiteral("%1 of the address book %2 another card's UID and %3 not listed.")
                                .arg(counted(preview.copies, QStringLiteral("card"), QStringLiteral("cards")),
+                                    preview.copies == 1 ? QStringLiteral("repeats") : QStringLiteral("repeat"),
                                     isAre(preview.copies)));
     if (!preview.lost.isEmpty())
         offerUnlink(w, *db, preview.lost);

@@ -218,4 +218,83 @@ TEST_F(CardMergeKeepsTest, AFullNameTheNamesGiveInAnotherCaseIsNoChangeToWrite)
     }
 }
 
+// A company another program changed on a person's card (khard rewrites ORG:;Development as ORG:Development) is no
+// new name: the person's keys stay as the book keeps them, in the book's own form. A contact the book keys by its
+// company is re-keyed by the new one.
+TEST_F(CardMergeKeepsTest, ACompanyTheCardChangedReKeysOnlyAContactKeyedByItsCompany)
+{
+    struct Case
+    {
+        const char* name;
+        const char* card;
+        QVariantMap book;
+        const char* sortName; // after the import
+        const char* fileAs;
+        const char* fullName;
+    };
+    const Case cases[] = {
+        {"a person",
+         "N:Merridew;Oswin;Lyle;Mr;\r\nFN:Oswin Lyle Merridew\r\nORG:;Development\r\n",
+         {{"SORTNAME", "MERRIDEW, Oswin"},
+          {"FileAs", ""},
+          {"Fullname", "Oswin Lyle MERRIDEW"},
+          {"LastName", "MERRIDEW"},
+          {"FirstName", "Oswin"},
+          {"MiddleName", "Lyle"},
+          {"Title", "Mr"},
+          {"Department", "Development"},
+          {"Private", true}},
+         "MERRIDEW, Oswin",
+         "",
+         "Oswin Lyle MERRIDEW"},
+        {"a company",
+         "N:;;;;\r\nFN:Development\r\nORG:;Development\r\nKIND:org\r\n",
+         {{"SORTNAME", "WILLOWMERE"},
+          {"FileAs", "WILLOWMERE"},
+          {"Fullname", "WILLOWMERE"},
+          {"CompanyName", "WILLOWMERE"},
+          {"Department", "Development"},
+          {"Private", false}},
+         "DEVELOPMENT",
+         "DEVELOPMENT",
+         "DEVELOPMENT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        const QString file =
+            writeCard(QStringLiteral("o.vcf"), (QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:o-1\r\n") +
+                                                QString::fromUtf8(c.card) + QStringLiteral("END:VCARD\r\n"))
+                                                   .toUtf8());
+        QVariantMap book = c.book;
+        book.insert(QStringLiteral("ENTRYID"), QStringLiteral("o-1"));
+        const qint64 id = addContact(book);
+        setField(id, "LastModificationTime",
+                 platform::pim::modificationText(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC),
+                                                 data::appGlobals().ShortDateFormat));
+        editCard(file, [](QString& text) {
+            text.replace(QStringLiteral("ORG:;Development"), QStringLiteral("ORG:Development"));
+            text.replace(QStringLiteral("END:VCARD"), QStringLiteral("REV:20250402T080000Z\r\nEND:VCARD"));
+        });
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No); // the card's company
+            (void)importAll();
+        }
+        EXPECT_EQ(field(id, "CompanyName"), QStringLiteral("DEVELOPMENT"));
+        EXPECT_EQ(field(id, "SORTNAME"), QString::fromUtf8(c.sortName));
+        EXPECT_EQ(field(id, "FileAs"), QString::fromUtf8(c.fileAs));
+        EXPECT_EQ(field(id, "Fullname"), QString::fromUtf8(c.fullName));
+        // From then on the two agree: an export and the next import change neither side's keys.
+        exportAll();
+        testsupport::ScriptedAnswers script;
+        EXPECT_EQ(importAll(), 0);
+        EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+        EXPECT_EQ(field(id, "SORTNAME"), QString::fromUtf8(c.sortName));
+        EXPECT_EQ(field(id, "Fullname"), QString::fromUtf8(c.fullName));
+        EXPECT_TRUE(readFile(file).contains(QStringLiteral("ORG:Development"))) << readFile(file).toStdString();
+    }
+}
+
 } // namespace

@@ -105,4 +105,37 @@ TEST_F(CardWritersTest, EveryWriterLeavesAnAgreedCardAsItIsAndARunWritesNoDelete
     }
 }
 
+// The export's first card of a contact carries every field the card keeps, also those the list marks as not sent
+// (the old mail program's read-only ones): the next export finds nothing changed and leaves the card's bytes alone.
+TEST_F(CardWritersTest, ANewCardCarriesEveryFieldItKeepsSoTheNextExportWritesNothing)
+{
+    QVariantMap fields{{"SORTNAME", "Cole, Cy"}, {"FileAs", "Cole, Cy"}, {"LastName", "Cole"}, {"FirstName", "Cy"}};
+    QStringList held;
+    const QStringList terms = contacts::termKeys();
+    for (const ol::Column& column : ol::columns()) {
+        const QString field = QString::fromLatin1(column.field);
+        if (column.exported || column.rule != ol::TextRule::Cut || !terms.contains(field.toUpper()))
+            continue;
+        const QString value = QStringLiteral("v%1").arg(column.index);
+        fields.insert(field, value);
+        held << value;
+    }
+    ASSERT_FALSE(held.isEmpty()) << "the list marks no card field as not sent";
+    const qint64 id = addContact(fields);
+    (void)exportAll();
+    const QString uid = field(id, "ENTRYID");
+    const QStringList files = filesHolding(uid);
+    ASSERT_EQ(files.size(), 1) << uid.toStdString();
+    const QByteArray written = bytesOf(files.front());
+    for (const QString& value : std::as_const(held))
+        EXPECT_TRUE(QString::fromUtf8(written).contains(value)) << value.toStdString() << "\n" << written.toStdString();
+    PimStore store(m_root);
+    const auto again =
+        ol::previewExport(store, m_db, data::appGlobals().DateDisplay, data::appGlobals().ShortDateFormat);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->rows.isEmpty()) << "listed again: " << again->rows.value(0).join(u'|').toStdString();
+    (void)exportAll();
+    EXPECT_EQ(bytesOf(files.front()), written);
+}
+
 } // namespace

@@ -224,4 +224,99 @@ TEST_F(EarlierLinksTest, TheFirstExportCarriesWhatTheBookChangedSinceTheLastSync
     }
 }
 
+// A card unchanged since an earlier version linked it holds notes that version's import never brought into the
+// book. The card is then what the two agreed on but for those notes: a number changed in the book reaches the card
+// at the export or a save, and the card keeps its notes.
+TEST_F(EarlierLinksTest, ACardsNotesTheBookNeverReceivedStayInTheCardOnEveryWrite)
+{
+    const std::pair<const char*, bool> paths[] = {{"export", true}, {"save", false}};
+    for (const auto& [name, byExport] : paths) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        QString card = earlierCard(false);
+        card.replace(QStringLiteral("GENDER:U\r\n"), QStringLiteral("NOTE:Babička\r\nGENDER:U\r\n"));
+        const QString file = writeCard(QStringLiteral("jan.vcf"), card.toUtf8());
+        const qint64 id = linkedContact();
+        setField(id, "NOTES", QString());
+        setField(id, "MobileTelephoneNumber", QStringLiteral("555-7000"));
+        if (byExport)
+            exportAll();
+        else
+            save(id);
+        const QString text = readFile(file);
+        EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=cell:555-7000"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Babička"))) << text.toStdString();
+        EXPECT_EQ(filesHolding(QStringLiteral("jan-1")), QStringList{file});
+    }
+}
+
 } // namespace
+
+// A card another program made (a phone's), brought in by an earlier version's import, which left the card's notes
+// out of the book and wrote no file-as into the card. Changed later on the phone, it meets this version's first
+// import: the notes the book never received come in, the file-as the card never carried is no difference, and
+// whichever answer is given, the card keeps its notes and the contact its keys.
+TEST_F(EarlierLinksTest, APhonesCardKeepsItsNotesAndNamesNoFileAsItNeverCarried)
+{
+    struct Case
+    {
+        const char* name;
+        dialogs::Answer answer;
+        const char* home; // the book's home number after the import
+    };
+    const Case cases[] = {{"yours", dialogs::Answer::Yes, "555-2000"}, {"theirs", dialogs::Answer::No, "555-2001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        const QString file =
+            writeCard(QStringLiteral("eva.vcf"),
+                      QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n"
+                                     "item1.EMAIL;type=INTERNET:eva@example.cz\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+                                     "TEL;type=HOME;type=VOICE;type=pref:555-2000\r\nNOTE:Učitelka ve školce\r\n"
+                                     "UID:eva-1\r\nEND:VCARD\r\n")
+                          .toUtf8());
+        const qint64 id = addContact({{"SORTNAME", QStringLiteral("MALÁ, Eva")},
+                                      {"FileAs", QStringLiteral("MALÁ, Eva")},
+                                      {"Fullname", QStringLiteral("MALÁ, Eva")},
+                                      {"LastName", QStringLiteral("MALÁ")},
+                                      {"FirstName", "Eva"},
+                                      {"HomeTelephoneNumber", "555-2000"},
+                                      {"Email1Address", "eva@example.cz"},
+                                      {"Private", true},
+                                      {"ENTRYID", "eva-1"}});
+        setField(id, "LastModificationTime",
+                 platform::pim::modificationText(kLinked, data::appGlobals().ShortDateFormat));
+        // As khard rewrites it: the labelled group renamed, a REV added, the home number changed.
+        editCard(file, [](QString& text) {
+            text.replace(QStringLiteral("item1.EMAIL;type=INTERNET:"),
+                         QStringLiteral("itememail1.EMAIL;TYPE=X-_$!<Other>!$_,INTERNET:"));
+            text.replace(QStringLiteral("item1.X-ABLabel"), QStringLiteral("itememail1.X-ABLABEL"));
+            text.replace(QStringLiteral(":555-2000"), QStringLiteral(":555-2001"));
+            text.replace(QStringLiteral("UID:eva-1\r\n"), QStringLiteral("UID:eva-1\r\nREV:20250402T080000Z\r\n"));
+        });
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(c.answer);
+            (void)importAll();
+            EXPECT_EQ(script.unanswered(), 0U) << "the number changed on both sides' sight is asked";
+            const QString asked = script.lastMessage();
+            EXPECT_TRUE(asked.contains(QStringLiteral("Home: here \""))) << asked.toStdString();
+            EXPECT_EQ(asked.count(QStringLiteral(": here \"")), 1) << asked.toStdString();
+        }
+        EXPECT_EQ(field(id, "HomeTelephoneNumber"), QString::fromUtf8(c.home));
+        EXPECT_EQ(field(id, "NOTES"), QStringLiteral("Učitelka ve školce"));
+        EXPECT_EQ(field(id, "Email1Address"), QStringLiteral("eva@example.cz"));
+        for (const char* key : {"SORTNAME", "FileAs", "Fullname"})
+            EXPECT_EQ(field(id, key), QStringLiteral("MALÁ, Eva")) << key;
+        const QString text = readFile(file);
+        EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Učitelka ve školce"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("eva@example.cz"))) << text.toStdString();
+        exportAll();
+        EXPECT_TRUE(readFile(file).contains(QStringLiteral("NOTE:Učitelka ve školce"))) << readFile(file).toStdString();
+        testsupport::ScriptedAnswers script;
+        EXPECT_EQ(importAll(), 0);
+        EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+    }
+}

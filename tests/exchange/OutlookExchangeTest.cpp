@@ -482,13 +482,19 @@ TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTrigg
     addContact({{"SORTNAME", "Held, Ann"}, {"ENTRYID", "id-0"}, {"LastModificationTime", "02/01/2024 03:04:05"}});
     ASSERT_TRUE(data::prepareContactOrder(m_db));
     QList<ol::ListRow> rows;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
+        // As the preview lists a card: its cells and its terms.
+        const QString card = ol::termsCellText({{QStringLiteral("FIRSTNAME"), QStringLiteral("Bo")},
+                                                {QStringLiteral("LASTNAME"), QStringLiteral("Lee%1").arg(i)},
+                                                {QStringLiteral("SORTNAME"), QStringLiteral("Lee%1, Bo").arg(i)}});
         rows << ol::ListRow{row({{0, "Bo"},
                                  {2, QStringLiteral("Lee%1").arg(i)},
                                  {41, QStringLiteral("Lee%1, Bo").arg(i)},
                                  {71, "02/01/2024 03:04:06"},
-                                 {107, QStringLiteral("id-%1").arg(i)}}),
+                                 {107, QStringLiteral("id-%1").arg(i)},
+                                 {ol::kTermsCell, card}}),
                             true};
+    }
     bool stopped = false;
     // Ann's link, made by an earlier version, never agreed on a state with the card that changed since: asked first.
     testsupport::ScriptedAnswers script;
@@ -507,7 +513,7 @@ TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTrigg
          testdb::rows(m_contactsPath, QStringLiteral("SELECT [SORTNAME],[SORTKEY] FROM [CONTACTS] "
                                                      "WHERE [ENTRYID] LIKE 'id-%'"))) {
         EXPECT_EQ(r.value("SORTKEY").toString(), platform::nameOrderKey(r.value("SORTNAME").toString()));
-        EXPECT_TRUE(r.value("SORTNAME").toString().startsWith(u"Lee"));
+        EXPECT_TRUE(r.value("SORTNAME").toString().startsWith(u"Lee")) << r.value("SORTNAME").toString().toStdString();
         ++kept;
     }
     EXPECT_EQ(kept, imported.handled.size());

@@ -750,6 +750,34 @@ TEST_F(TransferWindowTest, ACardOfAContactDeletedHereIsNotOfferedAsNew)
     EXPECT_EQ(w->lvExport->rowCount(), 0);
 }
 
+// A second file of a card's UID (an earlier version's second write, a sync tool's copy) is not listed, and the
+// window says so whether or not the card it repeats is listed.
+TEST_F(TransferWindowTest, CardsRepeatingAnotherCardsUidAreNamedAsSuch)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const QString store = homeFile(QStringLiteral("pim"));
+    (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("PimStorePath"), store);
+    const QByteArray ann("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Nash;Ann;;;\r\nUID:ann-1\r\nEND:VCARD\r\n");
+    writeHomeFile(QStringLiteral("pim/Contacts/ann.vcf"), ann);
+    struct Case
+    {
+        const char* file;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"pim/Contacts/ann-copy.vcf", "1 card of the address book repeats another card's UID and is not listed."},
+        {"pim/Contacts/ann-copy2.vcf", "2 cards of the address book repeat another card's UID and are not listed."},
+    };
+    const auto w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeHomeFile(QString::fromLatin1(c.file), ann);
+        choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+        EXPECT_EQ(w->lvExport->rowCount(), 1);
+        EXPECT_TRUE(w->lblInfo->text().contains(QString::fromUtf8(c.told))) << w->lblInfo->text().toStdString();
+    }
+}
+
 } // namespace
 
 namespace {
