@@ -412,11 +412,14 @@ QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleConta
 
 namespace {
 
+// `backwards` reads in the order's reverse, which a book with the order key alone gives.
 ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params,
-                            const QString& limit = {})
+                            const QString& limit = {}, bool backwards = false)
 {
     ContactRowsRead read;
     const bool keyed = data::hasContactOrderKey(database);
+    const QString order =
+        backwards ? QStringLiteral(" ORDER BY [SORTKEY] DESC,[SORTNAME] DESC,[ID] DESC") : ContactsOrder(keyed);
     // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
     // to tell a firm's own contact person. The rows are read straight into the tree's, without a recordset, in the
     // book's order, which the tree's index holds them in: nothing is sorted.
@@ -425,7 +428,7 @@ ContactRowsRead readVisible(dao::Database& database, const QString& more, const 
                        "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT],"
                        "%1 FROM [Contacts] WHERE [INVISIBLE]=?")
                 .arg(keyed ? QStringLiteral("[SORTKEY]") : QStringLiteral("NULL")) +
-            more + ContactsOrder(keyed) + limit,
+            more + order + limit,
         params, [&read](const dao::RowView& value) {
             ContactTreeRow& row = read.rows.emplace_back();
             row.id = value.integer(0);
@@ -456,6 +459,45 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
         return read;
     }
     return readVisible(*opened, more, params);
+}
+
+// Appends to `rows` the persons of the firms among them (their names case-folded, as the tree matches them), wherever
+// the order puts them. The engine matches names in ASCII regardless of case; any name with other letters is fetched
+// to be matched here. False on an error.
+bool appendFirmPersons(dao::Database& database, QList<ContactTreeRow>& rows)
+{
+    QSet<QString> firms;
+    QVariantList params{false};
+    for (const ContactTreeRow& row : std::as_const(rows)) {
+        const QString name = row.companyName.value_or(QString());
+        if (!row.isPrivate && !firms.contains(name.toCaseFolded())) {
+            firms.insert(name.toCaseFolded());
+            params.append(name);
+        }
+    }
+    if (firms.isEmpty())
+        return true;
+    QStringList marks(params.size() - 1, QStringLiteral("?"));
+    params.append(outOfAscii());
+    const ContactRowsRead others =
+        readVisible(database,
+                    QStringLiteral(" AND [CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN "
+                                   "(%1) OR [COMPANYNAME] GLOB ?)")
+                        .arg(marks.join(u',')),
+                    params);
+    if (others.error)
+        return false;
+    QSet<qint64> taken;
+    taken.reserve(rows.size());
+    for (const ContactTreeRow& row : std::as_const(rows))
+        taken.insert(row.id);
+    for (const ContactTreeRow& row : std::as_const(others.rows)) {
+        if (row.companyName && firms.contains(row.companyName->toCaseFolded()) && !taken.contains(row.id)) {
+            taken.insert(row.id);
+            rows.append(row);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -504,6 +546,80 @@ ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactT
     return readVisible(database,
                        QStringLiteral(" AND [SORTKEY]>=? AND ([SORTKEY]>? OR ([SORTKEY]=? AND %1))").arg(afterName),
                        params << count, QStringLiteral(" LIMIT ?"));
+}
+
+namespace {
+
+// The `count` visible contacts nearest before `first` in ContactsOrder's order, in that order; `first` has its order
+// key and sort name, in a book with the key.
+ContactRowsRead readVisibleBefore(dao::Database& database, const ContactTreeRow& first, qsizetype count)
+{
+    // Rows of no key stand first: a row before one that has its key has its key too.
+    ContactRowsRead read = readVisible(
+        database,
+        QStringLiteral(" AND [SORTKEY]<=? AND ([SORTKEY]<? OR ([SORTKEY]=? AND ([SORTNAME] IS NULL OR [SORTNAME]<? OR "
+                       "([SORTNAME]=? AND [ID]<?))))"),
+        {false, *first.sortKey, *first.sortKey, *first.sortKey, first.sortName, first.sortName, first.id, count},
+        QStringLiteral(" LIMIT ?"), true);
+    std::reverse(read.rows.begin(), read.rows.end());
+    return read;
+}
+
+qsizetype countOf(dao::Database& database, const QString& sql, const QVariantList& params, bool& ok)
+{
+    qsizetype count = 0;
+    ok = ok && database.forEachRow(sql, params, [&count](const dao::RowView& value) { count = value.integer(0); }).ok();
+    return count;
+}
+
+} // namespace
+
+std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back, qsizetype ahead)
+{
+    const std::optional<dao::ChangeStamp> stamp = database.changeStamp();
+    if (!stamp || !data::hasContactOrderKey(database))
+        return std::nullopt;
+    const ContactRowsRead found = readVisible(database, QStringLiteral(" AND [ID]=?"), {false, id});
+    if (found.error || found.rows.size() != 1)
+        return std::nullopt;
+    const ContactTreeRow& anchor = found.rows.constFirst();
+    // A name of another initial stands first in the order but last in the tree; rows still without their key stand
+    // first in the order wherever their names go.
+    if (!anchor.sortKey || anchor.sortNameMissing || common::initialLetter(anchor.sortName) < 0)
+        return std::nullopt;
+    bool ok = true;
+    const bool unkeyed =
+        countOf(database,
+                QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM [Contacts] WHERE [SORTKEY] IS NULL "
+                               "AND [INVISIBLE]=? LIMIT 1)"),
+                {false}, ok) > 0;
+    // One row more than asked for before: the first is read only to tell whether the next repeats its name.
+    ContactRowsRead before = readVisibleBefore(database, anchor, back + 1);
+    if (unkeyed || !ok || before.error || before.rows.size() < back + 1 ||
+        common::initialLetter(before.rows.constFirst().sortName) < 0)
+        return std::nullopt;
+    ContactRowsRead after = ReadVisibleContactsAfter(database, anchor, ahead);
+    if (after.error)
+        return std::nullopt;
+    const bool toTheEnd = after.rows.size() < ahead;
+    // Estimates for the lines the slice leaves out, from the order's index alone (hidden contacts and the rows that
+    // share the anchor's key aside).
+    const qsizetype all = countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts]"), {}, ok);
+    const qsizetype earlier =
+        countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [SORTKEY]<?"), {*anchor.sortKey}, ok);
+    ContactSlice slice;
+    QList<ContactTreeRow>& rows = slice.read.rows;
+    rows = std::move(before.rows);
+    rows.append(anchor);
+    rows.append(std::move(after.rows));
+    slice.inOrder = rows.size();
+    slice.rowsBefore = std::max<qsizetype>(earlier - back - 1, 0);
+    slice.rowsAfter = toTheEnd ? 0 : std::max<qsizetype>(all - earlier - 1 - ahead, 0);
+    if (!ok || common::initialLetter(rows.constLast().sortName) < 0 || !appendFirmPersons(database, rows) ||
+        database.changeStamp() != stamp)
+        return std::nullopt;
+    slice.stamp = *stamp;
+    return slice;
 }
 
 std::optional<qsizetype> VisibleContactsBefore(dao::Database& database, qint64 id)
@@ -577,40 +693,8 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
     // under its letter or a later heading.
     if (common::initialLetter(rows.constLast().sortName) < 0)
         return whole();
-    // The persons of the firms among those rows (their names case-folded, as the tree matches them), wherever the
-    // order puts them. The engine matches names in ASCII regardless of case; any name with other letters is
-    // fetched to be matched here.
-    QSet<QString> firms;
-    QVariantList params{false};
-    for (const ContactTreeRow& row : std::as_const(rows)) {
-        const QString name = row.companyName.value_or(QString());
-        if (!row.isPrivate && !firms.contains(name.toCaseFolded())) {
-            firms.insert(name.toCaseFolded());
-            params.append(name);
-        }
-    }
-    ContactRowsRead others;
-    if (!firms.isEmpty()) {
-        QStringList marks(params.size() - 1, QStringLiteral("?"));
-        params.append(outOfAscii());
-        others = readVisible(database,
-                             QStringLiteral(" AND [CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN "
-                                            "(%1) OR [COMPANYNAME] GLOB ?)")
-                                 .arg(marks.join(u',')),
-                             params);
-    }
-    if (others.error || database.changeStamp() != first.stamp)
+    if (!appendFirmPersons(database, rows) || database.changeStamp() != first.stamp)
         return whole();
-    QSet<qint64> taken;
-    taken.reserve(rows.size());
-    for (const ContactTreeRow& row : std::as_const(rows))
-        taken.insert(row.id);
-    for (const ContactTreeRow& row : std::as_const(others.rows)) {
-        if (row.companyName && firms.contains(row.companyName->toCaseFolded()) && !taken.contains(row.id)) {
-            taken.insert(row.id);
-            rows.append(row);
-        }
-    }
     first.inOrder = firstRows;
     first.read.order.clear();
     return first;
@@ -637,6 +721,26 @@ QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QL
     while (cut < entries.size() && entries.at(cut).kind == Kind::Person)
         ++cut;
     entries.resize(cut);
+    return entries;
+}
+
+QList<ContactTreeEntry> SliceTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
+                                       qsizetype inOrder)
+{
+    using Kind = ContactTreeEntry::Kind;
+    if (inOrder < 2 || inOrder > rows.size())
+        return {};
+    entries = FirstTreeLines(std::move(entries), rows, inOrder);
+    // The slice's lines begin at the first line of a row after the first, with the headings of later letters than
+    // the first row's before it: a row that repeats the first row's name has its line before the slice.
+    const int firstLetter = common::initialLetter(rows.constFirst().sortName);
+    qsizetype from = 0;
+    while (from < entries.size() && (entries.at(from).isHeading() || entries.at(from).kind == Kind::Person ||
+                                     entries.at(from).index < 1 || entries.at(from).index >= inOrder))
+        ++from;
+    while (from > 0 && entries.at(from - 1).kind == Kind::LetterHeading && entries.at(from - 1).index > firstLetter)
+        --from;
+    entries.remove(0, from);
     return entries;
 }
 
