@@ -602,11 +602,12 @@ std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id,
     if (after.error)
         return std::nullopt;
     const bool toTheEnd = after.rows.size() < ahead;
-    // Estimates for the lines the slice leaves out, from the order's index alone (hidden contacts and the rows that
-    // share the anchor's key aside).
+    // Estimates for the lines the slice leaves out, from the indexes alone: the rows that share the anchor's key
+    // aside, and hidden contacts in the count of all rows, which the engine counts without a walk through them.
     const qsizetype all = countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts]"), {}, ok);
     const qsizetype earlier =
-        countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [SORTKEY]<?"), {*anchor.sortKey}, ok);
+        countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=? AND [SORTKEY]<?"),
+                {false, *anchor.sortKey}, ok);
     ContactSlice slice;
     QList<ContactTreeRow>& rows = slice.read.rows;
     rows = std::move(before.rows);
