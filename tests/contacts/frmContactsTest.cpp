@@ -341,6 +341,27 @@ TEST_F(LongContactBookTest, EveryStepOfTheNavigatorReachesTheRightContactAndItsL
              return true;
          },
          "Name 600", "Name 600"},
+        {"a line of the tree around the found", true,
+         [](frmContacts& f) {
+             const int line = static_cast<int>(treeTexts(f).indexOf("Name 300"));
+             if (line < 0)
+                 return false;
+             Q_EMIT f.tree()->clicked(f.tree()->model()->index(line, 0));
+             return true;
+         },
+         "Name 300", "Name 300"},
+        {"a search beyond the lines around the found", true,
+         [](frmContacts& f) {
+             type(f, "txtSearch", "name 69");
+             return true;
+         },
+         "Name 690", "Name 690"},
+        {"a search before them", true,
+         [](frmContacts& f) {
+             type(f, "txtSearch", "name 01");
+             return true;
+         },
+         "Name 010", "Name 010"},
     };
     const qint64 found = contactId("Name 350");
     for (const auto& [name, fromFound, step, reached, line] : steps) {
