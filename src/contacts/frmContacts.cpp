@@ -1341,8 +1341,9 @@ bool frmContacts::blankLineInView() const
     return m_treeModel->isBlank(top) || m_treeModel->isBlank(bottom) || (bottom < 0 && top >= 0);
 }
 
-bool frmContacts::leavesLinesRead(int key) const
+bool frmContacts::leavesLinesRead(const QKeyEvent& event) const
 {
+    const int key = event.key();
     switch (key) {
     case Qt::Key_End:
         return true;
@@ -1354,7 +1355,8 @@ bool frmContacts::leavesLinesRead(int key) const
     case Qt::Key_Down:
         return m_treeModel->isBlank(m_tree->currentIndex().row() + (key == Qt::Key_Up ? -1 : 1));
     default:
-        return false;
+        // A letter typed into the tree looks for the line that begins with it, wherever it stands.
+        return m_treeModel->hasBlanks() && !event.text().isEmpty() && event.text().front().isPrint();
     }
 }
 
@@ -1593,7 +1595,7 @@ void frmContacts::SizePage()
 bool frmContacts::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == m_tree && !treeWhole() &&
-        leavesLinesRead(static_cast<QKeyEvent*>(event)->key())) {
+        leavesLinesRead(*static_cast<QKeyEvent*>(event))) {
         completeTree();
     } else if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
         placeOnPage(*static_cast<QWidget*>(watched));

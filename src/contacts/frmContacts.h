@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+class QKeyEvent;
 class QModelIndex;
 class QTreeView;
 class QTabWidget;
@@ -152,7 +153,7 @@ private:
     // A blank line, standing for lines of a long book not read yet, is in the tree's view.
     [[nodiscard]] bool blankLineInView() const;
     // The tree's key would take its mark or view beyond the lines read.
-    [[nodiscard]] bool leavesLinesRead(int key) const;
+    [[nodiscard]] bool leavesLinesRead(const QKeyEvent& event) const;
     // The tree and its rows read whole, the lines in view kept (the view reached the end of the first lines).
     void completeTree();
     // Draws the contact's tree entry as one no longer new from an import.

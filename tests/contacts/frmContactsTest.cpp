@@ -426,6 +426,8 @@ TEST_F(LongContactBookTest, AWindowOpenedDeepInTheBookReadsTheLinesAroundItsCont
          [foundLine](qsizetype l) { return l < foundLine && l > foundLine - 60; }},
         {"PgDn", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_PageDown); },
          [foundLine](qsizetype l) { return l > foundLine && l < foundLine + 60; }},
+        {"a letter typed", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_Z); },
+         [&whole](qsizetype l) { return l == whole.indexOf("Z"); }},
         {"Up from the first line read",
          [](frmContacts& f) {
              const QStringList lines = treeTexts(f);
