@@ -1395,6 +1395,9 @@ void frmContacts::search(const QString& typed)
     if (!m_lastNamesRead) {
         m_lastNames.clear();
         if (auto opened = common::db::open(m_data.databaseName())) {
+            // A contact renamed since (a save) has its order key cleared: filled first, it is met where its new name
+            // stands, not first.
+            (void)data::prepareContactOrder(*opened);
             if (auto rows = opened->openRecordset(
                     rowSource(m_includeHidden, QStringLiteral("[ID],[LastName]"), data::hasContactOrderKey(*opened)),
                     dao::RecordsetType::Snapshot);

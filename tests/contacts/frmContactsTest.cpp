@@ -496,6 +496,20 @@ TEST_F(LongContactBookTest, ASaveThatMovesTheContactInTheOrderMarksItsNewLine)
     EXPECT_EQ(current(form, "SORTNAME"), "AAA Firm");
 }
 
+// The search after a save that renamed a contact goes through the contacts in the order of their names as they are
+// now: the renamed one is met where its new name stands, not first.
+TEST_F(LongContactBookTest, ASearchAfterASaveThatRenamedAContactMeetsItWhereItsNewNameStands)
+{
+    frmContacts form(nullptr, contactId("Name 350"));
+    type(form, "txtSurname", "Name 9");
+    form.control<QPushButton>("cmdUpdate")->click();
+    ASSERT_EQ(current(form, "SORTNAME"), "NAME 9");
+    type(form, "txtSearch", "name");
+    EXPECT_EQ(current(form, "SORTNAME"), "Name 000");
+    type(form, "txtSearch", "name 9");
+    EXPECT_EQ(current(form, "SORTNAME"), "NAME 9");
+}
+
 TEST_F(LongContactBookTest, AChangeOfViewReadsTheRestAtOnce)
 {
     frmContacts form;
