@@ -1,16 +1,12 @@
 #include "contacts/ContactTree.h"
 
-#include "common/DbValues.h"
 #include "common/TextHelpers.h"
-#include "data/ContactOrderKeys.h"
 #include "platform/NameOrder.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace contacts {
@@ -335,20 +331,6 @@ private:
     QHash<QString, QList<const ContactTreeRow*>> m_persons;
 };
 
-// The engine's pattern of a text that holds a character out of ASCII.
-QString outOfAscii()
-{
-    return QStringLiteral("*[^\x01-\x7f]*");
-}
-
-std::optional<QString> optionalText(const dao::RowView& row, int column)
-{
-    QString text = row.text(column);
-    if (text.isNull())
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 QList<ContactTreeEntry> BuildContactTreeEntries(const QList<ContactTreeRow>& visibleContacts, ContactView view,
@@ -410,212 +392,6 @@ QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleConta
     return nodes;
 }
 
-namespace {
-
-ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params,
-                            const QString& limit = {})
-{
-    ContactRowsRead read;
-    const bool keyed = data::hasContactOrderKey(database);
-    // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
-    // to tell a firm's own contact person. The rows are read straight into the tree's, without a recordset, in the
-    // book's order, which the tree's index holds them in: nothing is sorted.
-    const dao::Status walked = database.forEachRow(
-        QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
-                       "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT],"
-                       "%1 FROM [Contacts] WHERE [INVISIBLE]=?")
-                .arg(keyed ? QStringLiteral("[SORTKEY]") : QStringLiteral("NULL")) +
-            more + ContactsOrder(keyed) + limit,
-        params, [&read](const dao::RowView& value) {
-            ContactTreeRow& row = read.rows.emplace_back();
-            row.id = value.integer(0);
-            row.sortName = value.text(1);
-            row.sortNameMissing = row.sortName.isNull();
-            row.companyName = optionalText(value, 2);
-            row.firstName = value.text(3);
-            row.lastName = value.text(4);
-            row.contact = value.text(5);
-            row.category = optionalText(value, 6);
-            row.isPrivate = value.integer(7) != 0;
-            row.newImport = static_cast<int>(value.integer(8));
-            row.sortKey = optionalText(value, 9);
-        });
-    if (!walked.ok())
-        read.error = walked.error();
-    read.order.resize(read.rows.size());
-    std::iota(read.order.begin(), read.order.end(), qsizetype(0));
-    return read;
-}
-
-ContactRowsRead readVisible(const QString& databasePath, const QString& more, const QVariantList& params)
-{
-    auto opened = common::db::open(databasePath);
-    if (!opened) {
-        ContactRowsRead read;
-        read.error = opened.error();
-        return read;
-    }
-    return readVisible(*opened, more, params);
-}
-
-} // namespace
-
-QString ContactsOrder(bool keyed)
-{
-    return data::contactNameOrder(keyed);
-}
-
-ContactRowsRead ReadVisibleContacts(const QString& databasePath)
-{
-    return readVisible(databasePath, QString(), {false});
-}
-
-ContactRowsRead ReadVisibleContacts(dao::Database& database)
-{
-    return readVisible(database, QString(), {false});
-}
-
-ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)
-{
-    return readVisible(databasePath, QStringLiteral(" AND [ID]=?"), {false, id});
-}
-
-ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last, qsizetype count)
-{
-    // A missing key or sort name comes before every other, an equal one goes by the sort name, then by the ID.
-    QString afterName;
-    QVariantList params{false};
-    if (last.sortNameMissing) {
-        afterName = QStringLiteral("([SORTNAME] IS NOT NULL OR [ID]>?)");
-        params << last.id;
-    } else {
-        afterName = QStringLiteral("([SORTNAME]>? OR ([SORTNAME]=? AND [ID]>?))");
-        params << last.sortName << last.sortName << last.id;
-    }
-    if (!data::hasContactOrderKey(database))
-        return readVisible(database, QStringLiteral(" AND ") + afterName, params << count, QStringLiteral(" LIMIT ?"));
-    if (!last.sortKey)
-        return readVisible(database,
-                           QStringLiteral(" AND ([SORTKEY] IS NOT NULL OR ([SORTKEY] IS NULL AND %1))").arg(afterName),
-                           params << count, QStringLiteral(" LIMIT ?"));
-    params.insert(1, *last.sortKey);
-    params.insert(2, *last.sortKey);
-    params.insert(3, *last.sortKey);
-    return readVisible(database,
-                       QStringLiteral(" AND [SORTKEY]>=? AND ([SORTKEY]>? OR ([SORTKEY]=? AND %1))").arg(afterName),
-                       params << count, QStringLiteral(" LIMIT ?"));
-}
-
-std::optional<qsizetype> VisibleContactsBefore(dao::Database& database, qint64 id)
-{
-    const ContactRowsRead found = readVisible(database, QStringLiteral(" AND [ID]=?"), {false, id});
-    if (found.error || found.rows.size() != 1)
-        return std::nullopt;
-    const ContactTreeRow& row = found.rows.constFirst();
-    // By the first key of the order alone, which the order's index answers: rows equal in it are not counted.
-    QString before;
-    QVariantList params{false};
-    if (data::hasContactOrderKey(database)) {
-        if (!row.sortKey)
-            return 0;
-        before = QStringLiteral(" AND [SORTKEY]<?");
-        params << *row.sortKey;
-    } else {
-        if (row.sortNameMissing)
-            return 0;
-        before = QStringLiteral(" AND [SORTNAME]<?");
-        params << row.sortName;
-    }
-    qsizetype count = 0;
-    const dao::Status counted =
-        database.forEachRow(QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=?") + before, params,
-                            [&count](const dao::RowView& value) { count = value.integer(0); });
-    if (!counted.ok())
-        return std::nullopt;
-    return count;
-}
-
-std::optional<QList<qint64>> ReadVisibleContactKeys(dao::Database& database)
-{
-    QList<qint64> keys;
-    const dao::Status read =
-        database.forEachRow(QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=?") +
-                                ContactsOrder(data::hasContactOrderKey(database)),
-                            {false}, [&keys](const dao::RowView& row) { keys.append(row.integer(0)); });
-    if (!read.ok())
-        return std::nullopt;
-    return keys;
-}
-
-FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows)
-{
-    FirstContactRows first;
-    const auto whole = [&database, &first] {
-        first.read = ReadVisibleContacts(database);
-        first.keys.clear();
-        first.keys.reserve(first.read.rows.size());
-        for (const ContactTreeRow& row : std::as_const(first.read.rows))
-            first.keys.append(row.id);
-        first.inOrder = first.keys.size();
-        first.stamp.reset();
-        return std::move(first);
-    };
-    first.stamp = database.changeStamp();
-    // A book without the order key is read whole: its engine order is not the tree's.
-    if (!first.stamp || !data::hasContactOrderKey(database))
-        return whole();
-    // One row more than the share tells whether there is a rest; the keys of a long book are not read here, they
-    // come with the rest (ReadVisibleContactKeys).
-    first.read = readVisible(database, QString(), {false, firstRows + 1}, QStringLiteral(" LIMIT ?"));
-    QList<ContactTreeRow>& rows = first.read.rows;
-    if (first.read.error || rows.size() <= firstRows)
-        return whole();
-    rows.removeLast();
-    // The rows not read yet follow the last one read under its letter, or stand under a later one, as long as that
-    // name begins with a letter of ASCII: the order puts the other initials (digits, blanks) first.
-    // The rows not read yet follow the last one read, in the tree's order too (both go by the names' order keys),
-    // under its letter or a later heading.
-    if (common::initialLetter(rows.constLast().sortName) < 0)
-        return whole();
-    // The persons of the firms among those rows (their names case-folded, as the tree matches them), wherever the
-    // order puts them. The engine matches names in ASCII regardless of case; any name with other letters is
-    // fetched to be matched here.
-    QSet<QString> firms;
-    QVariantList params{false};
-    for (const ContactTreeRow& row : std::as_const(rows)) {
-        const QString name = row.companyName.value_or(QString());
-        if (!row.isPrivate && !firms.contains(name.toCaseFolded())) {
-            firms.insert(name.toCaseFolded());
-            params.append(name);
-        }
-    }
-    ContactRowsRead others;
-    if (!firms.isEmpty()) {
-        QStringList marks(params.size() - 1, QStringLiteral("?"));
-        params.append(outOfAscii());
-        others = readVisible(database,
-                             QStringLiteral(" AND [CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN "
-                                            "(%1) OR [COMPANYNAME] GLOB ?)")
-                                 .arg(marks.join(u',')),
-                             params);
-    }
-    if (others.error || database.changeStamp() != first.stamp)
-        return whole();
-    QSet<qint64> taken;
-    taken.reserve(rows.size());
-    for (const ContactTreeRow& row : std::as_const(rows))
-        taken.insert(row.id);
-    for (const ContactTreeRow& row : std::as_const(others.rows)) {
-        if (row.companyName && firms.contains(row.companyName->toCaseFolded()) && !taken.contains(row.id)) {
-            taken.insert(row.id);
-            rows.append(row);
-        }
-    }
-    first.inOrder = firstRows;
-    first.read.order.clear();
-    return first;
-}
-
 QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
                                        qsizetype inOrder)
 {
@@ -637,6 +413,26 @@ QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QL
     while (cut < entries.size() && entries.at(cut).kind == Kind::Person)
         ++cut;
     entries.resize(cut);
+    return entries;
+}
+
+QList<ContactTreeEntry> SliceTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
+                                       qsizetype inOrder)
+{
+    using Kind = ContactTreeEntry::Kind;
+    if (inOrder < 2 || inOrder > rows.size())
+        return {};
+    entries = FirstTreeLines(std::move(entries), rows, inOrder);
+    // The slice's lines begin at the first line of a row after the first, with the headings of later letters than
+    // the first row's before it: a row that repeats the first row's name has its line before the slice.
+    const int firstLetter = common::initialLetter(rows.constFirst().sortName);
+    qsizetype from = 0;
+    while (from < entries.size() && (entries.at(from).isHeading() || entries.at(from).kind == Kind::Person ||
+                                     entries.at(from).index < 1 || entries.at(from).index >= inOrder))
+        ++from;
+    while (from > 0 && entries.at(from - 1).kind == Kind::LetterHeading && entries.at(from - 1).index > firstLetter)
+        --from;
+    entries.remove(0, from);
     return entries;
 }
 

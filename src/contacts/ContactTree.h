@@ -105,6 +105,29 @@ struct FirstContactRows
 [[nodiscard]] QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
                                                      qsizetype inOrder);
 
+// What the contacts window reads before it is shown on a contact deep in a long book: the rows around it alone.
+struct ContactSlice
+{
+    // `inOrder` rows in ContactsOrder's order: the first only to tell whether the next repeats its name, then up to
+    // `back` rows before the contact, the contact and up to `ahead` after it; then the contact persons of the firms
+    // among them, wherever the order puts them.
+    ContactRowsRead read;
+    qsizetype inOrder = 0;
+    // About how many visible contacts stand before the slice's rows and after them, from the order's index alone.
+    qsizetype rowsBefore = 0;
+    qsizetype rowsAfter = 0;
+    dao::ChangeStamp stamp; // the file as the slice was read
+};
+// The slice around the visible contact of `id`; none where its lines could not be told from the slice (the contact
+// near the book's start, hidden or gone, its name or the slice's ends of no letter, rows still without their order
+// key, a book without the key, an error, the file changed while it was read).
+[[nodiscard]] std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back,
+                                                           qsizetype ahead);
+// The lines of the letter view built from such a slice, as far as they are those of the whole book: from the first
+// line after the first row's to the last contact of the slice's rows and its persons.
+[[nodiscard]] QList<ContactTreeEntry> SliceTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
+                                                     qsizetype inOrder);
+
 // The ORDER BY of the contacts window's rows: by the order key of SORTNAME, then SORTNAME, then ID (a row whose key
 // is still to be filled first); by SORTNAME and ID in a book without the key.
 [[nodiscard]] QString ContactsOrder(bool keyed = true);

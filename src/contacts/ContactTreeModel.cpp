@@ -7,11 +7,14 @@
 
 namespace contacts {
 
-void ContactTreeModel::show(QList<ContactTreeRow> rows, QList<ContactTreeEntry> entries)
+void ContactTreeModel::show(QList<ContactTreeRow> rows, QList<ContactTreeEntry> entries, int blankBefore,
+                            int blankAfter)
 {
     beginResetModel();
     m_rows = std::move(rows);
     m_entries = std::move(entries);
+    m_blankBefore = std::max(blankBefore, 0);
+    m_blankAfter = std::max(blankAfter, 0);
     m_ids.clear();
     m_unmarked.clear();
     endResetModel();
@@ -27,7 +30,23 @@ int ContactTreeModel::lineOf(qint64 id) const
             m_ids.push_back(ContactTreeId(entry, m_rows));
     }
     const auto found = std::find(m_ids.cbegin(), m_ids.cend(), id);
-    return found == m_ids.cend() ? -1 : static_cast<int>(found - m_ids.cbegin());
+    return found == m_ids.cend() ? -1 : m_blankBefore + static_cast<int>(found - m_ids.cbegin());
+}
+
+bool ContactTreeModel::isBlank(int line) const
+{
+    return line >= 0 && line < rowCount() && (line < m_blankBefore || line >= m_blankBefore + m_entries.size());
+}
+
+std::pair<int, qint64> ContactTreeModel::firstNameLine() const
+{
+    using Kind = ContactTreeEntry::Kind;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const ContactTreeEntry& entry = m_entries.at(i);
+        if (entry.kind != Kind::Person && ContactTreeId(entry, m_rows) > 0)
+            return {m_blankBefore + static_cast<int>(i), ContactTreeId(entry, m_rows)};
+    }
+    return {-1, 0};
 }
 
 void ContactTreeModel::unmark(qint64 id)
@@ -40,14 +59,15 @@ void ContactTreeModel::unmark(qint64 id)
 
 int ContactTreeModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    return parent.isValid() ? 0 : m_blankBefore + static_cast<int>(m_entries.size()) + m_blankAfter;
 }
 
 QVariant ContactTreeModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.size())
-        return {};
-    const ContactTreeEntry& entry = m_entries[index.row()];
+    const qsizetype at = index.row() - m_blankBefore;
+    if (!index.isValid() || at < 0 || at >= m_entries.size())
+        return role == Qt::DisplayRole && index.isValid() ? QVariant(QString()) : QVariant();
+    const ContactTreeEntry& entry = m_entries[at];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:

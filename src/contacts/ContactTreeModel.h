@@ -17,8 +17,13 @@ class ContactTreeModel : public QAbstractListModel
 public:
     explicit ContactTreeModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-    // Shows the entries built from `rows` in place of the lines shown.
-    void show(QList<ContactTreeRow> rows, QList<ContactTreeEntry> entries);
+    // Shows the entries built from `rows` in place of the lines shown, after `blankBefore` blank lines and before
+    // `blankAfter`: they stand for the lines of a long book not read yet, so the scroll bar spans the whole book.
+    void show(QList<ContactTreeRow> rows, QList<ContactTreeEntry> entries, int blankBefore = 0, int blankAfter = 0);
+    [[nodiscard]] bool isBlank(int line) const;
+    [[nodiscard]] bool hasBlanks() const { return m_blankBefore > 0 || m_blankAfter > 0; }
+    // The first line that leads to a contact by its name, and that contact; {-1, 0} when none does.
+    [[nodiscard]] std::pair<int, qint64> firstNameLine() const;
     // The font of the headings (bold); the contacts take the view's.
     void setHeadingFont(const QFont& font) { m_headingFont = font; }
     // The line of the first entry that leads to the contact; -1 when none does.
@@ -33,6 +38,8 @@ public:
 private:
     QList<ContactTreeRow> m_rows;
     QList<ContactTreeEntry> m_entries;
+    int m_blankBefore = 0;
+    int m_blankAfter = 0;
     // The ID each line leads to, listed at the first lookup after a show: the navigator's every move looks up
     // its contact's line.
     mutable std::vector<qint64> m_ids;

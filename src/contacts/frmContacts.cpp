@@ -69,6 +69,9 @@ constexpr int kDatesTab = 4;
 // the contact the window opens on and as many after it; the rest is read when the user needs it (a step or a
 // search beyond them, the end of the lines reached, another view, a save), never behind the window's paint.
 constexpr qsizetype kFirstTreeRows = 300;
+// Opened on a contact deep in the book, the tree reads this many rows before it and kFirstTreeRows after it alone;
+// blank lines stand for the others until the user reaches them.
+constexpr qsizetype kSliceRowsBefore = 150;
 
 // A bound box of a tab page: its name, its field and the caption before it.
 struct Box
@@ -336,7 +339,8 @@ void frmContacts::build()
     // The user scrolled the first lines of a long book to their end (the wheel, the bar, a key): the rest comes once
     // the step is done.
     connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!treeWhole() && m_tree->isVisible() && value > 0 && value == m_tree->verticalScrollBar()->maximum())
+        if (!treeWhole() && m_tree->isVisible() &&
+            ((value > 0 && value == m_tree->verticalScrollBar()->maximum()) || blankLineInView()))
             QMetaObject::invokeMethod(this, &frmContacts::completeTree, Qt::QueuedConnection);
     });
 
@@ -735,8 +739,18 @@ void frmContacts::readRowSource(bool firstLinesFirst)
         }
         m_treeRowsWritten.clear();
         if (firstLinesFirst) {
-            // The contact the window opens on (the one a search found) stands among the first lines, so the
-            // window shows it marked at its first paint.
+            // The contact the window opens on (the one a search found) stands among the lines read, so the window
+            // shows it marked at its first paint: deep in the book, in the slice of the book around it.
+            if (std::optional<ContactSlice> slice =
+                    openOn != 0 ? ReadContactSlice(database, openOn, kSliceRowsBefore, kFirstTreeRows) : std::nullopt) {
+                m_treeOrder.clear();
+                m_treeRows = std::move(slice->read.rows);
+                m_treeRest = TreeRest{slice->stamp, {}, m_treeRows->first(slice->inOrder), slice->inOrder};
+                m_treeRest->slice = true;
+                m_treeRest->rowsBefore = slice->rowsBefore;
+                m_treeRest->rowsAfter = slice->rowsAfter;
+                return KeysRead{{openOn}, [this](dao::Database& db) { return readNavigatorKeys(db); }};
+            }
             std::optional<qsizetype> before;
             if (openOn != 0)
                 before = VisibleContactsBefore(database, openOn);
@@ -771,6 +785,9 @@ void frmContacts::readRowSource(bool firstLinesFirst)
 
 std::optional<QList<qint64>> frmContacts::readNavigatorKeys(dao::Database& database)
 {
+    // A contact renamed since the window read its rows (a save) has its order key cleared: filled first, it stands
+    // where its new name puts it, as in the tree, not first.
+    (void)data::prepareContactOrder(database);
     const std::optional<dao::ChangeStamp> before = database.changeStamp();
     std::optional<QList<qint64>> keys = ReadVisibleContactKeys(database);
     // The rest of the tree is told apart by them while the file stays as the share was read.
@@ -786,6 +803,13 @@ void frmContacts::readTreeRest()
 {
     if (!m_treeRest)
         return;
+    // The rows before a slice were never read: the tree is read whole.
+    if (m_treeRest->slice) {
+        m_treeOrder.clear();
+        m_treeRows.reset();
+        m_treeRest.reset();
+        return;
+    }
     if (m_treeRest->keys.isEmpty())
         (void)m_data.readKeysToCome();
     TreeRest& rest = *m_treeRest;
@@ -1235,9 +1259,14 @@ void frmContacts::completeTree()
 {
     if (treeWhole())
         return;
+    // The lines stay where the user scrolled them; a slice's lines stood after blank lines as many as estimated,
+    // so the view keeps the lines in view by its first contact's line.
+    const auto [nameLine, nameId] = m_treeModel->firstNameLine();
+    const int top = m_tree->indexAt(QPoint(1, 1)).row();
+    // The lines scrolled to the top stay at the top.
+    const bool byName = m_treeModel->hasBlanks() && nameLine >= 0 && top > 0;
     completeTreeRows();
-    // The lines stay where the user scrolled them.
-    showTreeLines(true);
+    showTreeLines(true, byName ? TreePlace{nameId, top - nameLine} : std::optional<TreePlace>());
 }
 
 void frmContacts::completeTreeRows()
@@ -1263,7 +1292,7 @@ void frmContacts::completeTreeRows()
     }
 }
 
-void frmContacts::showTreeLines(bool keepPlace)
+void frmContacts::showTreeLines(bool keepPlace, std::optional<TreePlace> place)
 {
     if (!m_treeRows)
         return;
@@ -1273,19 +1302,62 @@ void frmContacts::showTreeLines(bool keepPlace)
     bold.setBold(true);
     m_treeModel->setHeadingFont(bold);
     QList<ContactTreeEntry> entries = BuildContactTreeEntries(*m_treeRows, m_view, m_treeOrder);
-    if (m_treeRest)
+    int blankBefore = 0;
+    int blankAfter = 0;
+    if (m_treeRest && m_treeRest->slice) {
+        entries = SliceTreeLines(std::move(entries), *m_treeRows, m_treeRest->shown);
+        // About as many lines as rows, and the letters' headings.
+        const auto letterOf = [this](qsizetype row) { return common::initialLetter(m_treeRows->at(row).sortName); };
+        blankBefore = static_cast<int>(m_treeRest->rowsBefore + 1 + letterOf(0) + 1);
+        blankAfter = static_cast<int>(m_treeRest->rowsAfter + 25 - letterOf(m_treeRest->shown - 1) + 1);
+    } else if (m_treeRest) {
         entries = FirstTreeLines(std::move(entries), *m_treeRows, m_treeRest->shown);
-    m_treeModel->show(*m_treeRows, std::move(entries));
+    }
+    m_treeModel->show(*m_treeRows, std::move(entries), blankBefore, blankAfter);
     m_treeFilled = true;
     if (keepPlace) {
         selectTreeNode();
-        m_tree->verticalScrollBar()->setValue(scrolled);
+        if (const int line = place ? m_treeModel->lineOf(place->id) : -1; line >= 0) {
+            const int top = std::clamp(line + place->offset, 0, m_treeModel->rowCount() - 1);
+            m_tree->scrollTo(m_treeModel->index(top), QAbstractItemView::PositionAtTop);
+        } else {
+            m_tree->verticalScrollBar()->setValue(scrolled);
+        }
         m_tree->setUpdatesEnabled(true);
         return;
     }
     m_tree->scrollToTop();
     m_tree->setUpdatesEnabled(true);
     selectTreeNode();
+}
+
+bool frmContacts::blankLineInView() const
+{
+    if (!m_treeModel->hasBlanks())
+        return false;
+    const QRect shown = m_tree->viewport()->rect();
+    const int top = m_tree->indexAt(shown.topLeft()).row();
+    const int bottom = m_tree->indexAt(QPoint(shown.left(), shown.bottom())).row();
+    return m_treeModel->isBlank(top) || m_treeModel->isBlank(bottom) || (bottom < 0 && top >= 0);
+}
+
+bool frmContacts::leavesLinesRead(const QKeyEvent& event) const
+{
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return m_treeModel->hasBlanks();
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return m_treeModel->isBlank(m_tree->currentIndex().row() + (key == Qt::Key_Up ? -1 : 1));
+    default:
+        // A letter typed into the tree looks for the line that begins with it, wherever it stands.
+        return m_treeModel->hasBlanks() && !event.text().isEmpty() && event.text().front().isPrint();
+    }
 }
 
 void frmContacts::selectTreeNode()
@@ -1323,6 +1395,9 @@ void frmContacts::search(const QString& typed)
     if (!m_lastNamesRead) {
         m_lastNames.clear();
         if (auto opened = common::db::open(m_data.databaseName())) {
+            // A contact renamed since (a save) has its order key cleared: filled first, it is met where its new name
+            // stands, not first.
+            (void)data::prepareContactOrder(*opened);
             if (auto rows = opened->openRecordset(
                     rowSource(m_includeHidden, QStringLiteral("[ID],[LastName]"), data::hasContactOrderKey(*opened)),
                     dao::RecordsetType::Snapshot);
@@ -1523,7 +1598,7 @@ void frmContacts::SizePage()
 bool frmContacts::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == m_tree && !treeWhole() &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_End) {
+        leavesLinesRead(*static_cast<QKeyEvent*>(event))) {
         completeTree();
     } else if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
         placeOnPage(*static_cast<QWidget*>(watched));

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+class QKeyEvent;
 class QModelIndex;
 class QTreeView;
 class QTabWidget;
@@ -140,9 +141,19 @@ private:
     void readTreeRest();
     // The tree's rows as the tree is to show them: what is left read, the contacts written since read again.
     void completeTreeRows();
+    // Where the lines in view stand: the top one `offset` lines from the line of the contact `id`.
+    struct TreePlace
+    {
+        qint64 id = 0;
+        int offset = 0;
+    };
     // Shows the tree of the rows read, selects the shown contact and scrolls to it; `keepPlace` keeps the lines in
-    // view where they stood (the rest of the book came in).
-    void showTreeLines(bool keepPlace);
+    // view where they stood (the rest of the book came in), at `place` when given.
+    void showTreeLines(bool keepPlace, std::optional<TreePlace> place = std::nullopt);
+    // A blank line, standing for lines of a long book not read yet, is in the tree's view.
+    [[nodiscard]] bool blankLineInView() const;
+    // The tree's key would take its mark or view beyond the lines read.
+    [[nodiscard]] bool leavesLinesRead(const QKeyEvent& event) const;
     // The tree and its rows read whole, the lines in view kept (the view reached the end of the first lines).
     void completeTree();
     // Draws the contact's tree entry as one no longer new from an import.
@@ -199,6 +210,11 @@ private:
         QList<qint64> keys;         // read with the navigator's at its first step, while the file stays as it was
         QList<ContactTreeRow> rows; // the rows in order read so far
         qsizetype shown = 0;        // of them in the tree's lines
+        // The rows are a slice around the contact opened on, read from the middle of the book: the tree shows
+        // blank lines, about as many as these rows give, for the rows before and after it.
+        bool slice = false;
+        qsizetype rowsBefore = 0;
+        qsizetype rowsAfter = 0;
     };
     std::optional<TreeRest> m_treeRest;
     // The navigator's keys of a long book, read when it first needs them; they are the rest's too.

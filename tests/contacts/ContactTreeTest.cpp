@@ -7,6 +7,8 @@
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -332,6 +334,44 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
     }
     EXPECT_GT(shares, 3) << "most sizes of share end on a name of ASCII letters";
     EXPECT_EQ(contacts::ReadVisibleContactKeys(*db), std::optional(keys)) << "the keys a share leaves to come";
+
+    // A slice around a contact deep in the book: its lines are the whole book's lines around the contact's, in one
+    // run, and the rows it leaves out are about those before and after it.
+    QSet<QString> sliced;
+    for (qsizetype at = 0; at < keys.size(); ++at) {
+        const qint64 id = keys.at(at);
+        const std::optional<contacts::ContactSlice> slice = contacts::ReadContactSlice(*db, id, 2, 3);
+        if (!slice)
+            continue;
+        const QList<contacts::ContactTreeRow>& read = slice->read.rows;
+        sliced.insert(read.at(3).sortName);
+        ASSERT_GE(at, 3) << "a slice reads three rows before its contact";
+        ASSERT_EQ(read.at(3).id, id);
+        QList<qint64> inOrder;
+        for (const contacts::ContactTreeRow& row : read.first(slice->inOrder))
+            inOrder << row.id;
+        EXPECT_EQ(inOrder, keys.mid(at - 3, slice->inOrder)) << at;
+        const QStringList shown = lines(
+            contacts::SliceTreeLines(contacts::BuildContactTreeEntries(read, ContactView::All), read, slice->inOrder),
+            read);
+        ASSERT_FALSE(shown.isEmpty()) << at;
+        const qsizetype from = wholeLines.indexOf(shown.constFirst());
+        EXPECT_EQ(wholeLines.mid(from, shown.size()), shown) << at;
+        const QString own = QStringLiteral("|%1").arg(id);
+        const qsizetype ownLine = wholeLines.indexOf(QRegularExpression(QRegularExpression::escape(own) + u'$'));
+        if (ownLine >= 0 && !wholeLines.at(ownLine).startsWith(QLatin1String("-   "))) {
+            EXPECT_TRUE(shown.contains(wholeLines.at(ownLine))) << at << ": the contact's own line";
+        }
+        // Estimates: rows that share the contact's order key and the hidden contact may be miscounted.
+        EXPECT_NEAR(slice->rowsBefore, at - 3, 3) << at;
+        if (slice->inOrder < 7) {
+            EXPECT_EQ(slice->rowsAfter, 0) << at << ": the slice reaches the end of the book";
+        } else {
+            EXPECT_NEAR(slice->rowsBefore + slice->inOrder + slice->rowsAfter, keys.size(), 3) << at;
+        }
+    }
+    for (const char* name : {"Bauer, Jo", "Skála, Adam", "Smith, Jo", "Strauss"})
+        EXPECT_TRUE(sliced.contains(QString::fromUtf8(name))) << name;
 }
 
 TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInTheOrderOfTheirKeysWithTiesByNameThenID)

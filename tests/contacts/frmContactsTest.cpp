@@ -341,6 +341,27 @@ TEST_F(LongContactBookTest, EveryStepOfTheNavigatorReachesTheRightContactAndItsL
              return true;
          },
          "Name 600", "Name 600"},
+        {"a line of the tree around the found", true,
+         [](frmContacts& f) {
+             const int line = static_cast<int>(treeTexts(f).indexOf("Name 300"));
+             if (line < 0)
+                 return false;
+             Q_EMIT f.tree()->clicked(f.tree()->model()->index(line, 0));
+             return true;
+         },
+         "Name 300", "Name 300"},
+        {"a search beyond the lines around the found", true,
+         [](frmContacts& f) {
+             type(f, "txtSearch", "name 69");
+             return true;
+         },
+         "Name 690", "Name 690"},
+        {"a search before them", true,
+         [](frmContacts& f) {
+             type(f, "txtSearch", "name 01");
+             return true;
+         },
+         "Name 010", "Name 010"},
     };
     const qint64 found = contactId("Name 350");
     for (const auto& [name, fromFound, step, reached, line] : steps) {
@@ -355,6 +376,138 @@ TEST_F(LongContactBookTest, EveryStepOfTheNavigatorReachesTheRightContactAndItsL
         EXPECT_EQ(currentTreeText(form), line);
         EXPECT_TRUE(lineInView(form));
     }
+}
+
+// Opened on a contact deep in the book, the tree reads the rows around it alone and shows them between blank lines
+// that stand for the rest, so the scroll bar spans about the whole book. Whatever takes the view or the tree's mark
+// beyond the lines read (a key, the scroll bar) reads the tree whole first and lands where it lands in the whole tree.
+TEST_F(LongContactBookTest, AWindowOpenedDeepInTheBookReadsTheLinesAroundItsContactAlone)
+{
+    QStringList whole;
+    {
+        frmContacts first;
+        readRest(first);
+        whole = treeTexts(first);
+        expectWhole(whole);
+    }
+    const qsizetype foundLine = whole.indexOf("Name 350");
+    const qint64 found = contactId("Name 350");
+    const auto opened = [found](frmContacts& form) {
+        form.resize(900, 600);
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form.treeWhole());
+        ASSERT_EQ(currentTreeText(form), "Name 350");
+        ASSERT_TRUE(lineInView(form));
+    };
+    {
+        frmContacts form(nullptr, found);
+        opened(form);
+        const QStringList lines = treeTexts(form);
+        EXPECT_NEAR(lines.size(), whole.size(), 10) << "the scroll bar spans the whole book";
+        const QStringList read = QStringList(lines).filter(QRegularExpression(".+"));
+        const qsizetype from = whole.indexOf(read.constFirst());
+        ASSERT_GT(from, 150) << "the lines of the book's start are not read";
+        EXPECT_EQ(whole.mid(from, read.size()), read) << "the lines read are the whole tree's around the contact";
+        EXPECT_EQ(lines.mid(lines.indexOf(read.constFirst()), read.size()), read)
+            << "blank lines before and after them alone";
+    }
+
+    const struct
+    {
+        const char* name;
+        std::function<void(frmContacts&)> act;
+        std::function<bool(qsizetype line)> reached; // the tree's mark, by its line in the whole tree
+    } acts[] = {
+        {"Home", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_Home); }, [](qsizetype l) { return l == 0; }},
+        {"End", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_End); },
+         [&whole](qsizetype l) { return l == whole.size() - 1; }},
+        {"PgUp", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_PageUp); },
+         [foundLine](qsizetype l) { return l < foundLine && l > foundLine - 60; }},
+        {"PgDn", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_PageDown); },
+         [foundLine](qsizetype l) { return l > foundLine && l < foundLine + 60; }},
+        {"a letter typed", [](frmContacts& f) { QTest::keyClick(f.tree(), Qt::Key_Z); },
+         [&whole](qsizetype l) { return l == whole.indexOf("Z"); }},
+        {"Up from the first line read",
+         [](frmContacts& f) {
+             const QStringList lines = treeTexts(f);
+             const int first = static_cast<int>(lines.indexOf(QRegularExpression(".+")));
+             f.tree()->setCurrentIndex(f.tree()->model()->index(first, 0));
+             f.tree()->scrollTo(f.tree()->currentIndex());
+             QTest::keyClick(f.tree(), Qt::Key_Up);
+         },
+         [&whole](qsizetype l) { return l >= 0 && !whole.at(l).isEmpty(); }},
+    };
+    for (const auto& [name, act, reached] : acts) {
+        SCOPED_TRACE(name);
+        frmContacts form(nullptr, found);
+        opened(form);
+        form.tree()->setFocus();
+        act(form);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.treeWhole());
+        EXPECT_EQ(treeTexts(form), whole);
+        EXPECT_TRUE(reached(whole.indexOf(currentTreeText(form)))) << qPrintable(currentTreeText(form));
+        EXPECT_TRUE(lineInView(form));
+        EXPECT_EQ(current(form, "SORTNAME"), "Name 350") << "the tree's keys move its mark alone";
+    }
+
+    // The scroll bar moved into the blank lines before (dragged, the wheel): the lines are read, and the view shows
+    // lines of the book where it was moved, the top of the book at the top.
+    for (const bool top : {true, false}) {
+        SCOPED_TRACE(top);
+        frmContacts form(nullptr, found);
+        opened(form);
+        QScrollBar& bar = *form.tree()->verticalScrollBar();
+        bar.setValue(top ? 0 : bar.value() / 2);
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return form.treeWhole(); }, 5000));
+        const QModelIndex shown = form.tree()->indexAt(QPoint(1, 1));
+        EXPECT_EQ(treeTexts(form), whole);
+        if (top)
+            EXPECT_EQ(shown.row(), 0);
+        else
+            EXPECT_NEAR(shown.row(), foundLine / 2, 40);
+        EXPECT_EQ(currentTreeText(form), "Name 350");
+    }
+}
+
+// A save that moves the contact opened on deep in the book to another place of the order: the tree is read whole and
+// marks it there, and the navigator's steps go from its new place.
+TEST_F(LongContactBookTest, ASaveThatMovesTheContactInTheOrderMarksItsNewLine)
+{
+    frmContacts form(nullptr, contactId("Name 350"));
+    form.resize(900, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.treeWhole());
+    type(form, "txtSurname", "Aardvark");
+    form.control<QPushButton>("cmdUpdate")->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.treeWhole());
+    EXPECT_EQ(current(form, "SORTNAME"), "AARDVARK");
+    EXPECT_EQ(currentTreeText(form), "AARDVARK");
+    EXPECT_TRUE(lineInView(form));
+    EXPECT_EQ(treeTexts(form).indexOf("AARDVARK"), 4) << "after A, AAA Firm and its two persons";
+    ASSERT_TRUE(form.navigator().moveNext());
+    EXPECT_EQ(current(form, "SORTNAME"), "Name 000");
+    EXPECT_EQ(currentTreeText(form), "Name 000");
+    ASSERT_TRUE(form.navigator().movePrevious());
+    ASSERT_TRUE(form.navigator().movePrevious());
+    EXPECT_EQ(current(form, "SORTNAME"), "AAA Firm");
+}
+
+// The search after a save that renamed a contact goes through the contacts in the order of their names as they are
+// now: the renamed one is met where its new name stands, not first.
+TEST_F(LongContactBookTest, ASearchAfterASaveThatRenamedAContactMeetsItWhereItsNewNameStands)
+{
+    frmContacts form(nullptr, contactId("Name 350"));
+    type(form, "txtSurname", "Name 9");
+    form.control<QPushButton>("cmdUpdate")->click();
+    ASSERT_EQ(current(form, "SORTNAME"), "NAME 9");
+    type(form, "txtSearch", "name");
+    EXPECT_EQ(current(form, "SORTNAME"), "Name 000");
+    type(form, "txtSearch", "name 9");
+    EXPECT_EQ(current(form, "SORTNAME"), "NAME 9");
 }
 
 TEST_F(LongContactBookTest, AChangeOfViewReadsTheRestAtOnce)
