@@ -7,10 +7,10 @@ Each run starts PROGRAM on a copy of the app home HOME (a household a benchmark 
 them) under Xvfb, with the programs named taking turns, and times: the start (launch until the main window's last
 paint), the click on Contacts, a contact halfway down the book typed into the search box (the last key until its
 row is marked), Enter (until the contacts window's last paint; its first paint is given beside it as form_first_ms)
-and its close (until the main window's last paint), then This Month and Next Month from the period menu, the contacts
-still shown. Each step is timed on two homes: "copied", the start on a fresh
-copy, as after a backup restored, a home copied or synced (every file is new to the program, so what it looks at
-once per file runs again), and "settled", a copy the program was started on and closed once before, as a family
+and its close (until the main window's last paint), then Appointments (back to the diary: the period menu stays
+off after a record book until one due list is chosen alone), This Month and Next Month from the period menu. Each step is timed on two homes: "copied",
+the start on a fresh copy, as after a backup restored, a home copied or synced (every file is new to the program,
+so what it looks at once per file runs again), and "settled", a copy the program was started on and closed once before, as a family
 starts it every day. With --months instead: next month and this month chosen from the period menu right after
 a start, each in a start of its own. With --series: a monthly series from today on (its row today and thirteen
 later ones, as a save of an earlier version left it) is put in the copy before the start; Today is clicked, the
@@ -379,7 +379,13 @@ def one_run(program, home_source, settled, months, look, series=False):
             screen.close_window(form)
             done = screen.painted(main, pressed)
             figures["close_ms"] = (done - pressed) * 1e3 if done else float("nan")
-            # Then the months, with the contacts still shown.
+            # Back to the diary by Appointments (the period menu stays off after a record book until one due list is
+            # chosen alone), then the months.
+            screen.settle(look)
+            pressed = time.monotonic()
+            screen.click(x + 24, y + 65)
+            done = screen.painted(main, pressed)
+            figures["appointments_ms"] = (done - pressed) * 1e3 if done else float("nan")
             for month in ("this", "next"):
                 screen.settle(look)
                 figures[f"{month}_month_ms"] = choose_month(screen, main, month)
