@@ -45,12 +45,13 @@ LONGEST = 10.0  # a window still drawing after this is counted as never finished
 
 class Screen:
     def __init__(self):
-        number = 90
-        while os.path.exists(f"/tmp/.X{number}-lock"):
-            number += 1
-        self.name = f":{number}"
-        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The server takes a free display itself and tells its number: two runs at once never share one.
+        told, tell = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(tell), "-screen", "0", "1600x1000x24", "-nolisten",
+                                        "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(tell,))
+        os.close(tell)
+        with os.fdopen(told) as answer:
+            self.name = f":{answer.readline().strip()}"
         for _ in range(100):
             try:
                 self.d = display.Display(self.name)
