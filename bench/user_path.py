@@ -28,7 +28,6 @@ import datetime
 import math
 import os
 import select
-import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -328,7 +327,8 @@ def settle_home(program, home):
 
 def one_run(program, home_source, settled, months, look, series=False):
     home = tempfile.mkdtemp(prefix="user-path-")
-    shutil.copytree(home_source, home, dirs_exist_ok=True)
+    # cp keeps the files' times as a restore does, and copies a folder of twenty thousand cards in a moment.
+    subprocess.run(["cp", "-a", os.path.join(home_source, "."), home], check=True)
     point_cards_here(home)
     if series:
         add_series(home)
@@ -395,7 +395,7 @@ def one_run(program, home_source, settled, months, look, series=False):
         figures["unquiet"] = screen.unquiet
         stop(process)
         screen.close()
-        shutil.rmtree(home, ignore_errors=True)
+        subprocess.run(["rm", "-rf", "--", home])
 
 
 def main():
