@@ -513,13 +513,16 @@ void BM_RecordFormOpenedAgainAfterAClose(benchmark::State& state)
 BENCHMARK(BM_RecordFormOpenedAgainAfterAClose)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The first choices of a month after a start on a household of 200,000 appointments, with the contacts shown as a
-// person left them: next month, last month and this month, each through the period menu until the window is
-// painted, each the first time in the process (aim 5 ms a choice). The start reads the months ahead once it has
-// settled, as the program does; the person looks at the window a moment first.
+// person left them: next month, last month and this month, each through the period menu's handler until the window
+// is painted, each the first time in the process (aim 5 ms a choice). The start reads the months ahead once it has
+// settled, as the program does; the person looks at the window a moment first. The menu itself is off while the
+// contacts are shown (a person chooses Appointments first, as bench/user_path.py does): the handler is called
+// directly, and reloads the due lists behind the contacts and the contacts' grid.
 // What these months measure: the program's own work, in its process, from the menu's command to the end of the
 // event loop's pass that paints the window into its buffer (offscreen). What the user waits for is more: the key
 // through the X server, the menu closed, the pass, and the window's pixels sent to the screen, until its last
-// change; bench/user_path.py --months times that from outside (aim 16 ms to the last paint), about ten times these.
+// change; bench/user_path.py times that from outside (aim 16 ms to the last paint): --months right after a start,
+// and its trial after Contacts and Appointments.
 void BM_MonthsAfterStart200k(benchmark::State& state)
 {
     StartedHousehold home(20000, 200000);

@@ -6,7 +6,8 @@
 // - a warm start on a home that holds the ten-year diary;
 // - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
 //   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor; and a start
-//   on a fresh copy of the first, whose files are all new to the program;
+//   on a fresh copy of the first, whose files are all new to the program; both again with the contacts linked to
+//   their cards in the home's address-book folder (the homes are kept in ZELTO_BENCH_HOMES for bench/user_path.py);
 // - the memory of those homes 8 s after the window showed (idle, aim 55 MiB) and at its peak (aim 70 MiB), and the
 //   same of a first start, whose password files are made after its window shows.
 // Each run is timed from its launch to the moment the program tells its window is painted ("ShownAt:", on the
@@ -15,7 +16,11 @@
 // on screen (or after the idle wait); the counters give the medians and their ratio.
 #include "Household.h"
 #include "TenYearDiary.h"
+#include "exchange/OutlookExchange.h"
+#include "platform/AppHome.h"
+#include "platform/IniFile.h"
 #include "platform/dao/Dao.h"
+#include "platform/pim/PimStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,17 +133,59 @@ BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(9);
 // A wait after the window shows that ends after the work the start posted then (a timer after posted events).
 constexpr int kStayUntilPostedWorkDone = 2;
 
+// The family's address-book folder of a linked home: inside it here, so that a copy carries its cards along.
+constexpr char kCardsFolder[] = "Cards";
+
+// The settings of a home whose contacts are linked name its own address-book folder; nothing for any other home.
+bool pointCardsHere(const QString& home)
+{
+    const platform::IniFile settings(QDir(home).filePath(platform::settingsFileName()));
+    if (settings.readString(u"Settings", u"PimStorePath", {}).isEmpty())
+        return true;
+    return settings.writeString(u"Settings", u"PimStorePath", QDir(home).filePath(QString::fromLatin1(kCardsFolder)))
+        .ok();
+}
+
+// Every contact of the home exported to a card of its address-book folder and linked to it, as a family's first
+// export leaves them: CONTACTS.MDB then holds each contact's link and agreed state.
+bool linkContacts(const QString& home)
+{
+    namespace ol = exchange::outlook;
+    const QDir dir(home);
+    auto db = dao::Engine::instance().openDatabase(dir.filePath(QStringLiteral("CONTACTS.MDB")));
+    if (!db)
+        return false;
+    const auto listed = ol::exportRows(*db);
+    if (!listed)
+        return false;
+    QList<ol::ListRow> rows;
+    for (const QStringList& cells : *listed)
+        rows << ol::ListRow{cells, true};
+    platform::pim::PimStore store(dir.filePath(QString::fromLatin1(kCardsFolder)));
+    const QString dmy = QStringLiteral("dd/mm/yyyy");
+    const bool linked = QDir().mkpath(store.root()) && ol::exportContacts(store, *db, rows, dmy, dmy).linked > 0;
+    return db->close().ok() && linked &&
+           platform::IniFile(dir.filePath(platform::settingsFileName()))
+               .writeString(u"Settings", u"PimStorePath", store.root())
+               .ok();
+}
+
 // A home after its first start with data added to its files by `fill`, then started once more to settle what the
-// first start after the data arrived may do once.
+// first start after the data arrived may do once. Named by `shape`, it is kept in ZELTO_BENCH_HOMES when that is
+// set, where bench/user_path.py finds it.
 class FilledHome
 {
 public:
-    explicit FilledHome(const std::function<bool(const QString& home)>& fill)
+    FilledHome(const QString& shape, const std::function<bool(const QString& home)>& fill)
     {
         // The first start stays until the work it posts when its window shows is done: the files it leaves for
         // after the window are made then, and are there to be filled.
-        m_ready = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path(), kStayUntilPostedWorkDone).ok &&
-                  fill(m_home.path()) && runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
+        const auto make = [&fill](const QString& home) {
+            return runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), home, kStayUntilPostedWorkDone).ok && fill(home) &&
+                   runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), home).ok;
+        };
+        m_ready = benchdata::madeOrCopied(m_home.path(), shape, QStringLiteral(ZELTOPLAN_BINARY), make) &&
+                  pointCardsHere(m_home.path());
     }
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] QString path() const { return m_home.path(); }
@@ -151,7 +198,7 @@ private:
 void BM_WarmStartTenYearDiary(benchmark::State& state)
 {
     // The ten-year diary added to ZELTO.MDB.
-    static FilledHome home([](const QString& path) {
+    static FilledHome home(QStringLiteral("start-tenyear"), [](const QString& path) {
         auto db = dao::Engine::instance().openDatabase(QDir(path).filePath(QStringLiteral("ZELTO.MDB")));
         return db && benchdata::fillTenYearDiary(*db, {.today = QDate::currentDate()}) && db->close().ok();
     });
@@ -163,17 +210,24 @@ void BM_WarmStartTenYearDiary(benchmark::State& state)
 }
 BENCHMARK(BM_WarmStartTenYearDiary)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// A home with a whole household's data added to its files.
-FilledHome& household(int appointments)
+// A home with a whole household's data added to its files; with its contacts linked to their cards, as after
+// the family's first export, when `linked`.
+FilledHome& household(int appointments, bool linked = false)
 {
-    const auto fill = [appointments](const QString& path) {
-        return benchdata::fillHousehold(path, {.today = QDate::currentDate(), .appointments = appointments});
+    const auto fill = [appointments, linked](const QString& path) {
+        return benchdata::fillHousehold(path, {.today = QDate::currentDate(), .appointments = appointments}) &&
+               (!linked || linkContacts(path));
     };
+    const auto shape = [&](const char* name) { return QStringLiteral("start-%1-%2").arg(name).arg(appointments); };
+    if (linked) {
+        static FilledHome linkedHome(shape("household-linked"), fill);
+        return linkedHome;
+    }
     if (appointments > 50000) {
-        static FilledHome large(fill);
+        static FilledHome large(shape("household"), fill);
         return large;
     }
-    static FilledHome home(fill);
+    static FilledHome home(shape("household"), fill);
     return home;
 }
 
@@ -188,13 +242,14 @@ void BM_WarmStartHousehold(benchmark::State& state)
 }
 BENCHMARK(BM_WarmStartHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// A start on a copy of that home (50,000 appointments), as after a backup restored, a home copied to a new folder or
-// a sync: every file is new to the program (another inode, a new change time), so every look it takes once per file
-// runs again. The copy (cp -a) is made before each run and left a moment, as a family starts after a restore, so
-// that its files' times have settled; aim: the release's start on such a copy (scripts/bench-beside).
-void BM_CopiedStartHousehold(benchmark::State& state)
+// A start on a fresh copy of a household's home (50,000 appointments), as after a backup restored, a home copied to
+// a new folder or a sync: every file is new to the program (another inode, a new change time), so every look it
+// takes once per file runs again. The copy (cp -a) is made before each run and left a moment, as a family starts
+// after a restore, so that its files' times have settled; aim: the release's start on such a copy
+// (scripts/bench-beside).
+void copiedStarts(benchmark::State& state, bool linked)
 {
-    FilledHome& home = household(50000);
+    FilledHome& home = household(50000, linked);
     if (!home.ready()) {
         state.SkipWithError("the household home could not be made");
         return;
@@ -203,16 +258,41 @@ void BM_CopiedStartHousehold(benchmark::State& state)
     bool copied = true;
     pairedStarts(state, [&] {
         copy = std::make_unique<QTemporaryDir>();
-        copied =
-            copied && QProcess::execute(QStringLiteral("cp"),
-                                        {QStringLiteral("-a"), home.path() + QStringLiteral("/."), copy->path()}) == 0;
+        copied = copied &&
+                 QProcess::execute(QStringLiteral("cp"),
+                                   {QStringLiteral("-a"), home.path() + QStringLiteral("/."), copy->path()}) == 0 &&
+                 pointCardsHere(copy->path());
         QThread::msleep(200);
         return copy->path();
     });
     if (!copied)
         state.SkipWithError("the home could not be copied");
 }
+
+void BM_CopiedStartHousehold(benchmark::State& state)
+{
+    copiedStarts(state, false);
+}
 BENCHMARK(BM_CopiedStartHousehold)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The same on a household whose contacts are linked to their cards (each contact's agreed state makes CONTACTS.MDB
+// larger): settled, and on a fresh copy.
+void BM_WarmStartLinkedHousehold(benchmark::State& state)
+{
+    FilledHome& home = household(50000, true);
+    if (!home.ready()) {
+        state.SkipWithError("the household home could not be made");
+        return;
+    }
+    pairedStarts(state, [&home] { return home.path(); });
+}
+BENCHMARK(BM_WarmStartLinkedHousehold)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_CopiedStartLinkedHousehold(benchmark::State& state)
+{
+    copiedStarts(state, true);
+}
+BENCHMARK(BM_CopiedStartLinkedHousehold)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The memory the program holds once it idles, 8 s after its window showed, and its peak until then.
 void BM_IdleMemoryHousehold(benchmark::State& state)

@@ -7,9 +7,10 @@ Each run starts PROGRAM on a copy of the app home HOME (a household a benchmark 
 them) under Xvfb, with the programs named taking turns, and times: the start (launch until the main window's last
 paint), the click on Contacts, a contact halfway down the book typed into the search box (the last key until its
 row is marked), Enter (until the contacts window's last paint; its first paint is given beside it as form_first_ms)
-and its close (until the main window's last paint). Each step is timed on two homes: "copied", the start on a fresh
-copy, as after a backup restored, a home copied or synced (every file is new to the program, so what it looks at
-once per file runs again), and "settled", a copy the program was started on and closed once before, as a family
+and its close (until the main window's last paint), then Appointments (back to the diary: the period menu stays
+off after a record book until one due list is chosen alone), This Month and Next Month from the period menu. Each step is timed on two homes: "copied",
+the start on a fresh copy, as after a backup restored, a home copied or synced (every file is new to the program,
+so what it looks at once per file runs again), and "settled", a copy the program was started on and closed once before, as a family
 starts it every day. With --months instead: next month and this month chosen from the period menu right after
 a start, each in a start of its own. With --series: a monthly series from today on (its row today and thirteen
 later ones, as a save of an earlier version left it) is put in the copy before the start; Today is clicked, the
@@ -18,7 +19,7 @@ have drawn what the save changed; a question that a version asks is answered Yes
 answer). Every step ends where the user's wait ends, at the window's last paint after the action: the last change
 of its pixels before a quiet of 300 ms (the status bar's scrolling line aside). A window that never falls quiet
 within 10 s gives no figure for the step, and the runs where that happened are counted. Medians of the runs; the
-load average beside them.
+load average beside them, and the last program named beside each earlier one (new/old).
 
 Needs Xvfb, xdotool and the system's python3 with python3-xlib.
 """
@@ -27,7 +28,6 @@ import datetime
 import math
 import os
 import select
-import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -44,12 +44,13 @@ LONGEST = 10.0  # a window still drawing after this is counted as never finished
 
 class Screen:
     def __init__(self):
-        number = 90
-        while os.path.exists(f"/tmp/.X{number}-lock"):
-            number += 1
-        self.name = f":{number}"
-        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The server takes a free display itself and tells its number: two runs at once never share one.
+        told, tell = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(tell), "-screen", "0", "1600x1000x24", "-nolisten",
+                                        "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(tell,))
+        os.close(tell)
+        with os.fdopen(told) as answer:
+            self.name = f":{answer.readline().strip()}"
         for _ in range(100):
             try:
                 self.d = display.Display(self.name)
@@ -192,6 +193,22 @@ def middle_name(home):
                           "LIMIT 1 OFFSET ?", (count // 2,)).fetchone()[0]
 
 
+def point_cards_here(home):
+    """A home whose contacts are linked to their cards (bench_startup makes one) carries its address-book folder,
+    "Cards": its copy names its own."""
+    path = os.path.join(home, "zeltoreminder.ini")
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="latin-1") as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        key, sep, value = line.partition("=")
+        if sep and key.strip().lower() == "pimstorepath" and value.strip():
+            lines[i] = f"{key}={os.path.join(home, 'Cards')}"
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\n".join(lines))
+
+
 SERIES_TEXT = "Klavierstunde"
 
 
@@ -254,6 +271,22 @@ def save_series(screen, main, x, y, figures):
     figures["series_save_ms"] = (last - pressed) * 1e3 if last else float("nan")
 
 
+def choose_month(screen, main, month):
+    """This or next month chosen from the period menu, until the main window's last paint (ms)."""
+    # View Period, Month, then the month: the keys of the menu, typed into the window (there is no window manager to
+    # give it the keyboard).
+    main.set_input_focus(X.RevertToParent, X.CurrentTime)
+    screen.d.sync()
+    screen.keys("alt+i", "m")
+    # The month entries carry their dates in place of a key letter: This, Last, Next Month, in that order.
+    screen.keys(*(["Down", "Down"] if month == "next" else []))
+    screen.settle(0.3)
+    pressed = time.monotonic()
+    screen.press("Return")
+    done = screen.painted(main, pressed)
+    return (done - pressed) * 1e3 if done else float("nan")
+
+
 PIN = None  # the cores the programs run on (taskset's list), or None for all
 
 
@@ -294,7 +327,9 @@ def settle_home(program, home):
 
 def one_run(program, home_source, settled, months, look, series=False):
     home = tempfile.mkdtemp(prefix="user-path-")
-    shutil.copytree(home_source, home, dirs_exist_ok=True)
+    # cp keeps the files' times as a restore does, and copies a folder of twenty thousand cards in a moment.
+    subprocess.run(["cp", "-a", os.path.join(home_source, "."), home], check=True)
+    point_cards_here(home)
     if series:
         add_series(home)
     # The copy's times settle a moment, as when a family starts the program after a restore.
@@ -318,18 +353,7 @@ def one_run(program, home_source, settled, months, look, series=False):
             save_series(screen, main, x, y, figures)
             return figures
         if months:
-            # View Period, Month, then the month: the keys of the menu, typed into the window (there is no window
-            # manager to give it the keyboard).
-            main.set_input_focus(X.RevertToParent, X.CurrentTime)
-            screen.d.sync()
-            screen.keys("alt+i", "m")
-            # The month entries carry their dates in place of a key letter: This, Last, Next Month, in that order.
-            screen.keys(*(["Down", "Down"] if months == "next" else []))
-            screen.settle(0.3)
-            pressed = time.monotonic()
-            screen.press("Return")
-            done = screen.painted(main, pressed)
-            figures["month_ms"] = (done - pressed) * 1e3 if done else float("nan")
+            figures["month_ms"] = choose_month(screen, main, months)
             return figures
         # The Contacts button of the main window.
         pressed = time.monotonic()
@@ -356,12 +380,22 @@ def one_run(program, home_source, settled, months, look, series=False):
             screen.close_window(form)
             done = screen.painted(main, pressed)
             figures["close_ms"] = (done - pressed) * 1e3 if done else float("nan")
+            # Back to the diary by Appointments (the period menu stays off after a record book until one due list is
+            # chosen alone), then the months.
+            screen.settle(look)
+            pressed = time.monotonic()
+            screen.click(x + 24, y + 65)
+            done = screen.painted(main, pressed)
+            figures["appointments_ms"] = (done - pressed) * 1e3 if done else float("nan")
+            for month in ("this", "next"):
+                screen.settle(look)
+                figures[f"{month}_month_ms"] = choose_month(screen, main, month)
         return figures
     finally:
         figures["unquiet"] = screen.unquiet
         stop(process)
         screen.close()
-        shutil.rmtree(home, ignore_errors=True)
+        subprocess.run(["rm", "-rf", "--", home])
 
 
 def main():
@@ -411,15 +445,17 @@ def main():
     print(f"{args.runs} runs, {args.busy} busy loops, pinned to {PIN or 'no cores'}; load average (1 min) at the "
           f"runs: min {min(loads):.1f}, median {statistics.median(loads):.1f}, max {max(loads):.1f}")
     names = [name for name, _, _ in programs]
+    # The last program named beside each earlier one.
+    ratios = [f"{names[-1]}/{name}" for name in names[:-1]]
     print(f"{'figure (last paint)':<28}" + "".join(f"{name:>12}" for name in names) +
-          ("   ratio" if len(names) == 2 else ""))
+          "".join(f"{ratio:>{max(len(ratio) + 2, 8)}}" for ratio in ratios))
     for figure, by in results.items():
         # A step without a figure (its window never fell quiet, or did not come) is left out of the median.
         taken = [[v for v in by.get(name, []) if not math.isnan(v)] for name in names]
         medians = [statistics.median(values) if values else float("nan") for values in taken]
         line = f"{figure:<28}" + "".join(f"{m:>12.1f}" for m in medians)
-        if len(names) == 2 and medians[0]:
-            line += f"{medians[1] / medians[0]:>8.2f}"
+        for ratio, base in zip(ratios, medians[:-1]):
+            line += f"{medians[-1] / base:>{max(len(ratio) + 2, 8)}.2f}" if base else f"{'':>{max(len(ratio) + 2, 8)}}"
         print(line)
     for name in names:
         if unquiet.get(name):

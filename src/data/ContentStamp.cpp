@@ -42,8 +42,8 @@ QString contentStamp(const QString& path)
 
 namespace {
 
-// The stamps kept and not written yet, by settings file and key.
-QMap<QString, QMap<QString, QString>>& stampsToWrite()
+// The stamps and settings kept and not written yet, by settings file and key.
+QMap<QString, QMap<QString, QString>>& settingsToWrite()
 {
     static QMap<QString, QMap<QString, QString>> stamps;
     return stamps;
@@ -55,8 +55,8 @@ CheckedFiles::CheckedFiles(QString iniPath, QString key) : m_iniPath(std::move(i
 {
     if (m_iniPath.isEmpty())
         return;
-    const auto waiting = stampsToWrite().constFind(m_iniPath);
-    const QString kept = waiting != stampsToWrite().cend() && waiting->contains(m_key)
+    const auto waiting = settingsToWrite().constFind(m_iniPath);
+    const QString kept = waiting != settingsToWrite().cend() && waiting->contains(m_key)
                              ? waiting->value(m_key)
                              : platform::IniFile(m_iniPath).readString(u"Settings", m_key, {});
     m_before = kept.split(u' ', Qt::SkipEmptyParts);
@@ -80,19 +80,25 @@ void CheckedFiles::save() const
 {
     if (m_iniPath.isEmpty() || m_now == m_before)
         return;
-    stampsToWrite()[m_iniPath].insert(m_key, m_now.join(u' '));
+    settingsToWrite()[m_iniPath].insert(m_key, m_now.join(u' '));
+}
+
+void keepSettingAfterStart(const QString& iniPath, const QString& key, const QString& value)
+{
+    if (!iniPath.isEmpty())
+        settingsToWrite()[iniPath].insert(key, value);
 }
 
 void keepCheckedFiles()
 {
-    const QMap<QString, QMap<QString, QString>> stamps = std::exchange(stampsToWrite(), {});
+    const QMap<QString, QMap<QString, QString>> stamps = std::exchange(settingsToWrite(), {});
     for (auto file = stamps.cbegin(); file != stamps.cend(); ++file) {
         platform::IniFile::KeyValues keyValues;
         for (auto key = file->cbegin(); key != file->cend(); ++key)
             keyValues.append({key.key(), key.value()});
         if (const platform::IniWriteResult written = platform::IniFile(file.key()).writeStrings(u"Settings", keyValues);
             !written.ok())
-            qWarning("The files' stamps not written to %s: %s", qUtf8Printable(file.key()),
+            qWarning("The start's settings not written to %s: %s", qUtf8Printable(file.key()),
                      qUtf8Printable(written.message));
     }
 }

@@ -41,8 +41,12 @@ private:
     QStringList m_now;
 };
 
-// Writes the stamps the passes kept since, all in one write of each settings file; a failure, or an end before it,
-// only means the next start looks again.
+// A key of section Settings written with the stamps, in their one write: for what the start records of itself and
+// only a later start reads, whose loss only makes that start do the same again.
+void keepSettingAfterStart(const QString& iniPath, const QString& key, const QString& value);
+
+// Writes the stamps the passes kept since, and the settings kept with them, all in one write of each settings file;
+// a failure, or an end before it, only means the next start looks again.
 void keepCheckedFiles();
 
 } // namespace data

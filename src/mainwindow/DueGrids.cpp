@@ -167,8 +167,12 @@ std::array<dao::Status, 3> DueGrids::loadAll(const std::array<data::SqlQuery, 3>
                     {m_globals.DataPath, mainwindow::dueGridTable(which), queries[i]}, **database, before);
                 ok = statuses[i].ok();
             }
-            if (ok && (**database).changeStamp() == before)
+            if (ok && (**database).changeStamp() == before) {
+                // Laid out now, in the pass that paints them: the views' own delayed layout drew them a second time.
+                for (common::DataGrid* g : m_grids)
+                    g->view().doItemsLayout();
                 return statuses;
+            }
         }
     }
     // The file changed meanwhile, or a list failed: each is read on its own, as a single list is.

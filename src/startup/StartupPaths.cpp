@@ -3,6 +3,7 @@
 #include "common/DatabasePathSetting.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
+#include "data/ContentStamp.h"
 #include "data/SchemaTables.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
@@ -128,8 +129,15 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
         }
         outcome.standInsBack.sort();
     }
-    if (!settingsOfThisFolder && !thisFolder.isEmpty())
-        written.append({kHomeFolderKey, thisFolder});
+    if (!settingsOfThisFolder && !thisFolder.isEmpty()) {
+        // On its own (a home copied whole, every path already its own) the folder is recorded in the start's one
+        // write after its window, which a family's start after a restore or a copy then does not wait for; no path
+        // read in this run depends on it.
+        if (written.isEmpty())
+            data::keepSettingAfterStart(iniPath, kHomeFolderKey, thisFolder);
+        else
+            written.append({kHomeFolderKey, thisFolder});
+    }
     if (written.isEmpty())
         return outcome;
     if (const platform::IniWriteResult result = platform::IniFile(iniPath).writeStrings(section, written);

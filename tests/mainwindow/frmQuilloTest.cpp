@@ -908,6 +908,44 @@ TEST_F(MainWindowTest, TheBackupMarkFollowsTheFileAcrossPeriodChoices)
     EXPECT_TRUE(marked());
 }
 
+// A month chosen is drawn in the pass that chooses it: each due list is laid out with its rows there, not again by
+// the view's own delayed layout a pass later, which drew every list a second time after the user's wait seemed over.
+TEST_F(MainWindowTest, AMonthChosenDrawsEachDueListOnce)
+{
+    insert("APPOINTMENTS", {{"DATE", at(2004, 1, 5)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "New year's visit"}});
+    insert("BILLS", {{"DATE", at(2004, 1, 6)}, {"BILL", "Gas"}, {"AMOUNT", 3}});
+    auto w = load();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(100);
+    struct Paints : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (const mainwindow::PeriodChoice month :
+         {mainwindow::PeriodChoice::NextMonth, mainwindow::PeriodChoice::ThisMonth}) {
+        std::array<Paints, mainwindow::kDueGridCount> paints;
+        for (std::size_t i = 0; i < paints.size(); ++i)
+            w->dueGrids().grid(static_cast<DueGrid>(i)).view().viewport()->installEventFilter(&paints[i]);
+        w->mnuPeriod_Click(month);
+        QTest::qWait(100);
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            QWidget* viewport = w->dueGrids().grid(static_cast<DueGrid>(i)).view().viewport();
+            viewport->removeEventFilter(&paints[i]);
+            if (viewport->isVisible()) {
+                EXPECT_EQ(paints[i].count, 1) << "grid " << i << ", month " << static_cast<int>(month);
+            }
+        }
+        EXPECT_EQ(shown(w->dueGrids().grid(DueGrid::Appointments), AC::Appointment),
+                  month == mainwindow::PeriodChoice::NextMonth ? QStringList{"New year's visit"} : QStringList{});
+    }
+}
+
 // The months read ahead are shown at a choice only while the file is as they were read: another program's write
 // before the choice, or during it between one grid's list and the next, is shown by every grid.
 TEST_F(MainWindowTest, AMonthChosenShowsWhatAnotherProgramWroteAfterItWasReadAhead)

@@ -1,7 +1,10 @@
 #include "startup/StartupPaths.h"
 
 #include "StartupFixture.h"
+#include "data/ContentStamp.h"
 #include "data/Globals.h"
+#include "platform/HomeFiles.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,6 +266,42 @@ TEST_F(StartupPaths, ACopiedDataFolderUsesItsOwnFilesAndSaysSoOnce)
     EXPECT_TRUE(third.otherHome.isEmpty());
     EXPECT_EQ(copied.DataPath, second.filePath("ZELTO.MDB"));
     EXPECT_EQ(copied.NotesDBPath, second.filePath("NOTES.MDB"));
+}
+
+// A home copied whole, every path its own: the start changes nothing of its settings before its window (a family's
+// start after a restore or a copy waits for no write of them) and records the folder in its one write after it. A
+// start that must write a path records the folder in that same write.
+TEST_F(StartupPaths, AHomeCopiedWholeRecordsItsFolderInTheWriteAfterTheWindow)
+{
+    data::AppGlobals first;
+    (void)startup::ResolveDatabasePaths(iniPath(), home(), first);
+    EXPECT_EQ(ini("HomeFolder"), platform::canonicalFolder(home())) << "written with the paths";
+
+    QTemporaryDir copyDir;
+    const QString copiedIni = QDir(copyDir.path()).filePath(QStringLiteral("zeltoreminder.ini"));
+    ASSERT_TRUE(QFile::copy(iniPath(), copiedIni));
+    const auto settingsOfCopy = [&copiedIni] {
+        QFile file(copiedIni);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = settingsOfCopy();
+    data::AppGlobals copied;
+    const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(copiedIni, copyDir.path(), copied);
+    EXPECT_TRUE(outcome.otherHome.isEmpty());
+    EXPECT_TRUE(outcome.replaced.isEmpty());
+    EXPECT_EQ(copied.DataPath, QDir(copyDir.path()).filePath(QStringLiteral("ZELTO.MDB")));
+    EXPECT_EQ(settingsOfCopy(), before) << "nothing written before the window";
+
+    data::keepCheckedFiles();
+    EXPECT_EQ(platform::IniFile(copiedIni).readString(u"Settings", u"HomeFolder", {}),
+              platform::canonicalFolder(copyDir.path()));
+    EXPECT_EQ(platform::IniFile(copiedIni).readString(u"Settings", u"DataPath", {}), QStringLiteral("ZELTO.MDB"));
+    // The next start on the copy finds its settings its own and writes nothing.
+    const QByteArray recorded = settingsOfCopy();
+    data::AppGlobals again;
+    (void)startup::ResolveDatabasePaths(copiedIni, copyDir.path(), again);
+    data::keepCheckedFiles();
+    EXPECT_EQ(settingsOfCopy(), recorded);
 }
 
 } // namespace

@@ -84,6 +84,9 @@ QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKi
         if (entry->d_name[0] == '.')
             continue;
         unsigned char type = entry->d_type;
+        // Told by the directory: a card of a folder looked at for its folders is passed over without more ado.
+        if ((type == DT_REG && kind == EntryKind::Folder) || (type == DT_DIR && kind == EntryKind::File))
+            continue;
         const QByteArray entryPath = path + '/' + entry->d_name;
         struct stat info;
         if (type == DT_UNKNOWN) {
@@ -114,6 +117,38 @@ QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKi
 QStringList subfolders(const QString& path, const QString& canonicalRoot)
 {
     return entries(path, canonicalRoot, EntryKind::Folder);
+}
+
+// The names in a folder of the items a batch left waiting (".<name>.part"), in name order: anything but a folder or
+// a link (a planted one is never put in place). Read from the directory alone, as every start with an address-book
+// folder looks, and a folder of twenty thousand cards holds none of them.
+QStringList waitingNames(const QString& folder)
+{
+    QStringList names;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return names;
+    static constexpr char kEnd[] = ".part";
+    static constexpr std::size_t kEndLength = sizeof(kEnd) - 1;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (entry->d_name[0] != '.' || length < kEndLength + 1 ||
+            std::memcmp(entry->d_name + length - kEndLength, kEnd, kEndLength) != 0)
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info;
+            if (::lstat((path + '/' + entry->d_name).constData(), &info) != 0)
+                continue;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : (S_ISLNK(info.st_mode) ? DT_LNK : DT_REG);
+        }
+        if (type != DT_DIR && type != DT_LNK)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 // The item files of a folder, none when the folder itself is a link that leads out of the root.
@@ -901,11 +936,10 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
         const QDir dir(path);
         // Hidden names are this store's own: "." + the item's name + ".part", the batch's mark before ".part" where
         // it gave one.
-        for (const QString& name :
-             dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& name : waitingNames(path)) {
             const QString hidden = dir.filePath(name);
-            if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
-                continue; // this store's own batch, or a planted link
+            if (ours.contains(hidden))
+                continue; // this store's own batch
             QString item = name.sliced(1, name.size() - 1 - 5);
             QString mark;
             if (item.size() > 18 && item.at(item.size() - 17) == u'.' && isBatchMark(item.right(16))) {

@@ -359,6 +359,57 @@ TEST_F(PimStoreTest, ItemsLeftByOtherLinuxToolsAreListed)
     EXPECT_EQ(summaries, (QStringList{"Renew the car insurance", "Water the plants", "Book dentist"}));
 }
 
+// What a stopped batch left waiting in the contacts folders: the hidden ".<name>.part" files, with the batch's mark
+// where it gave one; a sync tool's hidden file, a visible ".part", a folder and a planted link are none of them.
+TEST_F(PimStoreTest, TheItemsABatchLeftWaitingAreItsHiddenPartFiles)
+{
+    put("Contacts/a.vcf", card("Abe"));
+    put("Contacts/Family/b.vcf", card("Bea"));
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("mine.vcf"));
+    QFile mine(outside);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    const struct
+    {
+        const char* name;
+        bool waits;
+        const char* file; // the item it stands for
+        const char* mark;
+    } cases[] = {
+        {"Contacts/.a.vcf.part", true, "Contacts/a.vcf", ""},
+        {"Contacts/.n.vcf.0123456789abcdef.part", true, "Contacts/n.vcf", "0123456789abcdef"},
+        {"Contacts/Family/.b.vcf.part", true, "Contacts/Family/b.vcf", ""},
+        {"Contacts/.n.vcf.0123456789ABCDEF.part", true, "Contacts/n.vcf.0123456789ABCDEF", ""}, // no mark of ours
+        {"Contacts/.sync-a.vcf.tmp", false, "", ""},
+        {"Contacts/c.vcf.part", false, "", ""},
+        {"Contacts/.part", false, "", ""},
+        {"Contacts/.folder.part", false, "", ""},
+        {"Contacts/.link.vcf.part", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name.endsWith(u".folder.part"))
+            ASSERT_TRUE(QDir().mkpath(path(name)));
+        else if (name.contains(u".link."))
+            ASSERT_TRUE(QFile::link(outside, path(name)));
+        else
+            put(name, card("Waiting"));
+    }
+
+    QHash<QString, QString> found; // hidden file -> its item and mark
+    for (const platform::pim::WaitingItem& item : PimStore(m_dir.path()).leftWaiting(DefaultFolder::Contacts))
+        found.insert(item.hidden, item.file + u'|' + item.mark);
+    for (const auto& c : cases) {
+        const QString hidden = path(QString::fromLatin1(c.name));
+        EXPECT_EQ(found.contains(hidden), c.waits) << c.name;
+        if (c.waits) {
+            EXPECT_EQ(found.value(hidden), path(QString::fromLatin1(c.file)) + u'|' + QLatin1String(c.mark)) << c.name;
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
 TEST_F(PimStoreTest, FindingByUidWithoutListing)
 {
     put("Contacts/Family/uid-x.vcf", card("Xavi", "uid-x"));
