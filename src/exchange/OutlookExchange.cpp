@@ -771,8 +771,10 @@ QByteArray rowStamp(const common::RowsById& rows, qint64 id)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (const QStringList* values = rows.values(id)) {
         for (const QString& value : *values) {
+            // Each value's length before it: the values stay apart whatever they hold.
+            const QByteArray length = QByteArray::number(value.size()) + ':';
+            hash.addData(length);
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(value.constData()), value.size() * 2));
-            hash.addData(QByteArrayView("\0\0\1", 3)); // no value holds it: the values stay apart
         }
     }
     return hash.result();
