@@ -285,19 +285,19 @@ void BM_ExportContacts20000(benchmark::State& state)
 }
 BENCHMARK(BM_ExportContacts20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A household of 20,000 contacts with what a family keeps of each, first unlinked, then linked by its first export.
-constexpr int kHousehold = 20000;
+// A household of 20,000 or 50,000 contacts (the benchmark's argument) with what a family keeps of each, first
+// unlinked, then linked by its first export.
 
 qint64 fileKb(const QString& path)
 {
     return QFileInfo(path).size() / 1024;
 }
 
-void fillHousehold(const QString& path)
+void fillHousehold(const QString& path, int contacts)
 {
     auto db = benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
     (void)db->beginTrans();
-    for (int i = 0; i < kHousehold; ++i) {
+    for (int i = 0; i < contacts; ++i) {
         const QString last = QStringLiteral("Novák%1").arg(i);
         (void)db->execute(
             QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[FILEAS],[LASTNAME],[FIRSTNAME],[HOMETELEPHONENUMBER],"
@@ -334,12 +334,12 @@ struct LinkedHousehold
     QString linked;   // after it
     QString store;
 
-    LinkedHousehold()
+    explicit LinkedHousehold(int contacts)
     {
         unlinked = QDir(dir.path()).filePath(QStringLiteral("unlinked.mdb"));
         linked = QDir(dir.path()).filePath(QStringLiteral("linked.mdb"));
         store = QDir(dir.path()).filePath(QStringLiteral("pim"));
-        fillHousehold(unlinked);
+        fillHousehold(unlinked, contacts);
         QFile::copy(unlinked, linked);
         auto db = dao::Engine::instance().openDatabase(linked);
         (void)exportHousehold(store, *db);
@@ -379,9 +379,9 @@ struct LinkedHousehold
 };
 
 // The first export of the household: every contact a card, linked. Beside the time: CONTACTS.MDB before and after.
-void BM_LinkedHouseholdFirstExport20000(benchmark::State& state)
+void BM_LinkedHouseholdFirstExport(benchmark::State& state)
 {
-    LinkedHousehold household;
+    LinkedHousehold household(static_cast<int>(state.range(0)));
     qsizetype linked = 0;
     qint64 afterKb = 0;
     int run = 0;
@@ -403,12 +403,12 @@ void BM_LinkedHouseholdFirstExport20000(benchmark::State& state)
     state.counters["mdb_growth"] =
         static_cast<double>(afterKb) / static_cast<double>(std::max<qint64>(1, fileKb(household.unlinked)));
 }
-BENCHMARK(BM_LinkedHouseholdFirstExport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LinkedHouseholdFirstExport)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The import as the window runs it on the linked household: the preview, then every listed card imported.
 void linkedImport(benchmark::State& state, int changedCards)
 {
-    LinkedHousehold household;
+    LinkedHousehold household(static_cast<int>(state.range(0)));
     household.changeCards(changedCards);
     qsizetype listed = 0;
     qsizetype written = 0;
@@ -438,23 +438,48 @@ void linkedImport(benchmark::State& state, int changedCards)
     state.counters["import_ms"] = perRun(importMs);
 }
 
-void BM_LinkedHouseholdImportNothingChanged20000(benchmark::State& state)
+void BM_LinkedHouseholdImportNothingChanged(benchmark::State& state)
 {
     linkedImport(state, 0);
 }
-BENCHMARK(BM_LinkedHouseholdImportNothingChanged20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LinkedHouseholdImportNothingChanged)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LinkedHouseholdImport1000Changed20000(benchmark::State& state)
+void BM_LinkedHouseholdImport1000Changed(benchmark::State& state)
 {
     linkedImport(state, 1000);
 }
-BENCHMARK(BM_LinkedHouseholdImport1000Changed20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LinkedHouseholdImport1000Changed)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first import of the household's cards (a family whose phone holds them) into an empty book: every card a new
+// contact, linked with the state both agree on.
+void BM_LinkedHouseholdFirstImport(benchmark::State& state)
+{
+    const LinkedHousehold household(static_cast<int>(state.range(0)));
+    const QString empty = QDir(household.dir.path()).filePath(QStringLiteral("empty.mdb"));
+    {
+        auto db = benchdata::createProgramFile(empty, data::DatabaseFile::Contacts);
+        (void)benchdata::prepareContactOrder(*db);
+    }
+    qsizetype written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = household.fresh(empty);
+        state.ResumeTiming();
+        QList<ol::ListRow> rows;
+        for (QStringList& cells :
+             ol::previewContacts(platform::pim::PimStore(household.store), *db, {kDmy, false}).rows)
+            rows << ol::ListRow{std::move(cells), true};
+        written = ol::importContacts(*db, rows, {kDmy, false}).written;
+    }
+    state.counters["written"] = static_cast<double>(written);
+}
+BENCHMARK(BM_LinkedHouseholdFirstImport)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The Case run (every name in capitals) on the linked household, with the address-book folder set: every contact's
 // card takes its names. Its time is held against the first export's; the release carried no card in it.
-void BM_LinkedHouseholdCaseRun20000(benchmark::State& state)
+void BM_LinkedHouseholdCaseRun(benchmark::State& state)
 {
-    LinkedHousehold household;
+    LinkedHousehold household(static_cast<int>(state.range(0)));
     const QDir dir(household.dir.path());
     common::NameCaseRequest request;
     request.contactsPath = dir.filePath(QStringLiteral("CONTACTS.MDB"));
@@ -493,6 +518,6 @@ void BM_LinkedHouseholdCaseRun20000(benchmark::State& state)
     }
     state.counters["ok"] = ok ? 1 : 0;
 }
-BENCHMARK(BM_LinkedHouseholdCaseRun20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LinkedHouseholdCaseRun)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "common/RowsById.h"
 #include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
@@ -72,7 +73,7 @@ bool changedSince(const CardBatch::FileStamp* was, const QString& file)
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& own, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
                  const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers,
-                 qsizetype* placed = nullptr);
+                 qsizetype* placed = nullptr, const QHash<QString, std::pair<QString, QDateTime>>* known = nullptr);
 
 // The home's list of its batches: a line for each, its mark, a tab and the folder's path. A few lines at most.
 constexpr qint64 kOwnBatchesBytes = 256 * 1024;
@@ -134,33 +135,27 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
 {
     if (!m_setUp || ids.isEmpty())
         return {};
+    // The links' table once, not at each card's link.
+    if (const dao::Status made = data::ensureCardLinks(db); !made)
+        return made;
     const QSet<qint64> wanted(ids.cbegin(), ids.cend());
-    QList<QHash<QString, QString>> rows;
-    if (const dao::Status s =
-            data::forEachRow(db, QStringLiteral("SELECT * FROM %1 WHERE COALESCE([ENTRYID],'')<>''").arg(table), {},
-                             [&rows, &wanted](const dao::Recordset& rs) {
-                                 if (!wanted.contains(rs.get("ID").toLongLong()))
-                                     return;
-                                 QHash<QString, QString> row;
-                                 for (int i = 0; i < rs.fieldCount(); ++i)
-                                     row.insert(rs.fieldName(i).toUpper(), db::text(rs.get(rs.fieldName(i))));
-                                 rows << row;
-                             });
+    // The linked contacts among them and their link times; their rows are read a share at a time below.
+    QList<qint64> linkedIds;
+    QSet<QString> linkTimes;
+    if (const dao::Status s = db.forEachRow(
+            QStringLiteral("SELECT [ID],[LASTMODIFICATIONTIME] FROM %1 WHERE COALESCE([ENTRYID],'')<>''").arg(table),
+            {},
+            [&](const dao::RowView& row) {
+                if (!wanted.contains(row.integer(0)))
+                    return;
+                linkedIds << row.integer(0);
+                linkTimes.insert(row.text(1));
+            });
         !s)
         return s;
-    QList<qint64> linkedIds;
-    linkedIds.reserve(rows.size());
-    for (const QHash<QString, QString>& row : std::as_const(rows))
-        linkedIds << row.value(QStringLiteral("ID")).toLongLong();
-    const auto cardLinks = data::readCardLinks(db, linkedIds);
-    if (!cardLinks)
-        return cardLinks.status();
     const data::AppGlobals& g = data::appGlobals();
     // The cards' time differs from every link they replace, so a waiting card tells a committed link from the one
     // before it (SettleWaitingCards) even when two runs fall in one second.
-    QSet<QString> linkTimes;
-    for (const QHash<QString, QString>& row : std::as_const(rows))
-        linkTimes.insert(row.value(QStringLiteral("LASTMODIFICATIONTIME")));
     while (linkTimes.contains(platform::pim::modificationText(m_now, g.ShortDateFormat)))
         m_now = m_now.addSecs(1);
     const QString update = QStringLiteral("UPDATE %1 SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?").arg(table);
@@ -180,17 +175,31 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     m_store.beginBatch(m_hold->mark());
     m_open = true;
     qsizetype done = 0;
-    for (const QHash<QString, QString>& row : std::as_const(rows)) {
-        const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
-        const contacts::ContactFieldText field = [&row](const QString& name) { return row.value(name.toUpper()); };
-        const data::CardLink link = cardLinks->value(id);
-        const QString entryId = row.value(QStringLiteral("ENTRYID"));
+    constexpr qsizetype kRowsAShare = 256;
+    RowsById rows;
+    QHash<qint64, data::CardLink> cardLinks;
+    for (qsizetype at = 0; at < linkedIds.size(); ++at) {
+        const qint64 id = linkedIds.at(at);
+        if (at % kRowsAShare == 0) {
+            const QList<qint64> share = linkedIds.mid(at, kRowsAShare);
+            if (const dao::Status s = rows.read(db, table, share); !s)
+                return s;
+            auto links = data::readCardLinks(db, share);
+            if (!links)
+                return links.status();
+            cardLinks = std::move(*links);
+        }
+        if (!rows.contains(id))
+            continue;
+        const contacts::ContactFieldText field = rows.fields(id);
+        const data::CardLink link = cardLinks.value(id);
+        const QString entryId = field(QStringLiteral("ENTRYID"));
         const std::optional<platform::pim::StoredContact> found =
             m_store.locateContact(entryId, link.file.isEmpty() ? QString() : root.filePath(link.file));
-        const auto failed = [&row](const QString& error) {
+        const auto failed = [&field](const QString& error) {
             return db::error(dao::Err::Generic, QStringLiteral("CardBatch"),
                              QStringLiteral("The card of %1 could not be written: %2")
-                                 .arg(row.value(QStringLiteral("SORTNAME")), error));
+                                 .arg(field(QStringLiteral("SORTNAME")), error));
         };
         QString file;
         QString uid = entryId;
@@ -201,7 +210,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
             // No card has the UID any more (deleted by another program): not written back, which would bring it to
             // every device again; the link stays, and the import asks whether to unlink the contact.
             ++m_gone;
-            if (step && !step(++done, rows.size()))
+            if (step && !step(++done, linkedIds.size()))
                 return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
             continue;
         }
@@ -209,7 +218,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         agreedBefore = settledBase(link.base, terms);
         const QString cardTime =
             platform::pim::modificationText(platform::pim::contactModified(*found), g.ShortDateFormat);
-        const QString linkTime = row.value(QStringLiteral("LASTMODIFICATIONTIME"));
+        const QString linkTime = field(QStringLiteral("LASTMODIFICATIONTIME"));
         if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
             agreedBefore =
                 contacts::withBookKeys(earlierLinkAgreed(terms), sortNamesBefore.value(id, field("SORTNAME")));
@@ -223,7 +232,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         // it holds the books, and the names reach the card at its next import, export or save.
         if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {
             ++m_kept;
-            if (step && !step(++done, rows.size()))
+            if (step && !step(++done, linkedIds.size()))
                 return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
             continue;
         }
@@ -240,6 +249,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
             uid = found->card.uid();
         agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
         m_uids.insert(uid);
+        if (written->written)
+            m_written.insert(file, {uid, modified});
         // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
         // folder tells which holds (settledBase).
         const QVariantMap kept = agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter;
@@ -248,9 +259,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                                     platform::pim::modificationText(modified, g.ShortDateFormat), id});
             !s)
             return s;
-        if (const dao::Status s = data::storeCardLink(db, id, data::CardLink{root.relativeFilePath(file), kept}); !s)
+        if (const dao::Status s = data::storeCardLinkText(db, id, root.relativeFilePath(file), data::baseText(kept));
+            !s)
             return s;
-        if (step && !step(++done, rows.size()))
+        if (step && !step(++done, linkedIds.size()))
             return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
     }
     return {};
@@ -279,7 +291,7 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
             const auto was = m_stamps.constFind(file);
             return changedSince(was == m_stamps.cend() ? nullptr : &*was, file);
         },
-        &keptOthers);
+        &keptOthers, nullptr, &m_written);
     QStringList told;
     if (keptOthers > 0)
         told << QStringLiteral(
@@ -433,7 +445,8 @@ namespace {
 
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& own, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
-                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers, qsizetype* placed)
+                 const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers, qsizetype* placed,
+                 const QHash<QString, std::pair<QString, QDateTime>>* known)
 {
     if (placed)
         *placed = 0;
@@ -471,13 +484,20 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
             return;
         QString uid;
         std::optional<QDateTime> rev;
-        (void)platform::pim::PimStore::readContactFile(
-            item.hidden, bytes, [&uid, &rev](platform::pim::StoredContact&& contact) {
-                if (!uid.isEmpty())
-                    return;
-                uid = contact.card.uid();
-                rev = platform::pim::readCardTime(contact.card.text(QStringLiteral("REV")));
-            });
+        // A card the run itself left waiting a moment ago need not be read for its UID and time.
+        if (const auto wrote = known ? known->constFind(item.file) : decltype(known->constFind(item.file))();
+            known && wrote != known->cend()) {
+            uid = wrote->first;
+            rev = wrote->second;
+        } else {
+            (void)platform::pim::PimStore::readContactFile(
+                item.hidden, bytes, [&uid, &rev](platform::pim::StoredContact&& contact) {
+                    if (!uid.isEmpty())
+                        return;
+                    uid = contact.card.uid();
+                    rev = platform::pim::readCardTime(contact.card.text(QStringLiteral("REV")));
+                });
+        }
         if (uid.isEmpty() || (!only.isEmpty() && !only.contains(uid)))
             return;
         const auto link = links.constFind(linkKey(uid));

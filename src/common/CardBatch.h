@@ -70,10 +70,11 @@ private:
     bool m_open = false;
     QDateTime m_now;
     QSet<QString> m_uids;
-    qsizetype m_kept = 0;                 // cards left as another program changed them
-    qsizetype m_gone = 0;                 // cards another program deleted, not written back
-    QHash<QString, FileStamp> m_stamps;   // the folders' files when the batch began
-    std::unique_ptr<WaitingCards> m_hold; // while cards wait
+    QHash<QString, std::pair<QString, QDateTime>> m_written; // each card left waiting: its file -> UID, time
+    qsizetype m_kept = 0;                                    // cards left as another program changed them
+    qsizetype m_gone = 0;                                    // cards another program deleted, not written back
+    QHash<QString, FileStamp> m_stamps;                      // the folders' files when the batch began
+    std::unique_ptr<WaitingCards> m_hold;                    // while cards wait
 };
 
 // What a run holds while its cards wait in the address-book folder: the home's lock beside the contact book (another

@@ -4,6 +4,7 @@
 #include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "common/RowsById.h"
 #include "data/CardLinks.h"
 #include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
@@ -15,6 +16,7 @@
 #include "platform/TextCut.h"
 #include "platform/VbRuntime.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -754,62 +756,28 @@ struct RowPlan
     common::CardSync sync;
     QString sortName;
 };
-// A contact's row as text by its fields' names in capitals.
-using RowText = QHash<QString, QString>;
-
-// Reads the rows of `ids` into `rows`, by id, each as planRow reads it.
-dao::Status readRows(dao::Database& db, const QList<qint64>& ids, QHash<qint64, RowText>& rows)
+// The plan of one linked contact against its row as `rows` read it: the card's changes since `base`; and the contact's
+// key as stored.
+RowPlan planOf(const common::RowsById& rows, qint64 id, const contacts::CardTerms& card,
+               const std::optional<QVariantMap>& base, const RuleSettings& settings)
 {
-    if (ids.isEmpty())
-        return {};
-    QString sql = QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID] IN (");
-    QVariantList params;
-    params.reserve(ids.size());
-    for (const qint64 id : ids) {
-        sql += params.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        params << id;
-    }
-    sql += u')';
-    // The field names in capitals, made once for the rows rather than for every field of every row.
-    QList<std::pair<QString, QString>> names;
-    return data::forEachRow(db, sql, params, [&](const dao::Recordset& rs) {
-        const int count = rs.fieldCount();
-        names.resize(count);
-        RowText row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            auto& [name, upper] = names[i];
-            if (QString now = rs.fieldName(i); now != name) {
-                upper = now.toUpper();
-                name = std::move(now);
-            }
-            row.insert(upper, cellText(rs.value(i).valueOr(QVariant())));
+    const contacts::ContactFieldText field = rows.fields(id);
+    return RowPlan{common::planTermsSync(card, base, field, settings.dateDisplay), field(QStringLiteral("SORTNAME"))};
+}
+
+// What a row held when it was planned: a row another program saved since is planned again.
+QByteArray rowStamp(const common::RowsById& rows, qint64 id)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (const QStringList* values = rows.values(id)) {
+        for (const QString& value : *values) {
+            // Each value's length before it: the values stay apart whatever they hold.
+            const QByteArray length = QByteArray::number(value.size()) + ':';
+            hash.addData(length);
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(value.constData()), value.size() * 2));
         }
-        const qint64 id = row.value(QStringLiteral("ID")).toLongLong();
-        if (!rows.contains(id))
-            rows.insert(id, std::move(row));
-    });
-}
-
-// The plan of one linked contact against its card: its row as read, the card's changes since `base`; and the
-// contact's key as stored.
-RowPlan planOf(const RowText& row, const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
-               const RuleSettings& settings)
-{
-    return RowPlan{
-        common::planTermsSync(
-            card, base, [&row](const QString& field) { return row.value(field.toUpper()); }, settings.dateDisplay),
-        row.value(QStringLiteral("SORTNAME"))};
-}
-
-// The plan of one linked contact against its card, its row read now.
-dao::Result<RowPlan> planRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
-                             const std::optional<QVariantMap>& base, const RuleSettings& settings)
-{
-    QHash<qint64, RowText> rows;
-    if (const dao::Status read = readRows(db, {id}, rows); !read)
-        return read.error();
-    return planOf(rows.value(id), card, base, settings);
+    }
+    return hash.result();
 }
 
 // A name the card changed while its file-as (X-FILE-AS) and the book's own full name stayed as they were (khard, a
@@ -865,28 +833,51 @@ bool rekeyFromNames(const QStringList& taken, const RuleSettings& settings, cons
     return true;
 }
 
-// One linked contact against its card: the card's changes since `base` picked out of the row's mapped fields
-// (`fields`, left with those alone, its import mark and link time). A field changed on both sides takes the answer
-// given before the transaction; none (inside) when it was left for later, or when the row changed since the question
-// (another program's save), which leaves the card ticked for the next import.
-dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, const contacts::CardTerms& card,
-                                               const std::optional<QVariantMap>& base, const RuleSettings& settings,
-                                               const std::optional<ClashAnswer>& answer, RowFields& fields,
-                                               const FieldWidths& widths)
+// What one linked contact takes from its card, settled before the transaction from its plan and the answer to the
+// question: the card's changes since the agreed state, the card's value of each, those its lines give another field
+// than the agreed state has them in, the agreed state after them, the key as stored; and the row as planned.
+struct TakenFromCard
 {
-    auto planned = planRow(db, id, card, base, settings);
-    if (!planned)
-        return planned.error();
-    common::CardSync& sync = planned->sync;
+    QStringList taken;
+    contacts::CardTerms values;
+    QStringList moved;
+    QString base; // as the table keeps it (data::baseText)
+    QString sortName;
+    QByteArray stamp;
+};
+
+// The contact's plan settled by the answer given; none when a field changed on both sides was left for later, or the
+// row changed since the question (another program's save), which leaves the card ticked for the next import.
+std::optional<TakenFromCard> settleRow(RowPlan planned, const std::optional<ClashAnswer>& answer)
+{
+    common::CardSync& sync = planned.sync;
     if (!sync.plan.clashes.isEmpty()) {
         if (!answer || answer->choice == common::ConflictChoice::Leave || answer->clashes != sync.plan.clashes ||
             answer->mine != clashValues(sync))
-            return std::optional<MergedRow>();
+            return std::nullopt;
         common::settleCardClashes(sync, answer->choice);
     }
-    MergedRow out;
+    TakenFromCard out;
     out.taken = sync.plan.toOurs.keys();
-    out.base = common::baseAfterImport(sync, out.taken);
+    out.base = data::baseText(common::baseAfterImport(sync, out.taken));
+    for (const QString& key : std::as_const(out.taken))
+        out.values.insert(key, sync.reading.terms.value(key));
+    for (const QString& key : std::as_const(sync.moved)) {
+        if (out.taken.contains(key))
+            out.moved << key;
+    }
+    out.sortName = std::move(planned.sortName);
+    return out;
+}
+
+// One linked contact's settled changes picked out of the row's mapped fields (`fields`, left with those alone, its
+// import mark and link time).
+MergedRow mergeRow(const TakenFromCard& settled, const RuleSettings& settings, RowFields& fields,
+                   const FieldWidths& widths)
+{
+    MergedRow out;
+    out.taken = settled.taken;
+    out.base = data::baseOfText(settled.base).value_or(QVariantMap());
     QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
     QHash<qint16, QString> termOf; // the term that brings each wanted field
     for (const QString& key : std::as_const(out.taken)) {
@@ -897,13 +888,11 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
     }
     RowFields kept;
     // A value the card's lines now give another field than the agreed state has it in comes into that one.
-    for (const QString& key : std::as_const(sync.moved)) {
-        if (!out.taken.contains(key))
-            continue;
+    for (const QString& key : settled.moved) {
         for (const qint16 f : fieldsOfTerms().value(key)) {
             if (wanted.remove(f)) {
                 kept.ids.append(f);
-                kept.values << cutTo(widths[static_cast<std::size_t>(f)], sync.reading.terms.value(key));
+                kept.values << cutTo(widths[static_cast<std::size_t>(f)], settled.values.value(key));
             }
         }
     }
@@ -920,19 +909,30 @@ dao::Result<std::optional<MergedRow>> mergeRow(dao::Database& db, qint64 id, con
         if (f == kSortKey || f == kDobOtherName || f == kDobSurname || f == kBirthday || f == kPrivate)
             continue;
         kept.ids.append(f);
-        kept.values << cutTo(widths[static_cast<std::size_t>(f)], sync.reading.terms.value(termOf.value(f)));
+        kept.values << cutTo(widths[static_cast<std::size_t>(f)], settled.values.value(termOf.value(f)));
     }
     if (out.taken.contains(QStringLiteral("BODY"))) {
         kept.ids.append(9);
         kept.values << common::db::textParam(QString());
     }
-    const bool rekeyed = rekeyFromNames(out.taken, settings, planned->sortName, kept);
+    const bool rekeyed = rekeyFromNames(out.taken, settings, settled.sortName, kept);
     fields = std::move(kept);
     out.sortName = sortNameOf(fields);
     // Re-keyed here, the card's file-as still names the old key: kept as agreed with that, the export sends it.
     if (!fields.ids.contains(kSortName) || rekeyed)
-        out.sortName = planned->sortName;
-    return std::optional(std::move(out));
+        out.sortName = settled.sortName;
+    return out;
+}
+
+// The number the engine gives the book's state as this connection sees it: unchanged while no other connection (another
+// program, another window) committed a change. None when it cannot be read.
+std::optional<qint64> bookVersion(dao::Database& db)
+{
+    std::optional<qint64> version;
+    if (!db.forEachRow(QStringLiteral("PRAGMA data_version"), {},
+                       [&version](const dao::RowView& row) { version = row.integer(0); }))
+        return std::nullopt;
+    return version;
 }
 
 // What a linked contact and its card last agreed on, as the import judges it: the base its link keeps; for a link an
@@ -1009,30 +1009,36 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     // The fields changed on both sides are asked about first, contact by contact, and only then is the book
-    // written: no question waits on the user while the import holds the book.
-    // The rows are read a share at a time, in one statement each; each is read again in the transaction, so that a
-    // row another program saved meanwhile is planned as it is then.
-    QHash<qint64, ClashAnswer> answers;
-    struct Asked
+    // written: no question waits on the user while the import holds the book. Each row is read and planned here once,
+    // a share of rows in one statement; in the transaction a row is read and planned again only where another
+    // connection committed a change since (an import is the book's only writer here otherwise) and the row is no
+    // longer as it was planned: a save meanwhile is planned as it is then.
+    const std::optional<qint64> versionPlanned = bookVersion(contacts);
+    struct Planned
     {
-        qint64 id;
         contacts::CardTerms card;
         std::optional<QVariantMap> agreed;
+        std::optional<TakenFromCard> settled; // none: left for later
     };
+    QHash<qint64, ClashAnswer> answers;
+    QHash<qint64, Planned> planned;
     constexpr qsizetype kRowsARead = 256;
-    QList<Asked> share;
-    const auto askShare = [&]() -> dao::Status {
-        QList<qint64> ids;
-        for (const Asked& a : std::as_const(share))
-            ids << a.id;
-        QHash<qint64, RowText> read;
-        if (dao::Status s = readRows(contacts, ids, read); !s)
+    QList<qint64> share;
+    const auto planShare = [&]() -> dao::Status {
+        common::RowsById read;
+        if (dao::Status s = read.read(contacts, QStringLiteral("[CONTACTS]"), share); !s)
             return s;
-        for (const Asked& a : std::as_const(share)) {
-            const RowPlan planned = planOf(read.value(a.id), a.card, a.agreed, settings);
-            if (!planned.sync.plan.clashes.isEmpty())
-                answers.insert(a.id, ClashAnswer{planned.sync.plan.clashes, common::askCardClashes(planned.sync),
-                                                 clashValues(planned.sync)});
+        for (const qint64 id : std::as_const(share)) {
+            Planned& p = planned[id];
+            RowPlan plan = planOf(read, id, p.card, p.agreed, settings);
+            std::optional<ClashAnswer> answer;
+            if (!plan.sync.plan.clashes.isEmpty()) {
+                answer = ClashAnswer{plan.sync.plan.clashes, common::askCardClashes(plan.sync), clashValues(plan.sync)};
+                answers.insert(id, *answer);
+            }
+            p.settled = settleRow(std::move(plan), answer);
+            if (p.settled)
+                p.settled->stamp = rowStamp(read, id);
         }
         share.clear();
         return {};
@@ -1040,32 +1046,54 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     for (const ListRow& row : rows) {
         const QString key = entryKey(row.cells.value(kEntryIdColumn));
         const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-        if (found == stored.constEnd())
+        if (found == stored.constEnd() || planned.contains(found->id))
             continue;
         contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
         LinkState link =
             agreedOnImport(*links, found->id, card, found->time, row.cells.value(kModifiedColumn), settings);
         if (!link.merged)
             continue;
-        share.append(Asked{found->id, std::move(card), std::move(link.agreed)});
+        planned.insert(found->id, Planned{std::move(card), std::move(link.agreed), std::nullopt});
+        share << found->id;
         if (share.size() == kRowsARead) {
-            if (status = askShare(); !status) {
+            if (status = planShare(); !status) {
                 result.error = status.error().description;
                 return result;
             }
         }
     }
-    if (status = askShare(); !status) {
+    if (status = planShare(); !status) {
         result.error = status.error().description;
         return result;
     }
     const LargerPageCache cache(contacts);
     StatementTexts texts;
+    QSet<qint64> writtenHere;
     if (status = contacts.beginTrans(); !status) {
         result.error = status.error().description;
         return result;
     }
-    {
+    // Another connection's commit since the plans: the rows it changed are planned again as they are now.
+    if (const std::optional<qint64> now = bookVersion(contacts); !now || now != versionPlanned) {
+        QList<qint64> ids = planned.keys();
+        for (qsizetype begin = 0; begin < ids.size() && status; begin += kRowsARead) {
+            common::RowsById read;
+            const QList<qint64> part = ids.mid(begin, kRowsARead);
+            status = read.read(contacts, QStringLiteral("[CONTACTS]"), part);
+            for (qsizetype k = 0; k < part.size() && status; ++k) {
+                Planned& p = planned[part.at(k)];
+                const QByteArray stamp = rowStamp(read, part.at(k));
+                if (p.settled && p.settled->stamp == stamp)
+                    continue;
+                const auto answer = answers.constFind(part.at(k));
+                p.settled = settleRow(planOf(read, part.at(k), p.card, p.agreed, settings),
+                                      answer == answers.cend() ? std::nullopt : std::optional(*answer));
+                if (p.settled)
+                    p.settled->stamp = stamp;
+            }
+        }
+    }
+    if (status) {
         OffWhileWriting rules = rowsOwnRules(contacts, fields->rulesKept);
         OffWhileWriting keys = keysWrittenHere(contacts, fields->keyed);
         // The window lets events through at each step: with the engine's checks and the book's triggers back.
@@ -1118,22 +1146,29 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                             // Only what the card changed since the two last agreed comes in; a field the book
                             // changed too asks, and so does every field the two hold differently where they never
                             // agreed.
-                            const auto answer = answers.constFind(*id);
-                            auto merged = mergeRow(contacts, *id, card, link.agreed, settings,
-                                                   answer == answers.cend() ? std::nullopt : std::optional(*answer),
-                                                   written, fields->widths);
-                            if (!merged) {
-                                status = merged.status();
-                                break;
+                            // A row planned before, written by none of the rows before it, keeps its plan; else
+                            // (a card listed twice, a contact this run made) it is planned as it is now.
+                            auto kept = planned.constFind(*id);
+                            std::optional<TakenFromCard> settled;
+                            if (kept != planned.cend() && !writtenHere.contains(*id)) {
+                                settled = kept->settled;
+                            } else {
+                                common::RowsById read;
+                                if (status = read.read(contacts, QStringLiteral("[CONTACTS]"), {*id}); !status)
+                                    break;
+                                const auto answer = answers.constFind(*id);
+                                settled = settleRow(planOf(read, *id, card, link.agreed, settings),
+                                                    answer == answers.cend() ? std::nullopt : std::optional(*answer));
                             }
-                            if (!merged->has_value()) { // left for later: the row stays ticked
+                            if (!settled) { // left for later: the row stays ticked
                                 step(percentOf(i + 1, rows.size()));
                                 continue;
                             }
-                            write = !merged->value().taken.isEmpty();
-                            photoChanged = merged->value().taken.contains(QStringLiteral("PHOTO"));
-                            base = merged->value().base;
-                            sortName = merged->value().sortName;
+                            const MergedRow merged = mergeRow(*settled, settings, written, fields->widths);
+                            write = !merged.taken.isEmpty();
+                            photoChanged = merged.taken.contains(QStringLiteral("PHOTO"));
+                            base = merged.base;
+                            sortName = merged.sortName;
                         } else {
                             write = false;
                             sortName = sortNameOf(written);
@@ -1147,6 +1182,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (!status)
                         break;
                     const qint64 contactId = id ? *id : contacts.lastInsertRowId();
+                    writtenHere.insert(contactId);
                     if (!id) // a new contact: its agreed state was made with its fields
                         status = data::storeCardLinkText(contacts, contactId, file, written.base);
                     else if (base)

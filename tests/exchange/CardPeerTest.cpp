@@ -388,6 +388,101 @@ TEST_F(CardPeerTest, TheImportAsksBeforeItHoldsTheBook)
     EXPECT_EQ(field(id, "MobileTelephoneNumber"), QStringLiteral("+420 612"));
 }
 
+// Each listed row is planned once, before the import holds the book; a row another copy of the program saved between
+// that plan and the writing is planned again as it is then. Here the save falls while a question about another
+// contact is up, after the row was planned: the card's number, changed on the card alone at the plan, meets the
+// other copy's number in the same field and is left for the next import; a save of another field keeps it and still
+// takes the card's number.
+TEST_F(CardPeerTest, ARowSavedElsewhereAfterItsPlanIsPlannedAgain)
+{
+    struct Case
+    {
+        const char* field;
+        const char* saved;
+        const char* mobileAfter;
+        qsizetype written;
+    };
+    const Case cases[] = {
+        {"MobileTelephoneNumber", "+420 799", "+420 799", 1},
+        {"BusinessTelephoneNumber", "+420 555", "+420 701", 2},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString uid = QStringLiteral("bea-%1").arg(run);
+        const QString asked = QStringLiteral("ida-%1").arg(run++);
+        const auto cardOf = [](const QString& id, const char* given, const char* mobile) {
+            return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nN:%1;%2;;;\r\nFN:%2 %1\r\n"
+                                  "TEL;TYPE=cell:%3\r\nREV:20250101T000000Z\r\nEND:VCARD\r\n")
+                .arg(id, QString::fromLatin1(given), QString::fromLatin1(mobile))
+                .toUtf8();
+        };
+        const QString beaFile = writeCard(uid + QStringLiteral(".vcf"), cardOf(uid, "Bea", "+420 700"));
+        const QString idaFile = writeCard(asked + QStringLiteral(".vcf"), cardOf(asked, "Ida", "+420 600"));
+        ASSERT_EQ(importAll(), 2);
+        const qint64 bea = contactOfUid(uid);
+        const qint64 ida = contactOfUid(asked);
+        const auto cardSets = [this](const QString& file, const char* mobile) {
+            editCard(file, [mobile](QString& text) {
+                text.replace(QRegularExpression(QStringLiteral("TEL;TYPE=cell:[^\r]+")),
+                             QStringLiteral("TEL;TYPE=cell:") + QString::fromLatin1(mobile));
+                text.replace(QStringLiteral("REV:20250101T000000Z"), QStringLiteral("REV:20250201T000000Z"));
+            });
+        };
+        cardSets(beaFile, "+420 701"); // the card alone: no question at the plan
+        cardSets(idaFile, "+420 602");
+        setField(ida, "MobileTelephoneNumber", QStringLiteral("+420 601")); // both sides: asked
+
+        // Bea's row before Ida's: planned before the question is up.
+        const ol::ContactPreview preview = ol::previewContacts(PimStore(m_root), m_db, settings());
+        QList<ol::ListRow> rows;
+        for (const QStringList& cells : preview.rows)
+            rows << ol::ListRow{cells, true};
+        std::stable_sort(rows.begin(), rows.end(), [&uid](const ol::ListRow& a, const ol::ListRow& b) {
+            return (a.cells.value(ol::kEntryIdColumn) == uid) > (b.cells.value(ol::kEntryIdColumn) == uid);
+        });
+        ASSERT_EQ(rows.size(), 2);
+        struct Busy final : testsupport::MessagesOnlyUser
+        {
+            std::function<void()> meanwhile;
+            int asked = 0;
+            dialogs::Answer message(const dialogs::MessageRequest&) override
+            {
+                ++asked;
+                meanwhile();
+                return dialogs::Answer::No; // the card's number
+            }
+        } user;
+        user.meanwhile = [&] {
+            auto second = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+            ASSERT_TRUE(second.ok());
+            EXPECT_TRUE(
+                second
+                    ->execute(
+                        QStringLiteral("UPDATE [CONTACTS] SET [%1]=? WHERE [ID]=?").arg(QString::fromLatin1(c.field)),
+                        {QString::fromLatin1(c.saved), bea})
+                    .ok());
+        };
+        {
+            dialogs::ScopedPrompter scope(user);
+            const ol::ContactImport imported = ol::importContacts(m_db, rows, settings());
+            EXPECT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+            EXPECT_EQ(imported.written, c.written);
+        }
+        EXPECT_EQ(user.asked, 1);
+        EXPECT_EQ(field(ida, "MobileTelephoneNumber"), QStringLiteral("+420 602"));
+        EXPECT_EQ(field(bea, c.field), QString::fromLatin1(c.saved)) << "the other copy's save stays";
+        EXPECT_EQ(field(bea, "MobileTelephoneNumber"), QString::fromLatin1(c.mobileAfter));
+        // Left for later, the card is listed again and asked about against the saved number.
+        testsupport::ScriptedAnswers script;
+        const bool left = c.written == 1;
+        if (left)
+            script.answer(dialogs::Answer::No);
+        EXPECT_EQ(importAll(), left ? 1 : 0);
+        EXPECT_EQ(field(bea, "MobileTelephoneNumber"), QStringLiteral("+420 701"));
+    }
+}
+
 // A batch of rewritten cards (the Case run's) stopped once its links were committed, its cards still waiting; another
 // program then writes one of those cards anew. The next settling does not put the waiting card over it, and the two
 // meet field by field against the state before the run: the other program's number comes in, the book's name goes
