@@ -11,16 +11,7 @@ dao::Status RowsById::read(dao::Database& db, const QString& table, const QList<
 {
     m_rows.clear();
     m_rows.reserve(ids.size());
-    // Within what the engine binds in one statement.
-    constexpr qsizetype kAtOnce = 500;
-    for (qsizetype begin = 0; begin < ids.size(); begin += kAtOnce) {
-        const qsizetype count = std::min(kAtOnce, ids.size() - begin);
-        QVariantList params;
-        params.reserve(count);
-        for (qsizetype i = begin; i < begin + count; ++i)
-            params << ids.at(i);
-        QString marks = QStringLiteral("?,").repeated(count);
-        marks.chop(1);
+    return data::forEachIdShare(ids, [&](const QString& marks, const QVariantList& params) {
         int idColumn = -1;
         const dao::Status read =
             data::forEachRow(db, QStringLiteral("SELECT * FROM %1 WHERE [ID] IN (%2)").arg(table, marks), params,
@@ -45,10 +36,8 @@ dao::Status RowsById::read(dao::Database& db, const QString& table, const QList<
                                      values << db::text(rs.value(i).valueOr(QVariant()));
                                  m_rows.insert(values.at(idColumn).toLongLong(), std::move(values));
                              });
-        if (!read)
-            return read;
-    }
-    return {};
+        return read;
+    });
 }
 
 const QStringList* RowsById::values(qint64 id) const

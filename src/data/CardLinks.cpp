@@ -3,6 +3,7 @@
 #include "data/FieldMerge.h"
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
+#include "data/basDatabase.h"
 #include "platform/TextCut.h"
 #include "platform/dao/RowView.h"
 
@@ -265,22 +266,13 @@ dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QLis
     QHash<qint64, CardLink> out;
     if (!*present || ids.isEmpty())
         return out;
-    // A few hundred at a time, each statement's list of numbers within what the engine binds at once.
-    constexpr qsizetype kAtOnce = 500;
-    for (qsizetype begin = 0; begin < ids.size(); begin += kAtOnce) {
-        const qsizetype count = std::min(kAtOnce, ids.size() - begin);
-        QVariantList params;
-        params.reserve(count);
-        for (qsizetype i = begin; i < begin + count; ++i)
-            params << ids.at(i);
-        QString marks = QStringLiteral("?,").repeated(count);
-        marks.chop(1);
-        const dao::Status read = db.forEachRow(
+    const dao::Status read = forEachIdShare(ids, [&db, &out](const QString& marks, const QVariantList& params) {
+        return db.forEachRow(
             QStringLiteral("SELECT [ID],[CARDFILE],[BASE] FROM [CardLinks] WHERE [ID] IN (%1)").arg(marks), params,
             [&out](const dao::RowView& row) { out.insert(row.integer(0), linkOf(row, 1, 2)); });
-        if (!read)
-            return read.error();
-    }
+    });
+    if (!read)
+        return read.error();
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -186,6 +187,24 @@ bool AfterUpdate(dao::Database& db, std::int16_t oldVersion, std::int16_t newVer
     Q_UNUSED(oldVersion);
     Q_UNUSED(newVersion);
     return true;
+}
+
+dao::Status forEachIdShare(const QList<qint64>& ids,
+                           const std::function<dao::Status(const QString& marks, const QVariantList& params)>& each)
+{
+    constexpr qsizetype kAtOnce = 500; // within what the engine binds in one statement
+    for (qsizetype begin = 0; begin < ids.size(); begin += kAtOnce) {
+        const qsizetype count = std::min(kAtOnce, ids.size() - begin);
+        QVariantList params;
+        params.reserve(count);
+        for (qsizetype i = begin; i < begin + count; ++i)
+            params << ids.at(i);
+        QString marks = QStringLiteral("?,").repeated(count);
+        marks.chop(1);
+        if (dao::Status status = each(marks, params); !status)
+            return status;
+    }
+    return {};
 }
 
 dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList& params,

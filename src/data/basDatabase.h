@@ -71,6 +71,12 @@ void RefreshDbCache();
 [[nodiscard]] dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList& params,
                                      const std::function<void(const dao::Recordset&)>& each);
 
+// Runs a statement for each share of `ids` the engine binds at once: `each` is given the share's "?,?,..." marks
+// for an IN list and its values. The first failure is returned and ends the walk.
+[[nodiscard]] dao::Status
+forEachIdShare(const QList<qint64>& ids,
+               const std::function<dao::Status(const QString& marks, const QVariantList& params)>& each);
+
 // ---- Test mode ----
 
 // "/TESTDB" anywhere in the program's arguments (not its own path), letter case ignored: table creators then
