@@ -36,8 +36,7 @@ TEST_F(CardMergeKeepsTest, ASecondHomeNumberEqualToTheFirstIsNeverEmptied)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file =
             writeCard(QStringLiteral("eva.vcf"),
                       QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eva-1\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n"
@@ -120,8 +119,7 @@ TEST_F(CardMergeKeepsTest, ANameTakenFromACardReKeysTheContactOnEveryPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file =
             writeCard(QStringLiteral("jan.vcf"),
                       (QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:jan-1\r\nN:Novák;Jan;;;\r\nFN:Jan Novák\r\n") +
@@ -182,8 +180,7 @@ TEST_F(CardMergeKeepsTest, AFullNameTheNamesGiveInAnotherCaseIsNoChangeToWrite)
                             "REV:20250101T000000Z\r\nEND:VCARD\r\n";
     for (const bool earlierLink : {false, true}) {
         SCOPED_TRACE(earlierLink ? "earlier link" : "agreed state");
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file = writeCard(QStringLiteral("jan.vcf"), card);
         qint64 id = 0;
         if (earlierLink) {
@@ -261,8 +258,7 @@ TEST_F(CardMergeKeepsTest, ACompanyTheCardChangedReKeysOnlyAContactKeyedByItsCom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file =
             writeCard(QStringLiteral("o.vcf"), (QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:o-1\r\n") +
                                                 QString::fromUtf8(c.card) + QStringLiteral("END:VCARD\r\n"))

@@ -144,6 +144,13 @@ protected:
         EXPECT_TRUE(written.error.isEmpty()) << written.error.toStdString();
     }
 
+    // The book without contacts and links, for the next case of a table.
+    void emptyBook()
+    {
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]")); // absent before the first link
+    }
+
     qint64 addContact(const QVariantMap& fields) { return testdb::insert(m_db, QStringLiteral("CONTACTS"), fields); }
     void setField(qint64 id, const char* name, const QString& value)
     {

@@ -463,8 +463,7 @@ TEST_F(CardPeerModelTest, RandomEditsOnBothSidesArriveOnceAfterEverySync)
         // A household's cards as other programs wrote them, imported once.
         for (const QString& name : QDir(m_root + QStringLiteral("/Contacts")).entryList(QDir::Files))
             QFile::remove(m_root + QStringLiteral("/Contacts/") + name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         QList<Contact> model;
         for (int i = 0; i < 4; ++i) {
             Contact c;

@@ -121,8 +121,7 @@ TEST_F(EarlierLinksTest, TheFirstImportTakesOnlyWhatTheCardChangedAndAsksWhereTh
     };
     for (const EarlierLinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file = writeCard(QStringLiteral("jan.vcf"), earlierCard(c.later).toUtf8());
         const qint64 id = linkedContact();
         if (c.book == BookChange::Mobile)
@@ -199,8 +198,7 @@ TEST_F(EarlierLinksTest, TheFirstExportCarriesWhatTheBookChangedSinceTheLastSync
 {
     for (const bool cardChanged : {false, true}) {
         SCOPED_TRACE(cardChanged ? "card changed too" : "card as written");
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file = writeCard(QStringLiteral("jan.vcf"), earlierCard(true).toUtf8());
         const qint64 id = linkedContact();
         setField(id, "MobileTelephoneNumber", QStringLiteral("555-7000"));
@@ -232,8 +230,7 @@ TEST_F(EarlierLinksTest, ACardsNotesTheBookNeverReceivedStayInTheCardOnEveryWrit
     const std::pair<const char*, bool> paths[] = {{"export", true}, {"save", false}};
     for (const auto& [name, byExport] : paths) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         QString card = earlierCard(false);
         card.replace(QStringLiteral("GENDER:U\r\n"), QStringLiteral("NOTE:Babička\r\nGENDER:U\r\n"));
         const QString file = writeCard(QStringLiteral("jan.vcf"), card.toUtf8());
@@ -268,8 +265,7 @@ TEST_F(EarlierLinksTest, APhonesCardKeepsItsNotesAndNamesNoFileAsItNeverCarried)
     const Case cases[] = {{"yours", dialogs::Answer::Yes, "555-2000"}, {"theirs", dialogs::Answer::No, "555-2001"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
-        (void)m_db.execute(QStringLiteral("DELETE FROM [CardLinks]"));
+        emptyBook();
         const QString file =
             writeCard(QStringLiteral("eva.vcf"),
                       QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Malá;Eva;;;\r\nFN:Eva Malá\r\n"
