@@ -163,9 +163,12 @@ int writePrivateFilesError(const QList<PrivateFileContent>& files, qsizetype* fa
             *failed = index;
         return error;
     };
-    // What an earlier write of these files left when it was killed goes first.
-    for (const PrivateFileContent& file : files)
-        removeLeftoverDrafts(file.path);
+    // What an earlier write of these files left when it was killed goes first. Only a file being replaced is looked
+    // for: a new file (a picture put once into a folder of thousands) would list its whole folder at every write.
+    for (const PrivateFileContent& file : files) {
+        if (QFileInfo::exists(file.path))
+            removeLeftoverDrafts(file.path);
+    }
     std::deque<Draft> drafts; // not moved once made
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (const int error = drafts.emplace_back(files.at(i).path).write(files.at(i).bytes); error != 0)
