@@ -19,6 +19,7 @@ enum class SecretPlace {
     Clipboard,        // a password copied from the vault: marked secret, taken off when the vault closes or in 30 s
     StandIn,          // a stand-in run for missing family files: none is made of an encrypted file
     ExchangeFile,     // the exchange files: none reads either book
+    OldMainTable,     // an old main database's PASSWORDS rows: once copied into the vault, overwritten in the main file
 };
 
 struct SecretPlaceInfo
@@ -37,6 +38,7 @@ inline constexpr std::array kSecretPlaces{
     SecretPlaceInfo{SecretPlace::Clipboard, "the clipboard"},
     SecretPlaceInfo{SecretPlace::StandIn, "a stand-in copy"},
     SecretPlaceInfo{SecretPlace::ExchangeFile, "an exchange file"},
+    SecretPlaceInfo{SecretPlace::OldMainTable, "an old main database's table"},
 };
 
 } // namespace common

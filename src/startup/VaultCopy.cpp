@@ -25,11 +25,17 @@ QVariantList sourceTexts(const dao::Recordset& source)
     return texts;
 }
 
+// The vault's rows equal to the texts, as the copy compares them.
+dao::Result<dao::Recordset> equalRows(dao::Database& vault, const QVariantList& texts)
+{
+    return vault.openRecordset(QStringLiteral("SELECT * FROM [PASSWORDS] WHERE [ORGANISATION]=? AND [WEBSITE]=? AND "
+                                              "[USERNAME]=? AND [PASSWORD]=? AND [REGONUMBER]=?"),
+                               dao::RecordsetType::Dynaset, texts);
+}
+
 dao::Status copyRow(dao::Database& vault, const QVariantList& texts, int& copied)
 {
-    auto match = vault.openRecordset(QStringLiteral("SELECT * FROM [PASSWORDS] WHERE [ORGANISATION]=? AND "
-                                                    "[WEBSITE]=? AND [USERNAME]=? AND [PASSWORD]=? AND [REGONUMBER]=?"),
-                                     dao::RecordsetType::Dynaset, texts);
+    auto match = equalRows(vault, texts);
     if (!match)
         return match.error();
     if (match->recordCount() != 0)
@@ -46,6 +52,52 @@ dao::Status copyRow(dao::Database& vault, const QVariantList& texts, int& copied
         return s;
     ++copied;
     return {};
+}
+
+// Whether the vault holds the source's current row whole: a row equal in the five fields, and every other field the
+// source fills (a note an old table kept beside them) the same in it.
+bool heldWhole(dao::Database& vault, const dao::Recordset& source)
+{
+    auto match = equalRows(vault, sourceTexts(source));
+    if (!match || match->recordCount() == 0)
+        return false;
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QString name = source.fieldName(i);
+        const QString text = source.get(name).toString();
+        if (name.compare(u"ID", Qt::CaseInsensitive) == 0 || text.isEmpty())
+            continue;
+        if (match->fieldIndex(name) < 0 || match->get(name).toString() != text)
+            return false;
+    }
+    return true;
+}
+
+// The main database is kept in clear: once a row is in the vault, sealed, it leaves the main database, its bytes
+// overwritten rather than left in the file's free pages. A row the vault does not hold whole stays.
+dao::Status forgetHeldRows(dao::Database& main, dao::Database& vault, int& forgotten)
+{
+    auto source = main.openRecordset(QStringLiteral("SELECT * FROM [PASSWORDS]"), dao::RecordsetType::Dynaset);
+    if (!source)
+        return source.error();
+    if (dao::Status s = main.execute(QStringLiteral("PRAGMA secure_delete=ON")); !s)
+        return s;
+    dao::Status result = main.beginTrans();
+    int removed = 0;
+    for (dao::Status moved = result ? source->moveFirst() : result; result && moved && !source->eof();
+         moved = source->moveNext()) {
+        if (!heldWhole(vault, *source))
+            continue;
+        result = source->remove();
+        removed += result ? 1 : 0;
+    }
+    if (result)
+        result = main.commitTrans();
+    else
+        (void)main.rollback();
+    (void)main.execute(QStringLiteral("PRAGMA secure_delete=OFF"));
+    if (result)
+        forgotten = removed;
+    return result;
 }
 
 } // namespace
@@ -93,6 +145,8 @@ VaultCopyResult UpdatePasswordData(const QString& dataPath, const QString& vault
         result.copied = 0;
         return locked(s);
     }
+    if (result.status)
+        result.status = forgetHeldRows(*main, *vault, result.removed);
     return result;
 }
 

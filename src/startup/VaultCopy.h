@@ -11,6 +11,8 @@ namespace startup {
 struct VaultCopyResult
 {
     int copied = 0;
+    // Rows the main database gave up, the vault holding them.
+    int removed = 0;
     // The vault was held by another program, so nothing was copied this time.
     bool vaultLocked = false;
     // The first failure; a main database without a PASSWORDS table is no failure.
@@ -20,7 +22,9 @@ struct VaultCopyResult
 // Copies every row of ZELTO.MDB's PASSWORDS table into the vault unless the vault already holds a row equal in
 // ORGANISATION, WEBSITE, USERNAME, PASSWORD and REGONUMBER (letter case ignored, as the database compares). The
 // texts are copied exactly as they are, a missing one as the empty text, so repeated runs copy each row once.
-// The main database's rows stay. Rows copied before a failure stay in the vault.
+// Then every row of the main database's table that the vault holds whole is removed from it, its bytes overwritten:
+// the main database is not encrypted. Rows copied before a failure stay in the vault, and the main database's rows
+// all stay then.
 [[nodiscard]] VaultCopyResult UpdatePasswordData(const QString& dataPath, const QString& vaultPath,
                                                  const QString& vaultConnect);
 

@@ -404,6 +404,8 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
             // Made by the start, which this program does not link: StandInSecretsTest in the start's tests.
         case common::SecretPlace::ExchangeFile:
             // No exchange reads either book; the exchange is not linked here.
+        case common::SecretPlace::OldMainTable:
+            // Copied by the settings window, which this program does not link: VaultCopy in the start's tests.
             break;
         }
     }

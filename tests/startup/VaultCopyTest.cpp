@@ -59,10 +59,56 @@ TEST_F(VaultCopy, TextsArriveExactlyAndEachRowOnlyOnce)
     EXPECT_EQ(copied[1]["WEBSITE"], "") << "a missing website is stored empty";
     EXPECT_EQ(copied[1]["REGONUMBER"], "");
 
-    // Opening Setup again finds every row.
+    EXPECT_EQ(first.removed, 2);
+    EXPECT_TRUE(rows(main, "SELECT * FROM [PASSWORDS]").isEmpty()) << "held in the vault, they leave the clear file";
+
+    // Opening Setup again copies nothing more.
     EXPECT_EQ(copy().copied, 0);
     EXPECT_EQ(vaultRows().size(), 2);
-    EXPECT_EQ(rows(main, "SELECT * FROM [PASSWORDS]").size(), 2) << "the source rows stay";
+}
+
+// The main database is not encrypted: a row the vault holds leaves no byte of itself in it, and a row the vault does
+// not hold whole (a note the five fields leave out), or any row when the copy failed, stays.
+TEST_F(VaultCopy, ARowTheVaultHoldsLeavesTheClearFileWithoutATrace)
+{
+    addSourceTable();
+    {
+        auto db = dao::Engine::instance().openDatabase(main);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("ALTER TABLE PASSWORDS ADD COLUMN NOTES TEXT").ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX ByPassword ON PASSWORDS (PASSWORD)").ok());
+    }
+    const QByteArray secret = "Zx9-kept-secret-4417";
+    insert(main, "PASSWORDS", {{"ORGANISATION", "Bank"}, {"USERNAME", "ann"}, {"PASSWORD", QString(secret)}});
+    insert(main, "PASSWORDS",
+           {{"ORGANISATION", "Surgery"}, {"PASSWORD", "kept-with-note"}, {"NOTES", "PIN on the fridge"}});
+    const auto fileHolds = [this](const QByteArray& text) {
+        QFile file(main);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    };
+    ASSERT_TRUE(fileHolds(secret));
+
+    // A locked vault: nothing copied, nothing given up.
+    const int previousTimeout = dao::Engine::instance().busyTimeout();
+    dao::Engine::instance().setBusyTimeout(20);
+    {
+        const dao::securefile::WriteLock otherProgram(vault);
+        ASSERT_TRUE(otherProgram.isHeld());
+        EXPECT_EQ(copy().removed, 0);
+    }
+    dao::Engine::instance().setBusyTimeout(previousTimeout);
+    EXPECT_EQ(rows(main, "SELECT * FROM [PASSWORDS]").size(), 2);
+
+    const startup::VaultCopyResult result = copy();
+    EXPECT_TRUE(result.status.ok()) << result.status.number();
+    EXPECT_EQ(result.copied, 2);
+    EXPECT_EQ(result.removed, 1);
+    const QList<QVariantMap> left = rows(main, "SELECT * FROM [PASSWORDS]");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0]["NOTES"], "PIN on the fridge") << "the vault has no such field: the row stays";
+    EXPECT_FALSE(fileHolds(secret)) << "neither the row nor its index entry stays in the file's free pages";
+    EXPECT_EQ(vaultRows().size(), 2);
+    EXPECT_EQ(vaultRows()[0]["PASSWORD"], QString(secret));
 }
 
 TEST_F(VaultCopy, EqualInTheFiveFieldsIsEqualButAMissingWebsiteIsNotAnEmptyOne)
