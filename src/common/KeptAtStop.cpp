@@ -10,6 +10,7 @@
 #include "platform/TextCut.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SecureFile.h"
+#include "platform/rtf/RtfText.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
 #include <algorithm>
 #include <functional>
 
@@ -52,6 +54,17 @@ QStringList noteLines(QString* foreign = nullptr)
 // A value the window hides, sealed in the note under the password of the vault.
 const QString kSealedOpen = QStringLiteral("{sealed:");
 
+// A rich text box's value as its reader knows it: the note is read, never loaded back into a box, so its words,
+// not the rich text's control words, are what it keeps and shows.
+QString readable(const QString& value)
+{
+    if (!rtf::isRtf(value))
+        return value;
+    QTextDocument document;
+    rtf::setRichOrPlainText(document, value);
+    return document.toPlainText();
+}
+
 // A value as the note quotes it, exactly: line breaks and quotes escaped as in JSON.
 QString quotedExactly(const QString& value)
 {
@@ -75,7 +88,7 @@ QString unsealed(QString line, bool reveal)
         if (reveal) {
             const dao::securefile::ReadResult read = dao::securefile::readBytes(
                 QByteArray::fromBase64(m.captured(1).toLatin1()), data::appGlobals().DatabasePassword);
-            shown = read.error == 0 ? quotedExactly(QString::fromUtf8(read.plain))
+            shown = read.error == 0 ? quotedExactly(readable(QString::fromUtf8(read.plain)))
                                     : QStringLiteral("(sealed under another password)");
         }
         line.replace(m.capturedStart(), m.capturedLength(), shown);
@@ -112,7 +125,7 @@ enum class Form { Kept, Digest };
 // A value as the note keeps it: quoted exactly, a hidden one (or any of an encrypted file) sealed.
 QString heldValue(const KeptValue& v, Form form, bool sealAll)
 {
-    const QString value = v.value.toString();
+    const QString value = readable(v.value.toString());
     if (form == Form::Digest || value.isEmpty() || !(v.secret || sealAll))
         return quotedExactly(value);
     const QByteArray sealed = dao::securefile::seal(data::appGlobals().DatabasePassword, value.toUtf8());

@@ -335,6 +335,8 @@ TEST_F(SecretPlacesTest, AValueOfEitherEncryptedBookLeavesItsFileOnlySealed)
                 for (const Book* book : {&m_vault, &m_journal})
                     for (const QString& typed : book->mine)
                         EXPECT_TRUE(told.lastMessage().contains(typed)) << "lost: " << typed.toStdString();
+                EXPECT_FALSE(told.lastMessage().contains(QLatin1String("\\rtf")))
+                    << "the journal's entry as its words, not its rich text's control words";
             }
             break;
         }
