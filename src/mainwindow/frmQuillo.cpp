@@ -204,6 +204,11 @@ void frmQuillo::connectGrids()
     connect(m_grids, &DueGrids::eventsFocusLeft, this, &frmQuillo::ShowDefaultDetails);
     connect(m_grids, &DueGrids::rowPointed, this,
             [this](mainwindow::DueGrid which, int x, int y) { SetToolTip(m_grids->grid(which), x, y, 0); });
+    for (int n = 0; n < mainwindow::kDueGridCount; ++n) {
+        common::DataGrid& grid = m_grids->grid(static_cast<mainwindow::DueGrid>(n));
+        connect(&grid.model(), &common::RecordsetModel::rowWritten, this,
+                [this, &grid](int row, int) { redrawWrittenCard(grid, row); });
+    }
     connectSubjectGrid();
 }
 
@@ -215,6 +220,8 @@ void frmQuillo::connectSubjectGrid()
     connect(&m_subjects->grid().model(), &common::RecordsetModel::readFailed, this, &frmQuillo::listReadFailed);
     connect(m_subjects, &SubjectGrid::detailsRowChanged, this,
             [this](int row) { SetToolTip(m_subjects->grid(), 0, 0, row + 1); });
+    connect(&m_subjects->grid().model(), &common::RecordsetModel::rowWritten, this,
+            [this](int row, int) { redrawWrittenCard(m_subjects->grid(), row); });
     connect(m_subjects, &SubjectGrid::datePickerRequested, this, [this](const QString& cellText) {
         common::DatePickerFormats formats = common::DatePickerFormats::current();
         const QDateTime clock = now();

@@ -111,6 +111,8 @@ public:
     void SetToolTip(common::DataGrid& grid, int xTwips, int yTwips, int row);
     // The row whose card was drawn last (1 for the first, 0 none).
     int DetailsRow = 0;
+    // A row typed over in a list draws its card again when it is the card on show: no pointer moves meanwhile.
+    void redrawWrittenCard(common::DataGrid& grid, int row);
 
     // ---- The diary editor ----
     // The editor on the grid's current row, or on a new row when the grid has none; the grid is read again after.
@@ -381,6 +383,8 @@ private:
         quint64 drawings = 0;
     };
     std::optional<ShownRecordCard> m_shownCard;
+    // The list whose row DetailsRow is; none when the panel shows no row's card.
+    const common::DataGrid* m_detailsGrid = nullptr;
     // What a record card of the book `code` drawn now for row `id` would be drawn from; none when it is not a
     // record card or its file's state cannot be told.
     [[nodiscard]] std::optional<mainwindow::ShownCard> recordCard(const QString& code, qint64 id,

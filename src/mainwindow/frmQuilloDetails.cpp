@@ -54,6 +54,7 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
         if (m_shownCard->pickerPath)
             m_globals.FilePickerPath = *m_shownCard->pickerPath;
         DetailsRow = modelRow + 1;
+        m_detailsGrid = &grid;
         grid.setGridToolTip({});
         return;
     }
@@ -114,5 +115,12 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
         }
     }
     DetailsRow = onRow ? modelRow + 1 : 0;
+    m_detailsGrid = onRow ? &grid : nullptr;
     grid.setGridToolTip(tip);
+}
+
+void frmQuillo::redrawWrittenCard(common::DataGrid& grid, int row)
+{
+    if (&grid == m_detailsGrid && DetailsRow == row + 1)
+        SetToolTip(grid, 0, 0, row + 1);
 }

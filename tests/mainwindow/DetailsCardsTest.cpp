@@ -106,6 +106,39 @@ TEST_F(DetailsCardsTest, CombinedViewFollowsTheGridUnderThePointer)
     EXPECT_EQ(w->DetailsRow, grids.BILLSGRID()->model().rowOfId(bill) + 1);
 }
 
+// A cell typed over in a list is written with no pointer move after it: the card on show is that row's, and it
+// shows what was typed, in each list; a row written in another list leaves the card alone.
+TEST_F(DetailsCardsTest, ARowTypedOverDrawsItsCardAgain)
+{
+    const qint64 appointment =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "Dentist"}});
+    const qint64 bill = insert("BILLS", {{"DATE", at(2003, 12, 17)}, {"BILL", "Gas"}, {"AMOUNT", 12.5}});
+    const qint64 event = insert("EVENTS", {{"DATE", at(2003, 12, 17)}, {"SUBJECT", "Party"}, {"EVENT", "Aunt May"}});
+    auto w = load();
+    DetailsPanel& panel = w->picDetails();
+    DueGrids& grids = w->dueGrids();
+    const struct
+    {
+        common::DataGrid* grid;
+        qint64 id;
+        int column;
+        QString typed;
+    } lists[] = {{grids.APPOINTMENTSGRID(), appointment, 4, "Dentist at nine"},
+                 {grids.BILLSGRID(), bill, 3, "Gas and power"},
+                 {grids.EVENTSGRID(), event, 3, "Aunt May's party"}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.typed.toStdString());
+        point(*w, *list.grid, list.id);
+        const int row = list.grid->model().rowOfId(list.id);
+        ASSERT_TRUE(list.grid->model().setData(list.grid->model().index(row, list.column), list.typed));
+        EXPECT_TRUE(texts(panel).contains(list.typed)) << texts(panel).join(u'|').toStdString();
+    }
+    const QStringList shown = texts(panel);
+    ASSERT_TRUE(grids.BILLSGRID()->model().setData(
+        grids.BILLSGRID()->model().index(grids.BILLSGRID()->model().rowOfId(bill), 3), "Gas alone"));
+    EXPECT_EQ(texts(panel), shown) << "the events card stays on show";
+}
+
 TEST_F(DetailsCardsTest, NoRowDeletedRecordAndUnreadableFile)
 {
     const qint64 bill = insert("BILLS", {{"DATE", at(2003, 12, 17)}, {"BILL", "Gas"}, {"AMOUNT", 3}});
