@@ -184,7 +184,8 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     if (!settled)
         planned.stamp->digest =
             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    const contacts::CardTerms terms = contacts::readCard(found->card).terms;
+    contacts::CardReading reading = contacts::readCard(found->card);
+    const contacts::CardTerms& terms = reading.terms;
     std::optional<QVariantMap> agreedBefore = settledBase(link.base, terms);
     const QString cardTime =
         platform::pim::modificationText(platform::pim::contactModified(*found), in.shortDateFormat);
@@ -192,7 +193,7 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
         agreedBefore =
             contacts::withBookKeys(earlierLinkAgreed(terms), in.sortNamesBefore->value(id, field("SORTNAME")));
-    CardSync sync = planCardSync(*found, agreedBefore, field, in.dateDisplay);
+    CardSync sync = planCardSync(*found, std::move(reading), agreedBefore, field, in.dateDisplay);
     // The run carries the names it changed; the book's other changes wait for the export or a save.
     for (const QString& key : sync.plan.toTheirs.keys()) {
         if (!kNameTerms.contains(key))

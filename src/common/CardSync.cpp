@@ -84,9 +84,17 @@ const QStringList& termsEarlierVersionsLeftOut()
 CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
                       const contacts::ContactFieldText& row, const QString& dateDisplay)
 {
+    contacts::CardReading reading = contacts::readCard(stored.card);
+    return planCardSync(std::move(stored), std::move(reading), base, row, dateDisplay);
+}
+
+CardSync planCardSync(platform::pim::StoredContact stored, contacts::CardReading reading,
+                      const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row,
+                      const QString& dateDisplay)
+{
     CardSync sync;
     sync.stored = std::move(stored);
-    sync.reading = contacts::readCard(sync.stored.card);
+    sync.reading = std::move(reading);
     if (base)
         sync.moved = contacts::matchAgreed(sync.reading.terms, &sync.reading.places, *base);
     sync.base = base;
@@ -354,8 +362,11 @@ std::optional<CardWritten> editBookChanges(const CardSync& sync, const QByteArra
     CardWritten out = unwritten(sync);
     if (keys.isEmpty())
         return out;
+    // The bytes are those the card was read from: its reading, matched to the base, is the one to edit.
     std::optional<platform::pim::RewrittenContact> edited = platform::pim::PimStore::editContact(
-        sync.stored.file, bytes, sync.stored.entryId, editsOf(sync, keys, row), now, error);
+        sync.stored.file, bytes, sync.stored.entryId,
+        [&](const platform::pim::VCard& card) { return contacts::termEdits(card, sync.reading, sync.book, keys, row); },
+        now, error);
     if (!edited)
         return std::nullopt;
     takeEdited(out, sync, keys, *edited);

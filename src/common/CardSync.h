@@ -32,6 +32,11 @@ struct CardSync
 [[nodiscard]] CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
                                     const contacts::ContactFieldText& row, const QString& dateDisplay);
 
+// The same from the card as read already (contacts::readCard of stored.card).
+[[nodiscard]] CardSync planCardSync(platform::pim::StoredContact stored, contacts::CardReading reading,
+                                    const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row,
+                                    const QString& dateDisplay);
+
 // The same from the card's terms alone (the import, which lists the cards before it reads the book).
 [[nodiscard]] CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
                                      const contacts::ContactFieldText& row, const QString& dateDisplay);

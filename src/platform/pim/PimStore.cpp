@@ -586,18 +586,23 @@ std::optional<RewrittenContact> PimStore::editContact(const QString& file, const
 bool PimStore::putEdited(const QString& file, const QByteArray& bytes)
 {
     m_lastError.clear();
-    if (!isPlainFileInside(file))
+    // A batch checks each of its folders once here and once more before its items are put in place.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!isPlainFileInside(file, m_batch && m_batchFolders.contains(folder)))
         return false;
+    if (m_batch)
+        m_batchFolders.insert(folder);
     if ((m_batch ? writeWaiting(file, bytes) : replaceFile(file, bytes)).isEmpty())
         return false;
     m_listed = false;
     return true;
 }
 
-bool PimStore::isPlainFileInside(const QString& file)
+bool PimStore::isPlainFileInside(const QString& file, bool folderChecked)
 {
     const QString shown = QDir::toNativeSeparators(file);
-    if (m_root.isEmpty() || !resolvesInside(QFileInfo(file).absolutePath(), QFileInfo(m_root).canonicalFilePath())) {
+    if (m_root.isEmpty() ||
+        (!folderChecked && !resolvesInside(QFileInfo(file).absolutePath(), QFileInfo(m_root).canonicalFilePath()))) {
         m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
         return false;
     }

@@ -213,8 +213,9 @@ private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
     // Puts the bytes at the path in one step, through a new private file renamed over it.
     QString replaceFile(const QString& path, const QByteArray& bytes);
-    // The file is a plain file (no link) inside the root; else false, with lastError() set.
-    bool isPlainFileInside(const QString& file);
+    // The file is a plain file (no link) inside the root; else false, with lastError() set. `folderChecked`: its
+    // folder was found inside the root earlier in the batch.
+    bool isPlainFileInside(const QString& file, bool folderChecked = false);
     // Makes the folder when missing; false (see lastError()) when it cannot be made or leads out of the root.
     bool checkFolder(const QString& folder);
     QString writeWaiting(const QString& path, const QByteArray& bytes);
