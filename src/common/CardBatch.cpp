@@ -276,7 +276,9 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         return readLinks.status();
     const QHash<qint64, data::CardLink>& cardLinks = *readLinks;
     constexpr qsizetype kRowsAPart = 32;
-    constexpr qsizetype kPartsAhead = 4;
+    // Planning a card costs more than writing it: every core plans, a few parts each ahead of the writing.
+    const int threads = QThread::idealThreadCount();
+    const qsizetype partsAhead = 8 * qsizetype(std::max(threads, 1));
     std::atomic_bool stopped{false};
     const auto planPart = [&](qsizetype part) {
         std::vector<PlannedCard> plans;
@@ -360,7 +362,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
     };
     orderedWork<std::vector<PlannedCard>>((linkedIds.size() + kRowsAPart - 1) / kRowsAPart, planPart, writePart,
-                                          QThread::idealThreadCount(), kPartsAhead);
+                                          threads, partsAhead);
     return status;
 }
 
@@ -571,13 +573,15 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         return platform::pim::fileDigest(file) != replacedFileOf(cardLinks->value(id).base);
     };
     const QString shortDateFormat = data::appGlobals().ShortDateFormat;
-    qsizetype notPlaced = 0;
-    qsizetype done = 0;
+    std::atomic<qsizetype> notPlaced = 0;
+    std::atomic<qsizetype> kept = 0;
+    std::atomic<qsizetype> put = 0;
     QByteArray bytes;
-    const auto settleOne = [&](const platform::pim::WaitingItem& item) {
+    // Whether the waiting card is to go in place; one that is not goes, or is left where it is another home's.
+    const auto committed = [&](const platform::pim::WaitingItem& item) -> std::optional<qint64> {
         // Another home's batch, which may link the same cards with its own times: never this book's to judge.
         if (!item.mark.isEmpty() && !own.contains(item.mark))
-            return;
+            return std::nullopt;
         QString uid;
         std::optional<QDateTime> rev;
         // A card the run itself left waiting a moment ago need not be read for its UID and time.
@@ -595,33 +599,62 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
                 });
         }
         if (uid.isEmpty() || (!only.isEmpty() && !only.contains(uid)))
-            return;
+            return std::nullopt;
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
-            return;
-        // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
-        const bool mine = !item.mark.isEmpty();
+            return std::nullopt;
         if (!rev || link->second != platform::pim::modificationText(*rev, shortDateFormat)) {
-            if (mine)
+            if (!item.mark.isEmpty())
                 QFile::remove(item.hidden); // never committed
-        } else if (writtenMeanwhile ? writtenMeanwhile(item.file) : writtenSince(link->first, item.file)) {
-            if (mine)
+            return std::nullopt;
+        }
+        return link->first;
+    };
+    // Over the card it replaces, in one step, unless another program wrote that card meanwhile (looked at just
+    // before); a link at its name is replaced, never written through.
+    const auto place = [&](const platform::pim::WaitingItem& item, bool writtenElsewhere) {
+        if (writtenElsewhere) {
+            // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
+            if (!item.mark.isEmpty())
                 QFile::remove(item.hidden);
-            if (keptOthers)
-                ++*keptOthers;
+            ++kept;
         } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=
                    0) {
-            // Over the card it replaces, in one step; a link at its name is replaced, never written through.
             ++notPlaced;
-        } else if (placed) {
-            ++*placed;
+        } else {
+            ++put;
         }
     };
-    for (const platform::pim::WaitingItem& item : left) {
-        settleOne(item);
-        if (step)
-            step(++done, left.size());
+    // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: each rename frees the
+    // card it replaces, which on some disks waits for the disk. After a stop, each is judged by its link, one by one.
+    constexpr qsizetype kCardsAShare = 256;
+    std::vector<const platform::pim::WaitingItem*> toPlace;
+    for (qsizetype begin = 0; begin < left.size(); begin += kCardsAShare) {
+        const qsizetype end = std::min(left.size(), begin + kCardsAShare);
+        toPlace.clear();
+        for (qsizetype i = begin; i < end; ++i) {
+            const platform::pim::WaitingItem& item = left.at(i);
+            const std::optional<qint64> id = committed(item);
+            if (!id)
+                continue;
+            if (writtenMeanwhile)
+                toPlace.push_back(&item);
+            else
+                place(item, writtenSince(*id, item.file));
+        }
+        eachOnCores(qsizetype(toPlace.size()), [&](qsizetype k) {
+            const platform::pim::WaitingItem& item = *toPlace[static_cast<std::size_t>(k)];
+            place(item, writtenMeanwhile(item.file));
+        });
+        if (step) {
+            for (qsizetype i = begin; i < end; ++i)
+                step(i + 1, left.size());
+        }
     }
+    if (keptOthers)
+        *keptOthers += kept;
+    if (placed)
+        *placed = put;
     return notPlaced;
 }
 
