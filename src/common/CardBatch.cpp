@@ -4,6 +4,7 @@
 #include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "common/OrderedWork.h"
 #include "common/RowsById.h"
 #include "data/CardLinks.h"
 #include "data/Globals.h"
@@ -13,17 +14,20 @@
 #include "platform/PrivateFile.h"
 #include "platform/pim/ContentLines.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace common {
 
@@ -36,21 +40,6 @@ QString linkKey(const QString& entryId)
     for (QChar& c : key)
         c = QChar(platform::pim::asciiLower(c));
     return key;
-}
-
-std::optional<CardBatch::FileStamp> stampOf(const QString& file)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
-        return std::nullopt;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return CardBatch::FileStamp{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
-                                static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                                // A link or pipe is judged by its own times: no file outside the folder is read.
-                                !S_ISREG(st.st_mode) || platform::fileTimeSettled(st.st_mtim, now)
-                                    ? QString()
-                                    : platform::pim::fileDigest(file)};
 }
 
 // Whether the file is no longer as `was` found it: there when it was not, gone, other times, size or inode, or for a
@@ -129,6 +118,112 @@ CardBatch::~CardBatch()
     drop();
 }
 
+namespace {
+
+// One linked contact's card as the run plans it, on one of the machine's cores.
+struct PlannedCard
+{
+    enum class Outcome {
+        NoRow,  // the contact's row was not read
+        Locate, // its card is not where the link says: looked for on the run's own thread
+        Kept,   // the card holds changes of another program: left as it is
+        Ready,  // `written` says what to put in the file and the link
+        Failed, // `error`
+    };
+    Outcome outcome = Outcome::NoRow;
+    std::optional<CardBatch::FileStamp> stamp; // the file before it was read
+    QString file;
+    QString uid;
+    std::optional<CardWritten> written;
+    QString base; // the link's base, as the table keeps it
+    QString error;
+};
+
+// What every plan of a run reads and none writes.
+struct PlanInputs
+{
+    QString canonicalRoot;
+    QSet<QString> folders; // the folders whose cards the run writes
+    const QHash<qint64, QString>* sortNamesBefore = nullptr;
+    QString dateDisplay;
+    QString shortDateFormat;
+    QDateTime now;
+};
+
+// The stamp of a file before it is read; its digest, where its time does not tell it, is of the bytes then read.
+std::optional<CardBatch::FileStamp> timesOf(const QString& file, bool* settled)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    *settled = !S_ISREG(st.st_mode) || platform::fileTimeSettled(st.st_mtim, now);
+    return CardBatch::FileStamp{static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                                static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, QString()};
+}
+
+// Plans the card of the contact `id` in `file`: reads it once, merges the run's names into it against the state both
+// last agreed on, and makes its new bytes and link. Touches nothing shared.
+PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFieldText& field,
+                     const data::CardLink& link, const QString& file)
+{
+    PlannedCard planned;
+    planned.outcome = PlannedCard::Outcome::Locate;
+    planned.file = file;
+    if (file.isEmpty() || !in.folders.contains(QFileInfo(file).absolutePath()))
+        return planned;
+    const QString entryId = field(QStringLiteral("ENTRYID"));
+    bool settled = true;
+    planned.stamp = timesOf(file, &settled);
+    QByteArray bytes;
+    const std::optional<platform::pim::StoredContact> found =
+        planned.stamp ? platform::pim::PimStore::contactInFile(entryId, file, bytes, in.canonicalRoot) : std::nullopt;
+    if (!found)
+        return planned;
+    if (!settled)
+        planned.stamp->digest =
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    contacts::CardReading reading = contacts::readCard(found->card);
+    const contacts::CardTerms& terms = reading.terms;
+    std::optional<QVariantMap> agreedBefore = settledBase(link.base, terms);
+    const QString cardTime =
+        platform::pim::modificationText(platform::pim::contactModified(*found), in.shortDateFormat);
+    const QString linkTime = field(QStringLiteral("LASTMODIFICATIONTIME"));
+    if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
+        agreedBefore =
+            contacts::withBookKeys(earlierLinkAgreed(terms), in.sortNamesBefore->value(id, field("SORTNAME")));
+    CardSync sync = planCardSync(*found, std::move(reading), agreedBefore, field, in.dateDisplay);
+    // The run carries the names it changed; the book's other changes wait for the export or a save.
+    for (const QString& key : sync.plan.toTheirs.keys()) {
+        if (!kNameTerms.contains(key))
+            data::holdBack(sync.plan, key, agreedBefore);
+    }
+    // A card another program changed since the two last agreed keeps its change: the run asks nothing while it holds
+    // the books, and the names reach the card at its next import, export or save.
+    if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {
+        planned.outcome = PlannedCard::Outcome::Kept;
+        return planned;
+    }
+    planned.written = editBookChanges(sync, bytes, field, &planned.error, in.now);
+    if (!planned.written) {
+        planned.outcome = PlannedCard::Outcome::Failed;
+        return planned;
+    }
+    planned.uid = found->card.uid().isEmpty() ? entryId : found->card.uid();
+    QVariantMap agreedAfter = planned.written->base;
+    if (planned.written->written)
+        agreedAfter.insert(QString::fromLatin1(kReplacedFile), planned.written->replaced);
+    agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
+    // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
+    // folder tells which holds (settledBase).
+    planned.base = data::baseText(agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter);
+    planned.outcome = PlannedCard::Outcome::Ready;
+    return planned;
+}
+
+} // namespace
+
 dao::Status CardBatch::write(dao::Database& db, const QString& table, const QList<qint64>& ids,
                              const std::function<bool(qsizetype, qsizetype)>& step,
                              const QHash<qint64, QString>& sortNamesBefore)
@@ -139,7 +234,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     if (const dao::Status made = data::ensureCardLinks(db); !made)
         return made;
     const QSet<qint64> wanted(ids.cbegin(), ids.cend());
-    // The linked contacts among them and their link times; their rows are read a share at a time below.
+    // The linked contacts among them and their link times.
     QList<qint64> linkedIds;
     QSet<QString> linkTimes;
     if (const dao::Status s = db.forEachRow(
@@ -159,113 +254,116 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     while (linkTimes.contains(platform::pim::modificationText(m_now, g.ShortDateFormat)))
         m_now = m_now.addSecs(1);
     const QString update = QStringLiteral("UPDATE %1 SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?").arg(table);
-    for (const QString& folder : m_store.contactFolders()) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Files | QDir::System)) {
-            const QString file = dir.filePath(name);
-            if (const std::optional<FileStamp> stamp = stampOf(file))
-                m_stamps.insert(file, *stamp);
-        }
-    }
     const QDir root(m_store.root());
+    PlanInputs inputs{
+        QFileInfo(m_store.root()).canonicalFilePath(), {}, &sortNamesBefore, g.DateDisplay, g.ShortDateFormat, m_now};
+    for (const QString& folder : m_store.contactFolders())
+        inputs.folders.insert(QFileInfo(folder).absoluteFilePath());
     QString held;
     m_hold = holdWaitingCards(m_store.root(), db.name(), kWaitForOtherRun, true, &held);
     if (!m_hold)
         return db::error(dao::Err::FileLocked, QStringLiteral("CardBatch"), held);
     m_store.beginBatch(m_hold->mark());
     m_open = true;
-    qsizetype done = 0;
-    constexpr qsizetype kRowsAShare = 256;
+    // The rows and links of every card the run rewrites, read once. The cards are read and planned on the machine's
+    // cores a few dozen at a time and never far ahead, each file once, while this thread writes each changed card and
+    // its links in order, as the export makes its cards. After a failure or a Cancel nothing more is planned.
     RowsById rows;
-    QHash<qint64, data::CardLink> cardLinks;
-    for (qsizetype at = 0; at < linkedIds.size(); ++at) {
-        const qint64 id = linkedIds.at(at);
-        if (at % kRowsAShare == 0) {
-            const QList<qint64> share = linkedIds.mid(at, kRowsAShare);
-            if (const dao::Status s = rows.read(db, table, share); !s)
-                return s;
-            auto links = data::readCardLinks(db, share);
-            if (!links)
-                return links.status();
-            cardLinks = std::move(*links);
+    if (const dao::Status s = rows.read(db, table, linkedIds); !s)
+        return s;
+    auto readLinks = data::readCardLinks(db, linkedIds);
+    if (!readLinks)
+        return readLinks.status();
+    const QHash<qint64, data::CardLink>& cardLinks = *readLinks;
+    constexpr qsizetype kRowsAPart = 32;
+    // Planning a card costs more than writing it: every core plans, a few parts each ahead of the writing.
+    const int threads = QThread::idealThreadCount();
+    const qsizetype partsAhead = 8 * qsizetype(std::max(threads, 1));
+    std::atomic_bool stopped{false};
+    const auto planPart = [&](qsizetype part) {
+        std::vector<PlannedCard> plans;
+        // Each part asks its rows' fields by spellings of its own.
+        const auto spellings = std::make_shared<QHash<QString, int>>();
+        for (qsizetype k = part * kRowsAPart; k < std::min(linkedIds.size(), (part + 1) * kRowsAPart); ++k) {
+            const qint64 id = linkedIds.at(k);
+            if (stopped.load(std::memory_order_relaxed) || !rows.contains(id)) {
+                plans.emplace_back();
+                continue;
+            }
+            const data::CardLink link = cardLinks.value(id);
+            plans.push_back(planCard(inputs, id, rows.fields(id, spellings), link,
+                                     link.file.isEmpty() ? QString() : root.filePath(link.file)));
         }
-        if (!rows.contains(id))
-            continue;
-        const contacts::ContactFieldText field = rows.fields(id);
-        const data::CardLink link = cardLinks.value(id);
-        const QString entryId = field(QStringLiteral("ENTRYID"));
-        const std::optional<platform::pim::StoredContact> found =
-            m_store.locateContact(entryId, link.file.isEmpty() ? QString() : root.filePath(link.file));
+        return plans;
+    };
+    // One planned card into its file, the book's row and link, in order.
+    const auto writePlanned = [&](qint64 id, const contacts::ContactFieldText& field, const data::CardLink& link,
+                                  PlannedCard& planned) -> dao::Status {
+        if (planned.outcome == PlannedCard::Outcome::Locate) {
+            // Moved or renamed by another program: found here, then read and planned again where it now is.
+            const std::optional<platform::pim::StoredContact> found =
+                m_store.locateContact(field(QStringLiteral("ENTRYID")), planned.file);
+            if (!found) {
+                // No card has the UID any more (deleted by another program): not written back, which would bring it to
+                // every device again; the link stays, and the import asks whether to unlink the contact.
+                ++m_gone;
+                return {};
+            }
+            planned = planCard(inputs, id, field, link, found->file);
+            // Not where it was found a moment ago, or in no folder of contacts: left to the next sync.
+            if (planned.outcome == PlannedCard::Outcome::Locate)
+                planned.outcome = PlannedCard::Outcome::Kept;
+        }
+        // A file holding several cards is written once in a run: the second card's plan was made from the bytes before
+        // the first one's change, and its names reach it with the next export.
+        if (planned.outcome == PlannedCard::Outcome::Ready && planned.written->written &&
+            m_written.contains(planned.written->file))
+            planned.outcome = PlannedCard::Outcome::Kept;
         const auto failed = [&field](const QString& error) {
             return db::error(dao::Err::Generic, QStringLiteral("CardBatch"),
                              QStringLiteral("The card of %1 could not be written: %2")
                                  .arg(field(QStringLiteral("SORTNAME")), error));
         };
-        QString file;
-        QString uid = entryId;
-        QDateTime modified;
-        QVariantMap agreedAfter;
-        std::optional<QVariantMap> agreedBefore;
-        if (!found) {
-            // No card has the UID any more (deleted by another program): not written back, which would bring it to
-            // every device again; the link stays, and the import asks whether to unlink the contact.
-            ++m_gone;
-            if (step && !step(++done, linkedIds.size()))
-                return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
-            continue;
-        }
-        const contacts::CardTerms terms = contacts::readCard(found->card).terms;
-        agreedBefore = settledBase(link.base, terms);
-        const QString cardTime =
-            platform::pim::modificationText(platform::pim::contactModified(*found), g.ShortDateFormat);
-        const QString linkTime = field(QStringLiteral("LASTMODIFICATIONTIME"));
-        if (!agreedBefore && (linkTime.isEmpty() || linkTime == cardTime))
-            agreedBefore =
-                contacts::withBookKeys(earlierLinkAgreed(terms), sortNamesBefore.value(id, field("SORTNAME")));
-        CardSync sync = planCardSync(*found, agreedBefore, field, g.DateDisplay);
-        // The run carries the names it changed; the book's other changes wait for the export or a save.
-        for (const QString& key : sync.plan.toTheirs.keys()) {
-            if (!kNameTerms.contains(key))
-                data::holdBack(sync.plan, key, agreedBefore);
-        }
-        // A card another program changed since the two last agreed keeps its change: the run asks nothing while
-        // it holds the books, and the names reach the card at its next import, export or save.
-        if (!sync.plan.toOurs.isEmpty() || !sync.plan.clashes.isEmpty()) {
+        if (planned.outcome == PlannedCard::Outcome::Failed)
+            return failed(planned.error);
+        if (planned.outcome == PlannedCard::Outcome::Kept) {
             ++m_kept;
-            if (step && !step(++done, linkedIds.size()))
-                return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
-            continue;
+            return {};
         }
-        QString error;
-        const std::optional<CardWritten> written = writeBookChanges(m_store, sync, field, &error, m_now);
-        if (!written)
-            return failed(error);
-        file = written->file;
-        modified = written->modified;
-        agreedAfter = written->base;
-        if (written->written)
-            agreedAfter.insert(QString::fromLatin1(kReplacedFile), written->replaced);
-        if (!found->card.uid().isEmpty())
-            uid = found->card.uid();
-        agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
-        m_uids.insert(uid);
-        if (written->written)
-            m_written.insert(file, {uid, modified});
-        // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
-        // folder tells which holds (settledBase).
-        const QVariantMap kept = agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter;
+        const CardWritten& written = *planned.written;
+        if (written.written) {
+            if (!m_store.putEdited(written.file, written.bytes))
+                return failed(m_store.lastError());
+            m_written.insert(written.file, {planned.uid, written.modified});
+            if (planned.stamp && !m_stamps.contains(written.file))
+                m_stamps.insert(written.file, *planned.stamp);
+        }
+        m_uids.insert(planned.uid);
         if (const dao::Status s =
-                db.execute(update, {uid.left(platform::pim::kLinkedIdLength),
-                                    platform::pim::modificationText(modified, g.ShortDateFormat), id});
+                db.execute(update, {planned.uid.left(platform::pim::kLinkedIdLength),
+                                    platform::pim::modificationText(written.modified, inputs.shortDateFormat), id});
             !s)
             return s;
-        if (const dao::Status s = data::storeCardLinkText(db, id, root.relativeFilePath(file), data::baseText(kept));
-            !s)
-            return s;
-        if (step && !step(++done, linkedIds.size()))
-            return db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
-    }
-    return {};
+        return data::storeCardLinkText(db, id, root.relativeFilePath(written.file), planned.base);
+    };
+    dao::Status status;
+    qsizetype done = 0;
+    qsizetype at = 0; // the row of the next plan taken
+    const auto writePart = [&](std::vector<PlannedCard>&& plans) {
+        for (PlannedCard& planned : plans) {
+            const qint64 id = linkedIds.at(at++);
+            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow)
+                continue;
+            status = writePlanned(id, rows.fields(id), cardLinks.value(id), planned);
+            if (status && step && !step(++done, linkedIds.size()))
+                status = db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
+            if (!status)
+                stopped = true;
+        }
+    };
+    orderedWork<std::vector<PlannedCard>>((linkedIds.size() + kRowsAPart - 1) / kRowsAPart, planPart, writePart,
+                                          threads, partsAhead);
+    return status;
 }
 
 dao::Status CardBatch::prepare()
@@ -475,13 +573,15 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         return platform::pim::fileDigest(file) != replacedFileOf(cardLinks->value(id).base);
     };
     const QString shortDateFormat = data::appGlobals().ShortDateFormat;
-    qsizetype notPlaced = 0;
-    qsizetype done = 0;
+    std::atomic<qsizetype> notPlaced = 0;
+    std::atomic<qsizetype> kept = 0;
+    std::atomic<qsizetype> put = 0;
     QByteArray bytes;
-    const auto settleOne = [&](const platform::pim::WaitingItem& item) {
+    // Whether the waiting card is to go in place; one that is not goes, or is left where it is another home's.
+    const auto committed = [&](const platform::pim::WaitingItem& item) -> std::optional<qint64> {
         // Another home's batch, which may link the same cards with its own times: never this book's to judge.
         if (!item.mark.isEmpty() && !own.contains(item.mark))
-            return;
+            return std::nullopt;
         QString uid;
         std::optional<QDateTime> rev;
         // A card the run itself left waiting a moment ago need not be read for its UID and time.
@@ -499,33 +599,62 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
                 });
         }
         if (uid.isEmpty() || (!only.isEmpty() && !only.contains(uid)))
-            return;
+            return std::nullopt;
         const auto link = links.constFind(linkKey(uid));
         if (link == links.cend())
-            return;
-        // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
-        const bool mine = !item.mark.isEmpty();
+            return std::nullopt;
         if (!rev || link->second != platform::pim::modificationText(*rev, shortDateFormat)) {
-            if (mine)
+            if (!item.mark.isEmpty())
                 QFile::remove(item.hidden); // never committed
-        } else if (writtenMeanwhile ? writtenMeanwhile(item.file) : writtenSince(link->first, item.file)) {
-            if (mine)
+            return std::nullopt;
+        }
+        return link->first;
+    };
+    // Over the card it replaces, in one step, unless another program wrote that card meanwhile (looked at just
+    // before); a link at its name is replaced, never written through.
+    const auto place = [&](const platform::pim::WaitingItem& item, bool writtenElsewhere) {
+        if (writtenElsewhere) {
+            // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
+            if (!item.mark.isEmpty())
                 QFile::remove(item.hidden);
-            if (keptOthers)
-                ++*keptOthers;
+            ++kept;
         } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=
                    0) {
-            // Over the card it replaces, in one step; a link at its name is replaced, never written through.
             ++notPlaced;
-        } else if (placed) {
-            ++*placed;
+        } else {
+            ++put;
         }
     };
-    for (const platform::pim::WaitingItem& item : left) {
-        settleOne(item);
-        if (step)
-            step(++done, left.size());
+    // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: each rename frees the
+    // card it replaces, which on some disks waits for the disk. After a stop, each is judged by its link, one by one.
+    constexpr qsizetype kCardsAShare = 256;
+    std::vector<const platform::pim::WaitingItem*> toPlace;
+    for (qsizetype begin = 0; begin < left.size(); begin += kCardsAShare) {
+        const qsizetype end = std::min(left.size(), begin + kCardsAShare);
+        toPlace.clear();
+        for (qsizetype i = begin; i < end; ++i) {
+            const platform::pim::WaitingItem& item = left.at(i);
+            const std::optional<qint64> id = committed(item);
+            if (!id)
+                continue;
+            if (writtenMeanwhile)
+                toPlace.push_back(&item);
+            else
+                place(item, writtenSince(*id, item.file));
+        }
+        eachOnCores(qsizetype(toPlace.size()), [&](qsizetype k) {
+            const platform::pim::WaitingItem& item = *toPlace[static_cast<std::size_t>(k)];
+            place(item, writtenMeanwhile(item.file));
+        });
+        if (step) {
+            for (qsizetype i = begin; i < end; ++i)
+                step(i + 1, left.size());
+        }
     }
+    if (keptOthers)
+        *keptOthers += kept;
+    if (placed)
+        *placed = put;
     return notPlaced;
 }
 

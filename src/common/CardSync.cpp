@@ -84,9 +84,17 @@ const QStringList& termsEarlierVersionsLeftOut()
 CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
                       const contacts::ContactFieldText& row, const QString& dateDisplay)
 {
+    contacts::CardReading reading = contacts::readCard(stored.card);
+    return planCardSync(std::move(stored), std::move(reading), base, row, dateDisplay);
+}
+
+CardSync planCardSync(platform::pim::StoredContact stored, contacts::CardReading reading,
+                      const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row,
+                      const QString& dateDisplay)
+{
     CardSync sync;
     sync.stored = std::move(stored);
-    sync.reading = contacts::readCard(sync.stored.card);
+    sync.reading = std::move(reading);
     if (base)
         sync.moved = contacts::matchAgreed(sync.reading.terms, &sync.reading.places, *base);
     sync.base = base;
@@ -263,53 +271,48 @@ std::optional<QVariantMap> settledBase(const std::optional<QVariantMap>& base, c
     return after;
 }
 
-std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, const CardSync& sync,
-                                            const contacts::ContactFieldText& row, QString* error, const QDateTime& now,
-                                            const BeforeCardWrite& beforeWrite)
+namespace {
+
+// What a write of the book's changes leaves before the card is written: the card's file and time as they are, and
+// a base that keeps what the card changed as the base had it, so that the import still finds those changes.
+CardWritten unwritten(const CardSync& sync)
 {
-    const QStringList keys = sync.plan.toTheirs.keys();
     CardWritten out;
     out.file = sync.stored.file;
     out.entryId = sync.stored.entryId;
     out.cardChangesLeft = !sync.plan.toOurs.isEmpty();
     out.base = sync.plan.agreed;
-    // What the card changed is not in the book yet: the base keeps it as it was, for the import to find.
     for (auto it = sync.plan.toOurs.cbegin(); it != sync.plan.toOurs.cend(); ++it)
         out.base.insert(it.key(), was(sync, it.key()));
     for (const QString& key : sync.plan.clashes)
         out.base.insert(key, was(sync, key));
-    if (keys.isEmpty()) {
-        out.modified = platform::pim::contactModified(sync.stored);
-        return out;
-    }
-    if (beforeWrite) {
-        QVariantMap pending = out.base;
-        for (const QString& key : keys)
-            pending.insert(key, sync.book.value(key));
-        beforeWrite(contacts::withBookKeys(pending, row(QStringLiteral("SORTNAME"))));
-    }
-    const auto written = store.rewriteContact(
-        sync.stored.file, sync.stored.entryId,
-        [&](const platform::pim::VCard& card) {
-            contacts::CardReading reading = contacts::readCard(card);
-            if (sync.base)
-                contacts::matchAgreed(reading.terms, &reading.places, *sync.base);
-            return contacts::termEdits(card, reading, sync.book, keys, row);
-        },
-        now);
-    if (!written) {
-        if (error)
-            *error = store.lastError();
-        return std::nullopt;
-    }
-    out.file = written->file;
-    out.modified = written->modified;
-    out.written = written->changed;
-    out.replaced = written->replaced;
-    // The card as written gives the agreed values of what was written (a date as the card writes it), and of what
-    // the write changed besides (an address's whole text made of its lines): the program's own doing, no change of
-    // the card's.
-    contacts::CardTerms terms = contacts::readCard(written->card).terms;
+    out.modified = platform::pim::contactModified(sync.stored);
+    return out;
+}
+
+// The edits that carry the book's changes of `keys` into the card as a file holds it.
+std::function<QList<platform::pim::CardEdit>(const platform::pim::VCard&)>
+editsOf(const CardSync& sync, const QStringList& keys, const contacts::ContactFieldText& row)
+{
+    return [&sync, &keys, &row](const platform::pim::VCard& card) {
+        contacts::CardReading reading = contacts::readCard(card);
+        if (sync.base)
+            contacts::matchAgreed(reading.terms, &reading.places, *sync.base);
+        return contacts::termEdits(card, reading, sync.book, keys, row);
+    };
+}
+
+// The base after the card was edited: the card as written gives the agreed values of what was written (a date as the
+// card writes it), and of what the write changed besides (an address's whole text made of its lines): the program's
+// own doing, no change of the card's.
+void takeEdited(CardWritten& out, const CardSync& sync, const QStringList& keys,
+                const platform::pim::RewrittenContact& written)
+{
+    out.file = written.file;
+    out.modified = written.modified;
+    out.written = written.changed;
+    out.replaced = written.replaced;
+    contacts::CardTerms terms = contacts::readCard(written.card).terms;
     {
         // Read as the card now stands against what it was written to hold.
         QVariantMap meant = out.base;
@@ -324,6 +327,50 @@ std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, cons
             !sync.plan.clashes.contains(it.key()))
             out.base.insert(it.key(), it.value());
     }
+}
+
+} // namespace
+
+std::optional<CardWritten> writeBookChanges(platform::pim::PimStore& store, const CardSync& sync,
+                                            const contacts::ContactFieldText& row, QString* error, const QDateTime& now,
+                                            const BeforeCardWrite& beforeWrite)
+{
+    const QStringList keys = sync.plan.toTheirs.keys();
+    CardWritten out = unwritten(sync);
+    if (keys.isEmpty())
+        return out;
+    if (beforeWrite) {
+        QVariantMap pending = out.base;
+        for (const QString& key : keys)
+            pending.insert(key, sync.book.value(key));
+        beforeWrite(contacts::withBookKeys(pending, row(QStringLiteral("SORTNAME"))));
+    }
+    const auto written = store.rewriteContact(sync.stored.file, sync.stored.entryId, editsOf(sync, keys, row), now);
+    if (!written) {
+        if (error)
+            *error = store.lastError();
+        return std::nullopt;
+    }
+    takeEdited(out, sync, keys, *written);
+    return out;
+}
+
+std::optional<CardWritten> editBookChanges(const CardSync& sync, const QByteArray& bytes,
+                                           const contacts::ContactFieldText& row, QString* error, const QDateTime& now)
+{
+    const QStringList keys = sync.plan.toTheirs.keys();
+    CardWritten out = unwritten(sync);
+    if (keys.isEmpty())
+        return out;
+    // The bytes are those the card was read from: its reading, matched to the base, is the one to edit.
+    std::optional<platform::pim::RewrittenContact> edited = platform::pim::PimStore::editContact(
+        sync.stored.file, bytes, sync.stored.entryId,
+        [&](const platform::pim::VCard& card) { return contacts::termEdits(card, sync.reading, sync.book, keys, row); },
+        now, error);
+    if (!edited)
+        return std::nullopt;
+    takeEdited(out, sync, keys, *edited);
+    out.bytes = std::move(edited->bytes);
     return out;
 }
 

@@ -32,6 +32,11 @@ struct CardSync
 [[nodiscard]] CardSync planCardSync(platform::pim::StoredContact stored, const std::optional<QVariantMap>& base,
                                     const contacts::ContactFieldText& row, const QString& dateDisplay);
 
+// The same from the card as read already (contacts::readCard of stored.card).
+[[nodiscard]] CardSync planCardSync(platform::pim::StoredContact stored, contacts::CardReading reading,
+                                    const std::optional<QVariantMap>& base, const contacts::ContactFieldText& row,
+                                    const QString& dateDisplay);
+
 // The same from the card's terms alone (the import, which lists the cards before it reads the book).
 [[nodiscard]] CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVariantMap>& base,
                                      const contacts::ContactFieldText& row, const QString& dateDisplay);
@@ -59,6 +64,7 @@ struct CardWritten
     bool cardChangesLeft = false;
     bool written = false; // false: the card held every change already, its file was left alone
     QString replaced;     // the digest of the card's file as it was before the write (platform::pim::fileDigest)
+    QByteArray bytes;     // editBookChanges: the file's new bytes, still to be put in it (PimStore::putEdited)
 };
 // Writes plan.toTheirs into the card in its own file, in place (PimStore::rewriteContact). The base keeps what the
 // card changed as the base had it, so that the import still finds those changes. No value on failure (`error`).
@@ -69,6 +75,13 @@ using BeforeCardWrite = std::function<void(const QVariantMap& pending)>;
                                                           const contacts::ContactFieldText& row, QString* error,
                                                           const QDateTime& now = QDateTime::currentDateTimeUtc(),
                                                           const BeforeCardWrite& beforeWrite = {});
+
+// writeBookChanges for a run that plans its cards on several threads and writes them on one: the card edited from
+// `bytes`, the file's bytes that sync.stored was read from, and nothing written; `written` and `bytes` of the result
+// tell what is to be put in the file. Touches nothing shared.
+[[nodiscard]] std::optional<CardWritten> editBookChanges(const CardSync& sync, const QByteArray& bytes,
+                                                         const contacts::ContactFieldText& row, QString* error,
+                                                         const QDateTime& now);
 
 // A base kept with the one a card's write was to leave (BeforeCardWrite): that one where the card holds what it was
 // to write (the write was done, its note not), else the base as it was. Every base read is passed through here.

@@ -46,8 +46,9 @@ const QStringList* RowsById::values(qint64 id) const
     return found == m_rows.cend() ? nullptr : &*found;
 }
 
-RowsById::Fields::Fields(const RowsById& rows, qint64 id)
-    : m_columns(rows.m_columns), m_values(rows.values(id)), m_spellings(rows.m_spellings)
+RowsById::Fields::Fields(const RowsById& rows, qint64 id, std::shared_ptr<QHash<QString, int>> spellings)
+    : m_columns(rows.m_columns), m_values(rows.values(id)),
+      m_spellings(spellings ? std::move(spellings) : rows.m_spellings)
 {
 }
 

@@ -31,7 +31,7 @@ public:
     class Fields
     {
     public:
-        Fields(const RowsById& rows, qint64 id);
+        Fields(const RowsById& rows, qint64 id, std::shared_ptr<QHash<QString, int>> spellings = {});
         QString operator()(const QString& name) const;
 
     private:
@@ -40,6 +40,11 @@ public:
         std::shared_ptr<QHash<QString, int>> m_spellings;
     };
     [[nodiscard]] Fields fields(qint64 id) const { return Fields(*this, id); }
+    // The same for one of several threads that ask the rows at once: each keeps spellings of its own.
+    [[nodiscard]] Fields fields(qint64 id, std::shared_ptr<QHash<QString, int>> spellings) const
+    {
+        return Fields(*this, id, std::move(spellings));
+    }
 
 private:
     std::shared_ptr<QHash<QString, int>> m_columns = std::make_shared<QHash<QString, int>>();

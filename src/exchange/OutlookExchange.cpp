@@ -4,12 +4,12 @@
 #include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "common/OrderedWork.h"
 #include "common/RowsById.h"
 #include "data/CardLinks.h"
 #include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
-#include "exchange/OrderedWork.h"
 #include "platform/AppHome.h"
 #include "platform/NameOrder.h"
 #include "platform/PrivateFile.h"
@@ -34,6 +34,8 @@ namespace exchange::outlook {
 
 namespace {
 
+using common::eachOnCores;
+using common::orderedWork;
 using platform::pim::PimStore;
 
 constexpr int kListedReference = 5000; // the preview's percentage counts against this many contacts

@@ -840,6 +840,71 @@ TEST_F(NameCaseCardsTest, ACardOfAnotherToolIsRewrittenInItsOwnFileAndAStopNever
 
 // A sync tool writes a card anew while the run goes on: the run does not write its own card over it. That card
 // keeps the other program's change, the others take the names, and the user is told.
+// Many linked contacts, their cards planned on several cores at once, some cards gone: each card takes its own
+// contact's names, never another's, and every contact's names change.
+TEST_F(NameCaseCardsTest, EachOfManyCardsTakesItsOwnContactsNames)
+{
+    QList<qint64> ids;
+    QList<qint64> kept;
+    qsizetype gone = 0;
+    for (int i = 0; i < 150; ++i) {
+        const QByteArray last = "family" + QByteArray::number(i);
+        ids << linkedContact("ann", last.constData());
+        if (i % 7 == 3) {
+            ASSERT_TRUE(QFile::remove(m_cards.value(ids.last())));
+            ++gone;
+        } else {
+            kept << ids.last();
+        }
+    }
+    QString notice;
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true), nullptr, nullptr, &notice).ok());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(sortName(ids[i]), QStringLiteral("FAMILY%1, Ann").arg(i));
+        if (kept.contains(ids[i]))
+            EXPECT_TRUE(card(ids[i]).text("N").startsWith(QStringLiteral("family%1;Ann;").arg(i), Qt::CaseInsensitive))
+                << card(ids[i]).text("N").toStdString();
+        else
+            EXPECT_FALSE(QFile::exists(m_cards.value(ids[i])));
+    }
+    expectCardsFollowTheBook(kept);
+    EXPECT_TRUE(notice.contains(QStringLiteral("%1 cards were deleted").arg(gone))) << notice.toStdString();
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+}
+
+// Two linked contacts whose cards another program keeps in one file: both cards are planned from the same bytes, so
+// the run writes the file once, with the first card's names; the second keeps its own lines until the next export,
+// and neither change is undone.
+TEST_F(NameCaseCardsTest, TwoCardsInOneFileLoseNeitherCard)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const QByteArray boCard = cardBytes(bo);
+    const QString shared = QDir(QDir(m_store).filePath("Contacts")).filePath("family.vcf");
+    {
+        QFile both(shared);
+        ASSERT_TRUE(both.open(QIODevice::WriteOnly));
+        both.write(cardBytes(ann) + boCard);
+    }
+    ASSERT_TRUE(QFile::remove(m_cards.value(ann)));
+    ASSERT_TRUE(QFile::remove(m_cards.value(bo)));
+    QString notice;
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true), nullptr, nullptr, &notice).ok());
+    EXPECT_EQ(sortName(ann), "EARLY, Ann");
+    EXPECT_EQ(sortName(bo), "LATE, Bo");
+    QFile read(shared);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QList<platform::pim::VCard> cards = platform::pim::readVCards(read.readAll());
+    ASSERT_EQ(cards.size(), 2);
+    const bool annFirst = cards[0].text("N").startsWith("EARLY") || cards[0].text("N").startsWith("early");
+    const platform::pim::VCard& annNow = cards[annFirst ? 0 : 1];
+    const platform::pim::VCard& boNow = cards[annFirst ? 1 : 0];
+    EXPECT_EQ(annNow.text("X-FILE-AS"), "EARLY, Ann");
+    EXPECT_EQ(boNow.text("N"), platform::pim::readVCards(boCard).value(0).text("N")) << "as it was, whole";
+    EXPECT_TRUE(notice.contains("keep them")) << notice.toStdString();
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+}
+
 TEST_F(NameCaseCardsTest, ACardAnotherProgramWritesMeanwhileKeepsItsChange)
 {
     const qint64 ann = linkedContact("ann", "early");

@@ -484,21 +484,35 @@ bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std
     return true;
 }
 
+std::optional<StoredContact> PimStore::contactInFile(const QString& entryId, const QString& file, QByteArray& bytes,
+                                                     const QString& canonicalRoot, qsizetype* cards)
+{
+    const QString wanted = entryId.left(kLinkedIdLength).toUpper();
+    if (cards)
+        *cards = 0;
+    if (wanted.isEmpty() || file.isEmpty() || canonicalRoot.isEmpty() ||
+        !resolvesInside(QFileInfo(file).absolutePath(), canonicalRoot))
+        return std::nullopt;
+    std::optional<StoredContact> found;
+    (void)readContactFile(file, bytes, [&](StoredContact&& contact) {
+        if (cards)
+            ++*cards;
+        if (!found && contact.entryId.left(kLinkedIdLength).toUpper() == wanted)
+            found = std::move(contact);
+    });
+    return found;
+}
+
 std::optional<StoredContact> PimStore::locateContact(const QString& entryId, const QString& file)
 {
     const QString wanted = entryId.left(kLinkedIdLength).toUpper();
     if (wanted.isEmpty())
         return std::nullopt;
     const auto same = [&wanted](const QString& id) { return id.left(kLinkedIdLength).toUpper() == wanted; };
-    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-    if (!file.isEmpty() && isSetUp() && resolvesInside(QFileInfo(file).absolutePath(), canonicalRoot)) {
-        std::optional<StoredContact> found;
+    if (isSetUp()) {
         QByteArray bytes;
-        (void)readContactFile(file, bytes, [&](StoredContact&& contact) {
-            if (!found && same(contact.entryId))
-                found = std::move(contact);
-        });
-        if (found)
+        if (std::optional<StoredContact> found =
+                contactInFile(entryId, file, bytes, QFileInfo(m_root).canonicalFilePath()))
             return found;
     }
     // Moved or renamed by another program (or written by an older version under its UID): wherever it is now.
@@ -518,33 +532,38 @@ std::optional<RewrittenContact> PimStore::rewriteContact(const QString& file, co
                                                          const QDateTime& now)
 {
     m_lastError.clear();
-    const QString shown = QDir::toNativeSeparators(file);
-    if (m_root.isEmpty() || !resolvesInside(QFileInfo(file).absolutePath(), QFileInfo(m_root).canonicalFilePath())) {
-        m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+    if (!isPlainFileInside(file))
         return std::nullopt;
-    }
-    struct stat info;
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_lastError = QStringLiteral("The card %1 is not a plain file.").arg(shown);
-        return std::nullopt;
-    }
     const std::optional<QByteArray> bytes = readItem(file);
     if (!bytes) {
-        m_lastError = QStringLiteral("The card %1 cannot be read.").arg(shown);
+        m_lastError = QStringLiteral("The card %1 cannot be read.").arg(QDir::toNativeSeparators(file));
         return std::nullopt;
     }
+    std::optional<RewrittenContact> edited = editContact(file, *bytes, entryId, edit, now, &m_lastError);
+    if (edited && edited->changed && !putEdited(file, edited->bytes))
+        return std::nullopt;
+    return edited;
+}
+
+std::optional<RewrittenContact> PimStore::editContact(const QString& file, const QByteArray& bytes,
+                                                      const QString& entryId,
+                                                      const std::function<QList<CardEdit>(const VCard&)>& edit,
+                                                      const QDateTime& now, QString* error)
+{
     QList<CardSpans> spans;
-    QList<VCard> cards = readVCards(*bytes, spans);
+    QList<VCard> cards = readVCards(bytes, spans);
     const QString wanted = entryId.left(kLinkedIdLength).toUpper();
     for (qsizetype i = 0; i < cards.size(); ++i) {
         if (cards[i].isGroup() || entryIdOf(cards[i].uid(), file, i).left(kLinkedIdLength).toUpper() != wanted)
             continue;
         QList<CardEdit> edits = edit(cards[i]);
         const QString replaced =
-            QString::fromLatin1(QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex());
-        if (edits.isEmpty())
-            return RewrittenContact{file, std::move(cards[i]), contactModified(StoredContact{file, entryId, cards[i]}),
-                                    false, replaced};
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        if (edits.isEmpty()) {
+            // The time first: the card is moved into the result after.
+            const QDateTime modified = contactModified(StoredContact{file, entryId, cards[i]});
+            return RewrittenContact{file, std::move(cards[i]), modified, false, replaced, {}};
+        }
         // The card's time of change: REV in place, or added.
         const QDateTime utc = now.toUTC();
         const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
@@ -555,15 +574,44 @@ std::optional<RewrittenContact> PimStore::rewriteContact(const QString& file, co
                 revAt = p;
         }
         edits << (revAt >= 0 ? CardEdit{CardEdit::Replace, revAt, rev} : CardEdit{CardEdit::Append, -1, rev});
-        const QByteArray written = spliceCard(*bytes, spans.at(i), edits);
+        QByteArray written = spliceCard(bytes, spans.at(i), edits);
         applyEdits(cards[i], edits);
-        if ((m_batch ? writeWaiting(file, written) : replaceFile(file, written)).isEmpty())
-            return std::nullopt;
-        m_listed = false;
-        return RewrittenContact{file, std::move(cards[i]), whole, true, replaced};
+        return RewrittenContact{file, std::move(cards[i]), whole, true, replaced, std::move(written)};
     }
-    m_lastError = QStringLiteral("The file %1 no longer holds the card.").arg(shown);
+    if (error)
+        *error = QStringLiteral("The file %1 no longer holds the card.").arg(QDir::toNativeSeparators(file));
     return std::nullopt;
+}
+
+bool PimStore::putEdited(const QString& file, const QByteArray& bytes)
+{
+    m_lastError.clear();
+    // A batch checks each of its folders once here and once more before its items are put in place.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!isPlainFileInside(file, m_batch && m_batchFolders.contains(folder)))
+        return false;
+    if (m_batch)
+        m_batchFolders.insert(folder);
+    if ((m_batch ? writeWaiting(file, bytes) : replaceFile(file, bytes)).isEmpty())
+        return false;
+    m_listed = false;
+    return true;
+}
+
+bool PimStore::isPlainFileInside(const QString& file, bool folderChecked)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (m_root.isEmpty() ||
+        (!folderChecked && !resolvesInside(QFileInfo(file).absolutePath(), QFileInfo(m_root).canonicalFilePath()))) {
+        m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return false;
+    }
+    struct stat info;
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_lastError = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return false;
+    }
+    return true;
 }
 
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)

@@ -85,6 +85,7 @@ struct RewrittenContact
     QDateTime modified;
     bool changed = true;
     QString replaced; // the digest of the file's bytes as they were (fileDigest)
+    QByteArray bytes; // the file's new bytes (editContact); empty when unchanged
 };
 
 // The contact book keeps a card's UID to its first 100 characters and compares it without letter case.
@@ -121,6 +122,12 @@ public:
     // The card of the entry id (compared as the contact book keeps it, kLinkedIdLength characters without letter
     // case): in `file` while that file still holds it, else wherever another program moved or renamed it.
     [[nodiscard]] std::optional<StoredContact> locateContact(const QString& entryId, const QString& file);
+    // The card of the entry id as `file` holds it, when that file lies inside the root (`canonicalRoot`, the root's
+    // canonical path); `bytes` keeps the file's bytes as read, `cards` gets the number of cards the file holds.
+    // Touches nothing shared: cards may be looked for on several threads at once.
+    [[nodiscard]] static std::optional<StoredContact> contactInFile(const QString& entryId, const QString& file,
+                                                                    QByteArray& bytes, const QString& canonicalRoot,
+                                                                    qsizetype* cards = nullptr);
     // Rewrites the card of the entry id in its file, in place: `edit` is handed the card as the file holds it now
     // and gives the changes to make; every other line of the file stays byte for byte, REV takes `now`. The file is
     // replaced in one step, never a second file made; inside a batch the new card waits as the batch's items do. No
@@ -129,6 +136,13 @@ public:
     rewriteContact(const QString& file, const QString& entryId,
                    const std::function<QList<CardEdit>(const VCard&)>& edit,
                    const QDateTime& now = QDateTime::currentDateTimeUtc());
+    // rewriteContact in two steps, for a run that reads and plans its cards on several threads and writes them on
+    // one: the card of `file` as its `bytes` hold it, edited, with the file's new bytes, and nothing written (none,
+    // with `error` set, when the bytes hold no such card); then those bytes put in the file, as rewriteContact does.
+    [[nodiscard]] static std::optional<RewrittenContact>
+    editContact(const QString& file, const QByteArray& bytes, const QString& entryId,
+                const std::function<QList<CardEdit>(const VCard&)>& edit, const QDateTime& now, QString* error);
+    [[nodiscard]] bool putEdited(const QString& file, const QByteArray& bytes);
 
     // The walk of the contacts exchange. The root is the store: its folders and their folders are read, deeper
     // ones not, nor the root's own files. A folder named exactly "Deleted Items" has its own cards passed over
@@ -199,6 +213,9 @@ private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
     // Puts the bytes at the path in one step, through a new private file renamed over it.
     QString replaceFile(const QString& path, const QByteArray& bytes);
+    // The file is a plain file (no link) inside the root; else false, with lastError() set. `folderChecked`: its
+    // folder was found inside the root earlier in the batch.
+    bool isPlainFileInside(const QString& file, bool folderChecked = false);
     // Makes the folder when missing; false (see lastError()) when it cannot be made or leads out of the root.
     bool checkFolder(const QString& folder);
     QString writeWaiting(const QString& path, const QByteArray& bytes);

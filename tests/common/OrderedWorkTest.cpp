@@ -1,4 +1,4 @@
-#include "exchange/OrderedWork.h"
+#include "common/OrderedWork.h"
 
 #include <QList>
 #include <QSet>
@@ -29,12 +29,12 @@ TEST(OrderedWorkTest, ResultsAreTakenInTheirOrderWhateverTheThreads)
         expected << i * 1000;
     for (const int threads : {1, 2, 7, 64}) {
         QList<qint64> taken;
-        exchange::orderedWork<qint64>(
+        common::orderedWork<qint64>(
             kCount, [](qsizetype i) { return slowFirst(i, kCount); }, [&taken](qint64&& r) { taken << r; }, threads);
         EXPECT_EQ(taken, expected) << threads << " threads";
     }
     bool called = false;
-    exchange::orderedWork<int>(
+    common::orderedWork<int>(
         0, [&called](qsizetype) { return called = true, 0; }, [&called](int&&) { called = true; }, 4);
     EXPECT_FALSE(called);
 }
@@ -47,7 +47,7 @@ TEST(OrderedWorkTest, NoMorePiecesAreBegunThanMayWaitToBeTaken)
         std::atomic<qsizetype> takenSoFar{0};
         std::atomic<qsizetype> mostOpen{0};
         QList<qint64> taken;
-        exchange::orderedWork<qint64>(
+        common::orderedWork<qint64>(
             kCount,
             [&](qsizetype i) {
                 const qsizetype open = ++begun - takenSoFar.load();
@@ -76,7 +76,7 @@ TEST(OrderedWorkTest, TheCallerDoesAPieceWhileTheNextIsNotDone)
     std::condition_variable callerWorked;
     int byCaller = 0;
     QList<qint64> taken;
-    exchange::orderedWork<qint64>(
+    common::orderedWork<qint64>(
         10,
         [&](qsizetype i) {
             std::unique_lock lock(mutex);
@@ -100,7 +100,7 @@ TEST(OrderedWorkTest, EachOnCoresDoesEveryPieceOnceTheCallerAmongTheThreads)
         QList<int> done(kCount, 0); // each piece writes its own place only
         std::mutex mutex;
         QSet<std::thread::id> workers;
-        exchange::eachOnCores(
+        common::eachOnCores(
             kCount,
             [&](qsizetype i) {
                 (void)slowFirst(i, kCount);
@@ -116,7 +116,7 @@ TEST(OrderedWorkTest, EachOnCoresDoesEveryPieceOnceTheCallerAmongTheThreads)
         }
     }
     bool called = false;
-    exchange::eachOnCores(
+    common::eachOnCores(
         0, [&called](qsizetype) { called = true; }, 4);
     EXPECT_FALSE(called);
 }

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace exchange {
+namespace common {
 
 // Runs `work(i)` for every i from 0 to count - 1 on the machine's cores and hands each result to `take` on the
 // calling thread in the order of i, each as soon as it and all before it are done: the caller sees what a loop
@@ -100,4 +100,4 @@ template <typename Work> void eachOnCores(qsizetype count, const Work& work, int
     run();
 }
 
-} // namespace exchange
+} // namespace common
