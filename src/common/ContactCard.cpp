@@ -1173,6 +1173,8 @@ CardReading readCard(const VCard& card, CardDetail detail)
 
     CardTerms& t = r.terms;
     t = r.fields;
+    if (detail == CardDetail::Places)
+        t.reserve(termKeys().size()); // every term is in it at the end
     for (const LooseValue& v : std::as_const(r.loose)) {
         if (!t.value(v.field).isEmpty())
             continue;
@@ -1224,6 +1226,8 @@ CardReading readCard(const VCard& card, CardDetail detail)
             !placed.contains(at))
             r.unplaced << name;
     }
+    if (detail == CardDetail::Held)
+        return r;
     for (const QString& key : termKeys()) {
         if (!t.contains(key))
             t.insert(key, QString());
