@@ -71,6 +71,7 @@ struct KeyNumbers
 {
     QHash<QString, qsizetype> byName;
     QList<QString> names;
+    QStringList sortedTerms; // the terms in a map's order
 };
 
 const KeyNumbers& keyNumbers()
@@ -81,6 +82,8 @@ const KeyNumbers& keyNumbers()
             out.byName.insert(QString::fromLatin1(key), out.names.size());
             out.names << QString::fromLatin1(key);
         }
+        out.sortedTerms = out.names.mid(0, kTermCount);
+        out.sortedTerms.sort();
         return out;
     }();
     return numbers;
@@ -145,8 +148,9 @@ std::optional<QVariantMap> compactBase(QStringView text)
 {
     const KeyNumbers& numbers = keyNumbers();
     QVariantMap out;
-    for (qsizetype i = 0; i < kTermCount; ++i)
-        out.insert(numbers.names.at(i), QString());
+    // Every term, each put at the end in the map's order: a base is read for every contact an import lists.
+    for (const QString& term : numbers.sortedTerms)
+        out.insert(out.cend(), term, QString());
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype tab = text.indexOf(u'\t', at);

@@ -776,7 +776,7 @@ RowPlan planOf(const common::RowsById& rows, qint64 id, const contacts::CardTerm
 // What a row held when it was planned: a row another program saved since is planned again.
 QByteArray rowStamp(const common::RowsById& rows, qint64 id)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256); // of every listed row: the quicker of Qt's wide ones
     if (const QStringList* values = rows.values(id)) {
         for (const QString& value : *values) {
             // Each value's length before it: the values stay apart whatever they hold.
