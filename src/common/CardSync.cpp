@@ -9,9 +9,16 @@ namespace {
 
 QVariantMap asMap(const contacts::CardTerms& terms)
 {
+    // Made several times for each contact a sync plans: the keys in their map's order, each put at the end.
+    static const QStringList sorted = [] {
+        QStringList keys = contacts::termKeys();
+        keys.sort();
+        keys.removeDuplicates();
+        return keys;
+    }();
     QVariantMap out;
-    for (const QString& key : contacts::termKeys())
-        out.insert(key, terms.value(key));
+    for (const QString& key : sorted)
+        out.insert(out.cend(), key, terms.value(key));
     return out;
 }
 

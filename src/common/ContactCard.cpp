@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace contacts {
 
@@ -1173,6 +1174,8 @@ CardReading readCard(const VCard& card, CardDetail detail)
 
     CardTerms& t = r.terms;
     t = r.fields;
+    if (detail == CardDetail::Places)
+        t.reserve(termKeys().size()); // every term is in it at the end
     for (const LooseValue& v : std::as_const(r.loose)) {
         if (!t.value(v.field).isEmpty())
             continue;
@@ -1224,6 +1227,8 @@ CardReading readCard(const VCard& card, CardDetail detail)
             !placed.contains(at))
             r.unplaced << name;
     }
+    if (detail == CardDetail::Held)
+        return r;
     for (const QString& key : termKeys()) {
         if (!t.contains(key))
             t.insert(key, QString());
@@ -1387,31 +1392,49 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
                 t.insert(QStringLiteral("SORTNAME"), *agreed);
         }
     }
-    const auto texts = [&](const auto& mappings) {
-        for (const TextMapping& m : mappings) {
-            const QString key = QString::fromLatin1(m.field).toUpper();
-            if (t.contains(key))
-                continue; // the file-as, settled above
-            const QString book =
-                key == u"BODY" ? contactNotes(f("NOTES"), f("Body")) : field(QString::fromLatin1(m.field));
-            // An address's whole text the book does not hold has no say: the card's, made of its lines, stands.
-            if (std::string_view(m.property) == "LABEL" && book.trimmed().isEmpty()) {
-                t.insert(key, card.value(key));
-                continue;
-            }
-            text(key, book, book);
-        }
+    // The fields' names and their terms, made once: asked for every contact an import plans.
+    struct Named
+    {
+        QString field;
+        QString key;
+        bool label = false;
     };
-    texts(kTexts);
-    texts(kExchangeTexts);
-    for (const AddressMapping& a : kAddresses) {
-        const QString prefix = QString::fromLatin1(a.prefix);
-        for (const QString& name : {QString::fromLatin1(a.poBox), prefix + QStringLiteral("Street"),
-                                    prefix + QStringLiteral("City"), prefix + QStringLiteral("State"),
-                                    QString::fromLatin1(a.postalCode), prefix + QStringLiteral("Country")}) {
-            const QString book = field(name);
-            text(name.toUpper(), book, book);
+    static const QList<Named> textFields = [] {
+        QList<Named> out;
+        for (const std::span<const TextMapping> mappings :
+             {std::span<const TextMapping>(kTexts), std::span<const TextMapping>(kExchangeTexts)}) {
+            for (const TextMapping& m : mappings)
+                out << Named{QString::fromLatin1(m.field), QString::fromLatin1(m.field).toUpper(),
+                             std::string_view(m.property) == "LABEL"};
         }
+        return out;
+    }();
+    static const QList<Named> addressFields = [] {
+        QList<Named> out;
+        for (const AddressMapping& a : kAddresses) {
+            const QString prefix = QString::fromLatin1(a.prefix);
+            for (const QString& name : {QString::fromLatin1(a.poBox), prefix + QStringLiteral("Street"),
+                                        prefix + QStringLiteral("City"), prefix + QStringLiteral("State"),
+                                        QString::fromLatin1(a.postalCode), prefix + QStringLiteral("Country")})
+                out << Named{name, name.toUpper()};
+        }
+        return out;
+    }();
+    for (const Named& named : textFields) {
+        const QString& key = named.key;
+        if (t.contains(key))
+            continue; // the file-as, settled above
+        const QString book = key == u"BODY" ? contactNotes(f("NOTES"), f("Body")) : field(named.field);
+        // An address's whole text the book does not hold has no say: the card's, made of its lines, stands.
+        if (named.label && book.trimmed().isEmpty()) {
+            t.insert(key, card.value(key));
+            continue;
+        }
+        text(key, book, book);
+    }
+    for (const Named& named : addressFields) {
+        const QString book = field(named.field);
+        text(named.key, book, book);
     }
     // The categories: the same list in the book and the card, letter case and order aside, is the card's.
     {

@@ -109,8 +109,9 @@ struct CardReading
     QStringList unplaced;
 };
 // How much of a card is read: its values alone (fields and loose, for a reader of thousands of cards that lists
-// few), or its terms and where each stands too.
-enum class CardDetail { Values, Places };
+// few), or its terms and where each stands too; Held as Places, but `terms` has only the terms the card gives (a
+// reader of thousands of new cards that asks each term by value).
+enum class CardDetail { Values, Places, Held };
 [[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
 
 // A linked card's values matched to the agreed ones (`base`) by value: a mail address, number or web address the

@@ -71,6 +71,7 @@ struct KeyNumbers
 {
     QHash<QString, qsizetype> byName;
     QList<QString> names;
+    QStringList sortedTerms; // the terms in a map's order
 };
 
 const KeyNumbers& keyNumbers()
@@ -81,6 +82,8 @@ const KeyNumbers& keyNumbers()
             out.byName.insert(QString::fromLatin1(key), out.names.size());
             out.names << QString::fromLatin1(key);
         }
+        out.sortedTerms = out.names.mid(0, kTermCount);
+        out.sortedTerms.sort();
         return out;
     }();
     return numbers;
@@ -88,6 +91,10 @@ const KeyNumbers& keyNumbers()
 
 void appendEscaped(QString& out, QStringView value)
 {
+    if (!value.contains(u'\\') && !value.contains(u'\n')) { // most values: taken whole
+        out += value;
+        return;
+    }
     for (const QChar c : value) {
         if (c == u'\\')
             out += QLatin1String("\\\\");
@@ -141,8 +148,9 @@ std::optional<QVariantMap> compactBase(QStringView text)
 {
     const KeyNumbers& numbers = keyNumbers();
     QVariantMap out;
-    for (qsizetype i = 0; i < kTermCount; ++i)
-        out.insert(numbers.names.at(i), QString());
+    // Every term, each put at the end in the map's order: a base is read for every contact an import lists.
+    for (const QString& term : numbers.sortedTerms)
+        out.insert(out.cend(), term, QString());
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype tab = text.indexOf(u'\t', at);
@@ -298,6 +306,28 @@ dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file,
 {
     return db.execute(QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES (?,?,?)"),
                       {id, platform::cutToWidth(file, 255), base.isEmpty() ? QVariant() : QVariant(base)});
+}
+
+dao::Status storeCardLinkTexts(dao::Database& db, const QList<CardLinkText>& links)
+{
+    // Many rows a statement: a run that links thousands of contacts binds and steps once for each share.
+    constexpr qsizetype kRowsAtOnce = 160; // three values a row, within what the engine binds at once
+    const QString head = QStringLiteral("INSERT OR REPLACE INTO [CardLinks] ([ID],[CARDFILE],[BASE]) VALUES ");
+    for (qsizetype begin = 0; begin < links.size(); begin += kRowsAtOnce) {
+        const qsizetype count = std::min(kRowsAtOnce, links.size() - begin);
+        QVariantList params;
+        params.reserve(count * 3);
+        for (qsizetype i = begin; i < begin + count; ++i) {
+            const CardLinkText& link = links.at(i);
+            params << link.id << platform::cutToWidth(link.file, 255)
+                   << (link.base.isEmpty() ? QVariant() : QVariant(link.base));
+        }
+        QString rows = QStringLiteral("(?,?,?),").repeated(count);
+        rows.chop(1);
+        if (dao::Status s = db.execute(head + rows, params); !s)
+            return s;
+    }
+    return {};
 }
 
 dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids)

@@ -37,6 +37,14 @@ struct CardLink
 [[nodiscard]] dao::Status storePendingCardLink(dao::Database& db, qint64 id, const CardLink& link);
 // The same for a run that made the table first (ensureCardLinks) and the base's text on its own threads (baseText).
 [[nodiscard]] dao::Status storeCardLinkText(dao::Database& db, qint64 id, const QString& file, const QString& base);
+// The same for many contacts at once, in the order given (a later link of one contact replaces an earlier).
+struct CardLinkText
+{
+    qint64 id;
+    QString file;
+    QString base;
+};
+[[nodiscard]] dao::Status storeCardLinkTexts(dao::Database& db, const QList<CardLinkText>& links);
 // Forgets the links of these contacts (unlinked or deleted).
 [[nodiscard]] dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids);
 // Makes the table where the file has none yet; a run that stores thousands of links calls it once before.

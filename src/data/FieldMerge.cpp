@@ -47,6 +47,15 @@ QString asText(const QVariant& v)
     }
 }
 
+// A field's name in capitals. Most names come so (a card's terms, the book's columns as read): those are taken as
+// they are, without the case tables, as a merge asks this of every field of both sides.
+QString upperName(const QString& name)
+{
+    const bool upper = std::all_of(name.cbegin(), name.cend(),
+                                   [](QChar c) { return c.unicode() < 0x80 && !(c >= u'a' && c <= u'z'); });
+    return upper ? name : name.toUpper();
+}
+
 // The fields of a record by their names in capitals, with the spelling each side gives them.
 class Fields
 {
@@ -55,7 +64,7 @@ public:
     {
         m_index.reserve(values.size());
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m_index.insert(it.key().toUpper(), it);
+            m_index.insert(upperName(it.key()), it);
     }
     [[nodiscard]] bool holds(const QString& upper) const { return m_index.contains(upper); }
     [[nodiscard]] QVariant value(const QString& upper) const
@@ -100,7 +109,6 @@ MergePlan planMerge(const std::optional<QVariantMap>& base, const QVariantMap& o
     const SameValue same = rules.same ? rules.same : [](const QString&, const QVariant& a, const QVariant& b) {
         return sameStoredValue(a, b);
     };
-    const Fields mine(ours);
     const Fields other(theirs);
     const std::optional<Fields> agreed = base ? std::optional<Fields>(Fields(*base)) : std::nullopt;
 
@@ -109,14 +117,15 @@ MergePlan planMerge(const std::optional<QVariantMap>& base, const QVariantMap& o
         plan.agreed = *base;
     const auto agree = [&](const QString& name, const QVariant& value) {
         // One spelling of the field in the agreed state, whichever side named it first.
-        if (agreed && agreed->holds(name.toUpper()))
-            plan.agreed.insert(agreed->spelling(name.toUpper()), value);
+        const QString upper = upperName(name);
+        if (agreed && agreed->holds(upper))
+            plan.agreed.insert(agreed->spelling(upper), value);
         else
             plan.agreed.insert(name, value);
     };
 
     for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
-        const QString upper = it.key().toUpper();
+        const QString upper = upperName(it.key());
         if (rules.derived.contains(upper) || !other.holds(upper))
             continue; // ours alone holds it: nothing to bring either way
         const QVariant& mineNow = it.value();

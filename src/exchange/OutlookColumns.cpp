@@ -588,9 +588,18 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
         else
             add(QStringLiteral("web and chat addresses beyond the book's fields"));
     }
-    for (const QString& key : contacts::termKeys()) {
-        const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
-        if (column && column->width > 0 && platform::characterCount(reading.terms.value(key)) > column->width)
+    // Asked of every card listed: each term's column with a width, looked up once.
+    static const QList<std::pair<QString, const Column*>> widthOfTerm = [] {
+        QList<std::pair<QString, const Column*>> out;
+        for (const QString& key : contacts::termKeys()) {
+            const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
+            if (column && column->width > 0)
+                out.emplace_back(key, column);
+        }
+        return out;
+    }();
+    for (const auto& [key, column] : widthOfTerm) {
+        if (platform::characterCount(reading.terms.value(key)) > column->width)
             add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
     }
     return words;

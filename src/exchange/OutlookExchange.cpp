@@ -391,14 +391,21 @@ constexpr int kNumbersLeftOut[] = {10, 20, 49};
 // The state a new contact and its card agree on: the card's terms, but for a value the mapping left out of the row,
 // which the book does not hold; so the export never takes it out of the card, and a later change of the card brings
 // it in.
+// Made for every new contact of a first import: from the card's terms as listed, the values it holds alone (the
+// table keeps no empty term).
 QVariantMap agreedOfNewRow(const QStringList& c, const RowFields& row)
 {
-    QVariantMap base = common::termsAsBase(termsOfCell(c.value(kTermsCell)));
+    QVariantMap base;
+    for (const QStringView pair : QStringView(c.value(kTermsCell)).split(u'\x1e', Qt::SkipEmptyParts)) {
+        const qsizetype at = pair.indexOf(u'\x1f');
+        if (at > 0 && at + 1 < pair.size())
+            base.insert(pair.first(at).toString(), pair.sliced(at + 1).toString());
+    }
     for (const Column& column : columns()) {
         const int i = column.index;
         if (std::ranges::find(kNumbersLeftOut, i) != std::end(kNumbersLeftOut) && !cellAt(c, i).isEmpty() &&
             !row.ids.contains(static_cast<qint16>(i)))
-            base.insert(QString::fromLatin1(column.field).toUpper(), QString());
+            base.remove(QString::fromLatin1(column.field).toUpper());
     }
     return base;
 }
@@ -540,22 +547,23 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         out.cards << std::move(card);
                         return;
                     }
-                    // The card's values; its terms only for a card listed.
-                    const CardValues values(contact.card,
-                                            contacts::readCard(contact.card, contacts::CardDetail::Values));
+                    const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
+                                                                         settings.shortDateFormat);
+                    const bool listed = !versions.contains(versionKey(card.key, time));
+                    // The card's values, read once; its terms too for a card listed.
+                    const contacts::CardReading reading = contacts::readCard(
+                        contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values);
+                    const CardValues values(contact.card, reading);
                     if (!values.hasName()) {
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
                         return;
                     }
-                    const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
-                                                                         settings.shortDateFormat);
-                    card.kind = versions.contains(versionKey(card.key, time)) ? Card::Known : Card::Listed;
+                    card.kind = listed ? Card::Listed : Card::Known;
                     if (card.kind == Card::Listed) {
                         card.cells = contactCells(contact, values, settings, time);
                         // What the import compares and links besides: the card's terms, its file, what it holds
                         // beyond the book.
-                        const contacts::CardReading reading = contacts::readCard(contact.card);
                         card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
                     }
@@ -770,12 +778,12 @@ RowPlan planOf(const common::RowsById& rows, qint64 id, const contacts::CardTerm
 // What a row held when it was planned: a row another program saved since is planned again.
 QByteArray rowStamp(const common::RowsById& rows, qint64 id)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256); // of every listed row: the quicker of Qt's wide ones
     if (const QStringList* values = rows.values(id)) {
         for (const QString& value : *values) {
             // Each value's length before it: the values stay apart whatever they hold.
-            const QByteArray length = QByteArray::number(value.size()) + ':';
-            hash.addData(length);
+            const qint64 length = value.size();
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(value.constData()), value.size() * 2));
         }
     }
@@ -1110,6 +1118,10 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         constexpr qsizetype kRowsAShare = 2048;
         constexpr qsizetype kRowsAPart = 64;
         std::vector<RowFields> mapped;
+        // The links made or changed, kept with the rows in the same transaction, many a statement.
+        constexpr qsizetype kLinksAStatement = 160;
+        QList<data::CardLinkText> linksMade;
+        linksMade.reserve(kLinksAStatement);
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
@@ -1121,7 +1133,13 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (rows.at(i).checked) {
                         RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
                         mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
-                        row.base = data::baseText(contacts::withBookKeys(agreedOfNewRow(c, row), sortNameOf(row)));
+                        // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
+                        // only read while the cores map.)
+                        const QString key = entryKey(c.value(kEntryIdColumn));
+                        if (key.isEmpty() || !stored.contains(key))
+                            row.base = data::baseText(contacts::withBookKeys(agreedOfNewRow(c, row), sortNameOf(row)));
+                        else
+                            row.base.clear();
                     }
                 }
             });
@@ -1131,9 +1149,14 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     const QString key = entryKey(row.cells.value(kEntryIdColumn));
                     const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
                     RowFields& written = mapped[static_cast<std::size_t>(i - begin)];
-                    const bool linked = found != stored.constEnd();
-                    const contacts::CardTerms card =
-                        linked ? termsOfCell(row.cells.value(kTermsCell)) : contacts::CardTerms();
+                    // A linked row planned before, written by none of the rows before it, keeps its plan;
+                    // else (a card listed twice, a contact this run made) it is planned as it is now.
+                    const auto kept = found == stored.constEnd() ? planned.constEnd() : planned.constFind(found->id);
+                    const bool keepsPlan = kept != planned.cend() && !writtenHere.contains(found->id);
+                    const contacts::CardTerms card = keepsPlan ? kept->card
+                                                     : found != stored.constEnd()
+                                                         ? termsOfCell(row.cells.value(kTermsCell))
+                                                         : contacts::CardTerms();
                     const QString file = row.cells.value(kCardFileCell);
                     bool write = true;
                     std::optional<qint64> id;
@@ -1142,17 +1165,16 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     bool photoChanged = false;
                     if (found != stored.constEnd()) {
                         id = found->id;
-                        const LinkState link =
-                            agreedOnImport(*links, *id, card, found->time, row.cells.value(kModifiedColumn), settings);
+                        // Only planned rows were merged when planned.
+                        const LinkState link = keepsPlan ? LinkState{}
+                                                         : agreedOnImport(*links, *id, card, found->time,
+                                                                          row.cells.value(kModifiedColumn), settings);
                         if (link.merged) {
                             // Only what the card changed since the two last agreed comes in; a field the book
                             // changed too asks, and so does every field the two hold differently where they never
                             // agreed.
-                            // A row planned before, written by none of the rows before it, keeps its plan; else
-                            // (a card listed twice, a contact this run made) it is planned as it is now.
-                            auto kept = planned.constFind(*id);
                             std::optional<TakenFromCard> settled;
-                            if (kept != planned.cend() && !writtenHere.contains(*id)) {
+                            if (keepsPlan) {
                                 settled = kept->settled;
                             } else {
                                 common::RowsById read;
@@ -1186,9 +1208,13 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     const qint64 contactId = id ? *id : contacts.lastInsertRowId();
                     writtenHere.insert(contactId);
                     if (!id) // a new contact: its agreed state was made with its fields
-                        status = data::storeCardLinkText(contacts, contactId, file, written.base);
+                        linksMade << data::CardLinkText{contactId, file, std::move(written.base)};
                     else if (base)
-                        status = data::storeCardLinkText(contacts, contactId, file, data::baseText(*base));
+                        linksMade << data::CardLinkText{contactId, file, data::baseText(*base)};
+                    if (linksMade.size() >= kLinksAStatement) {
+                        status = data::storeCardLinkTexts(contacts, linksMade);
+                        linksMade.clear();
+                    }
                     // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
                     const bool photoTaken = !id ? row.cells.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"))
                                                 : base &&
@@ -1215,6 +1241,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 step(percentOf(i + 1, rows.size()));
             }
         }
+        if (status)
+            status = data::storeCardLinkTexts(contacts, linksMade);
     }
     if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)
         result.error = kept.error().description;
