@@ -1,27 +1,41 @@
 #include "data/ContentStamp.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/FileClock.h"
 #include "platform/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace data {
 
 QString contentStamp(const QString& path)
 {
+    // The file's own header is read too: every commit of the engine's moves its change counter, whatever the times.
+    constexpr qsizetype kHeadBytes = 100;
+    const int fd = platform::openHomeFd(path, O_RDONLY);
+    if (fd < 0)
+        return {};
     struct stat info
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    QByteArray head(kHeadBytes, '\0');
+    const bool looked = ::fstat(fd, &info) == 0;
+    const ssize_t read = looked ? ::pread(fd, head.data(), head.size(), 0) : -1;
+    ::close(fd);
+    if (!looked || read < 0)
         return {};
+    head.truncate(read);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (!platform::fileTimeSettled(info.st_mtim, now) || !platform::fileTimeSettled(info.st_ctim, now))
+    if (!platform::fileTimeSettled(info.st_mtim, now))
         return {};
     // Beside it, a write-ahead log (another program may keep the file in that mode) or a journal left by a stopped
     // write holds content the file's times do not show.
@@ -32,11 +46,13 @@ QString contentStamp(const QString& path)
         if (::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &beside) == 0)
             return {};
     }
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +
-                                QByteArray::number(quint64(info.st_ino)) + '|' +
-                                QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(ns(info.st_mtim)) +
-                                '|' + QByteArray::number(ns(info.st_ctim));
+    // Nothing of where the file lies (folder, device, inode) nor of its change time: a home restored or copied whole
+    // (cp -a, a backup, a sync that keeps the times) keeps the stamps its settings carry along. A write moves the
+    // modification time or, for the engine's, the header; one that put both back would have to mean it.
+    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    const QByteArray identity = QFile::encodeName(QFileInfo(path).fileName()) + '|' +
+                                QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(modified) + '|' +
+                                head;
     return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
 }
 
