@@ -1,38 +1,26 @@
 #include "data/ContentStamp.h"
 
-#include "platform/AppHomeFile.h"
 #include "platform/FileClock.h"
 #include "platform/IniFile.h"
+#include "platform/dao/Engine.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace data {
 
 QString contentStamp(const QString& path)
 {
-    // The file's own header is read too: every commit of the engine's moves its change counter, whatever the times.
-    constexpr qsizetype kHeadBytes = 100;
-    const int fd = platform::openHomeFd(path, O_RDONLY);
-    if (fd < 0)
-        return {};
     struct stat info
     {
     };
-    QByteArray head(kHeadBytes, '\0');
-    const bool looked = ::fstat(fd, &info) == 0;
-    const ssize_t read = looked ? ::pread(fd, head.data(), head.size(), 0) : -1;
-    ::close(fd);
-    if (!looked || read < 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    head.truncate(read);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (!platform::fileTimeSettled(info.st_mtim, now))
@@ -46,6 +34,12 @@ QString contentStamp(const QString& path)
         if (::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &beside) == 0)
             return {};
     }
+    // The file's own header too: every commit of the engine's moves its change counter, whatever the times. Read
+    // through the engine, whose connections to the file keep their locks.
+    constexpr int kHeadBytes = 100;
+    const QByteArray head = dao::Engine::instance().readFileHead(path, kHeadBytes);
+    if (head.isEmpty())
+        return {};
     // Nothing of where the file lies (folder, device, inode) nor of its change time: a home restored or copied whole
     // (cp -a, a backup, a sync that keeps the times) keeps the stamps its settings carry along. A write moves the
     // modification time or, for the engine's, the header; one that put both back would have to mean it.

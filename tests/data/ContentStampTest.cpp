@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +111,45 @@ TEST(ContentStampTest, ACopyWithItsTimesKeepsTheStampAWriteDoesNot)
     }
     QThread::msleep(150);
     EXPECT_NE(data::contentStamp(copy), stamp) << "written by another program";
+}
+
+// Whether another process would find the engine's read lock on the file taken (the range its readers lock).
+bool readLockHeldElsewhere(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        struct flock asked
+        {
+        };
+        asked.l_type = F_WRLCK;
+        asked.l_whence = SEEK_SET;
+        asked.l_start = 0x40000002;
+        asked.l_len = 510;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &asked) == 0 && asked.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Stamping a file a connection of the program is reading leaves that connection's lock: a plain close() of the
+// file would drop it, and another program could then write under the reader.
+TEST(ContentStampTest, AStampLeavesTheLocksOfTheProgramsConnections)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("ZELTO.MDB"));
+    auto db = dao::Engine::instance().createDatabase(file);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TABLE [Notes] ([Text] TEXT)")).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO [Notes] VALUES ('milk')")).ok());
+    QThread::msleep(150);
+    ASSERT_TRUE(db->beginTrans().ok());
+    ASSERT_TRUE(db->openRecordset(QStringLiteral("SELECT * FROM [Notes]")).ok());
+    ASSERT_TRUE(readLockHeldElsewhere(file));
+    EXPECT_FALSE(data::contentStamp(file).isEmpty());
+    EXPECT_TRUE(readLockHeldElsewhere(file)) << "the reader's lock dropped";
+    ASSERT_TRUE(db->commitTrans().ok());
 }
 
 // The passes' stamps wait for one write of the settings once the start is over; a pass of the same key meanwhile

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sodium.h>
@@ -124,6 +125,28 @@ Engine& Engine::instance()
     installWipingAllocator();
     static Engine engine;
     return engine;
+}
+
+QByteArray Engine::readFileHead(const QString& path, int bytes) const
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || bytes <= 0)
+        return {};
+    auto* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!file)
+        return {};
+    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
+    const QByteArray name = QFile::encodeName(path);
+    int opened = 0;
+    QByteArray head(bytes, '\0');
+    int rc = vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_NOFOLLOW,
+                        &opened);
+    if (rc == SQLITE_OK)
+        rc = file->pMethods->xRead(file, head.data(), bytes, 0);
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    sqlite3_free(file);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ ? head : QByteArray();
 }
 
 QList<Error> Engine::errors() const
