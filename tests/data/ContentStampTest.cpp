@@ -133,8 +133,9 @@ bool readLockHeldElsewhere(const QString& path)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Stamping a file a connection of the program is reading leaves that connection's lock: a plain close() of the
-// file would drop it, and another program could then write under the reader.
+// Stamping a file a connection of the program is reading, or opening another connection to it, leaves that
+// connection's lock: a plain close() of the file would drop it, and another program could then write under the
+// reader.
 TEST(ContentStampTest, AStampLeavesTheLocksOfTheProgramsConnections)
 {
     QTemporaryDir home;
@@ -148,7 +149,10 @@ TEST(ContentStampTest, AStampLeavesTheLocksOfTheProgramsConnections)
     ASSERT_TRUE(db->openRecordset(QStringLiteral("SELECT * FROM [Notes]")).ok());
     ASSERT_TRUE(readLockHeldElsewhere(file));
     EXPECT_FALSE(data::contentStamp(file).isEmpty());
-    EXPECT_TRUE(readLockHeldElsewhere(file)) << "the reader's lock dropped";
+    EXPECT_TRUE(readLockHeldElsewhere(file)) << "the reader's lock dropped by the stamp";
+    // The engine's look at what a file is before it opens another connection to it, alike.
+    ASSERT_TRUE(dao::Engine::instance().openDatabase(file).ok());
+    EXPECT_TRUE(readLockHeldElsewhere(file)) << "the reader's lock dropped by another connection's open";
     ASSERT_TRUE(db->commitTrans().ok());
 }
 

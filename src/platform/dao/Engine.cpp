@@ -138,15 +138,20 @@ QByteArray Engine::readFileHead(const QString& path, int bytes) const
     std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
     const QByteArray name = QFile::encodeName(path);
     int opened = 0;
-    QByteArray head(bytes, '\0');
+    sqlite3_int64 size = 0;
+    QByteArray head;
     int rc = vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_NOFOLLOW,
                         &opened);
     if (rc == SQLITE_OK)
-        rc = file->pMethods->xRead(file, head.data(), bytes, 0);
+        rc = file->pMethods->xFileSize(file, &size);
+    if (rc == SQLITE_OK && size > 0) {
+        head.resize(static_cast<qsizetype>(std::min<sqlite3_int64>(size, bytes)));
+        rc = file->pMethods->xRead(file, head.data(), static_cast<int>(head.size()), 0);
+    }
     if (file->pMethods)
         file->pMethods->xClose(file);
     sqlite3_free(file);
-    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ ? head : QByteArray();
+    return rc == SQLITE_OK ? head : QByteArray();
 }
 
 QList<Error> Engine::errors() const
