@@ -243,10 +243,10 @@ void BM_WarmStartHousehold(benchmark::State& state)
 BENCHMARK(BM_WarmStartHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A start on a fresh copy of a household's home (50,000 appointments), as after a backup restored, a home copied to
-// a new folder or a sync: every file is new to the program (another inode, a new change time), so every look it
-// takes once per file runs again. The copy (cp -a) is made before each run and left a moment, as a family starts
-// after a restore, so that its files' times have settled; aim: the release's start on such a copy
-// (scripts/bench-beside).
+// a new folder or a sync: every file has another inode and a new change time in another folder (the stamps of the
+// files the start found in order travel with the copy's settings and its files' times). The copy (cp -a) is made
+// before each run and left a moment, as a family starts after a restore, so that its files' times have settled;
+// aim: the release's start on such a copy (scripts/bench-beside).
 void copiedStarts(benchmark::State& state, bool linked)
 {
     FilledHome& home = household(50000, linked);

@@ -9,8 +9,8 @@ paint), the click on Contacts, a contact halfway down the book typed into the se
 row is marked), Enter (until the contacts window's last paint; its first paint is given beside it as form_first_ms)
 and its close (until the main window's last paint), then Appointments (back to the diary: the period menu stays
 off after a record book until one due list is chosen alone), This Month and Next Month from the period menu. Each step is timed on two homes: "copied",
-the start on a fresh copy, as after a backup restored, a home copied or synced (every file is new to the program,
-so what it looks at once per file runs again), and "settled", a copy the program was started on and closed once before, as a family
+the start on a fresh copy, as after a backup restored, a home copied or synced (every file has another inode and a
+new change time in another folder), and "settled", a copy the program was started on and closed once before, as a family
 starts it every day. With --months instead: next month and this month chosen from the period menu right after
 a start, each in a start of its own. With --series: a monthly series from today on (its row today and thirteen
 later ones, as a save of an earlier version left it) is put in the copy before the start; Today is clicked, the

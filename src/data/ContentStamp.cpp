@@ -2,9 +2,11 @@
 
 #include "platform/FileClock.h"
 #include "platform/IniFile.h"
+#include "platform/dao/Engine.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <ctime>
 #include <sys/stat.h>
@@ -21,7 +23,7 @@ QString contentStamp(const QString& path)
         return {};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (!platform::fileTimeSettled(info.st_mtim, now) || !platform::fileTimeSettled(info.st_ctim, now))
+    if (!platform::fileTimeSettled(info.st_mtim, now))
         return {};
     // Beside it, a write-ahead log (another program may keep the file in that mode) or a journal left by a stopped
     // write holds content the file's times do not show.
@@ -32,11 +34,19 @@ QString contentStamp(const QString& path)
         if (::lstat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &beside) == 0)
             return {};
     }
-    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    const QByteArray identity = QFile::encodeName(path) + '|' + QByteArray::number(quint64(info.st_dev)) + '|' +
-                                QByteArray::number(quint64(info.st_ino)) + '|' +
-                                QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(ns(info.st_mtim)) +
-                                '|' + QByteArray::number(ns(info.st_ctim));
+    // The file's own header too: every commit of the engine's moves its change counter, whatever the times. Read
+    // through the engine, whose connections to the file keep their locks.
+    constexpr int kHeadBytes = 100;
+    const QByteArray head = dao::Engine::instance().readFileHead(path, kHeadBytes);
+    if (head.isEmpty())
+        return {};
+    // Nothing of where the file lies (folder, device, inode) nor of its change time: a home restored or copied whole
+    // (cp -a, a backup, a sync that keeps the times) keeps the stamps its settings carry along. A write moves the
+    // modification time or, for the engine's, the header; one that put both back would have to mean it.
+    const qint64 modified = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    const QByteArray identity = QFile::encodeName(QFileInfo(path).fileName()) + '|' +
+                                QByteArray::number(qint64(info.st_size)) + '|' + QByteArray::number(modified) + '|' +
+                                head;
     return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16));
 }
 

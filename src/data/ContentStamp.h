@@ -5,10 +5,11 @@
 
 namespace data {
 
-// What identifies one content of a file: any write, by this program or another, moves its change time, and a file
-// put in its place is another inode. Empty for a file that cannot be looked at, that changed so lately that a
-// write within the same tick of the file clock would leave the same times, or that has the engine's log or journal
-// beside it.
+// What identifies one content of a file, wherever it lies: its name, size and modification time, and its header,
+// which the engine's every commit changes. A copy that keeps the times (a restore, cp -a, a sync) keeps the stamp;
+// a write by this program or another moves it. Empty for a file that cannot be looked at or is no plain file, that
+// changed so lately that a write within the same tick of the file clock would leave the same time, or that has the
+// engine's log or journal beside it.
 [[nodiscard]] QString contentStamp(const QString& path);
 
 // The files a pass of the start found in order, by a stamp of each file's content then, kept in the settings under

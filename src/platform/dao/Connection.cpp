@@ -4,6 +4,7 @@
 #include "platform/LocalDisk.h"
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/Engine.h"
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/JetFunctions.h"
 #include "platform/dao/RecordsetData.h"
@@ -97,10 +98,8 @@ bool createOwnerOnlyFile(const QString& path)
 
 QByteArray readFileStart(const QString& path, qint64 bytes)
 {
-    QFile file;
-    if (!platform::openAppHomeFile(path, file).ok())
-        return {};
-    return file.read(bytes);
+    // Not a plain open: its close would drop the locks another connection of the process holds on the file.
+    return Engine::instance().readFileHead(path, static_cast<int>(bytes));
 }
 
 Connection::~Connection()

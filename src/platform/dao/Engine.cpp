@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sodium.h>
@@ -124,6 +125,33 @@ Engine& Engine::instance()
     installWipingAllocator();
     static Engine engine;
     return engine;
+}
+
+QByteArray Engine::readFileHead(const QString& path, int bytes) const
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || bytes <= 0)
+        return {};
+    auto* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (!file)
+        return {};
+    std::memset(file, 0, static_cast<size_t>(vfs->szOsFile));
+    const QByteArray name = QFile::encodeName(path);
+    int opened = 0;
+    sqlite3_int64 size = 0;
+    QByteArray head;
+    int rc = vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_NOFOLLOW,
+                        &opened);
+    if (rc == SQLITE_OK)
+        rc = file->pMethods->xFileSize(file, &size);
+    if (rc == SQLITE_OK && size > 0) {
+        head.resize(static_cast<qsizetype>(std::min<sqlite3_int64>(size, bytes)));
+        rc = file->pMethods->xRead(file, head.data(), static_cast<int>(head.size()), 0);
+    }
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    sqlite3_free(file);
+    return rc == SQLITE_OK ? head : QByteArray();
 }
 
 QList<Error> Engine::errors() const

@@ -96,6 +96,10 @@ public:
     Result<QString> setAside(const QString& path);
     // The newest file set aside in place of the database at `path` by the repair or setAside; empty when none.
     [[nodiscard]] static QString newestSetAside(const QString& path);
+    // The first `bytes` bytes of the file at `path` (fewer when it is shorter), read the engine's way: closing it
+    // keeps every lock a connection of this process holds on the file, which a plain close() would drop. Empty when
+    // it cannot be read.
+    [[nodiscard]] QByteArray readFileHead(const QString& path, int bytes) const;
 
     // A consistent copy of a live database file, also while other connections use it: for backups, and to
     // write a rebuilt copy back over the file in use (3356 while another connection holds it). The

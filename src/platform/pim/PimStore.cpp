@@ -68,12 +68,33 @@ bool resolvesInside(const QString& path, const QString& canonicalRoot)
     return !canonicalRoot.isEmpty() && (target == canonicalRoot || target.startsWith(canonicalRoot + u'/'));
 }
 
+// Whether a directory entry of `folder` is an item a batch left waiting (".<name>.part"): anything but a folder or a
+// link (a planted one is never put in place).
+bool isWaitingEntry(const QByteArray& folder, const dirent& entry)
+{
+    static constexpr char kEnd[] = ".part";
+    static constexpr std::size_t kEndLength = sizeof(kEnd) - 1;
+    const std::size_t length = std::strlen(entry.d_name);
+    if (entry.d_name[0] != '.' || length < kEndLength + 1 ||
+        std::memcmp(entry.d_name + length - kEndLength, kEnd, kEndLength) != 0)
+        return false;
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat info;
+        if (::lstat((folder + '/' + entry.d_name).constData(), &info) != 0)
+            return false;
+        type = S_ISDIR(info.st_mode) ? DT_DIR : (S_ISLNK(info.st_mode) ? DT_LNK : DT_REG);
+    }
+    return type != DT_DIR && type != DT_LNK;
+}
+
 // The names of a folder's folders or files (those with one of the endings), in name order; hidden names, which
 // sync tools use for their temporary files, are left out, and so is a link that leads out of the store's root
 // (given canonical), lest a planted link make the store read a file of the user's elsewhere. The entry's type
-// from the directory spares a stat per file, which counts in a folder of twenty thousand cards.
+// from the directory spares a stat per file, which counts in a folder of twenty thousand cards. `waiting`, when
+// given, gets the items a batch left waiting there from the same pass, in name order.
 QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKind kind,
-                    const QStringList& suffixes = {})
+                    const QStringList& suffixes = {}, QStringList* waiting = nullptr)
 {
     QStringList names;
     const QByteArray path = QFile::encodeName(folder);
@@ -81,8 +102,11 @@ QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKi
     if (!dir)
         return names;
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
+        if (entry->d_name[0] == '.') {
+            if (waiting && isWaitingEntry(path, *entry))
+                waiting->append(QFile::decodeName(entry->d_name));
             continue;
+        }
         unsigned char type = entry->d_type;
         // Told by the directory: a card of a folder looked at for its folders is passed over without more ado.
         if ((type == DT_REG && kind == EntryKind::Folder) || (type == DT_DIR && kind == EntryKind::File))
@@ -111,6 +135,8 @@ QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKi
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
+    if (waiting)
+        waiting->sort(Qt::CaseInsensitive);
     return names;
 }
 
@@ -119,9 +145,8 @@ QStringList subfolders(const QString& path, const QString& canonicalRoot)
     return entries(path, canonicalRoot, EntryKind::Folder);
 }
 
-// The names in a folder of the items a batch left waiting (".<name>.part"), in name order: anything but a folder or
-// a link (a planted one is never put in place). Read from the directory alone, as every start with an address-book
-// folder looks, and a folder of twenty thousand cards holds none of them.
+// The names in a folder of the items a batch left waiting, in name order. Read from the directory alone, as every
+// start with an address-book folder looks, and a folder of twenty thousand cards holds none of them.
 QStringList waitingNames(const QString& folder)
 {
     QStringList names;
@@ -129,21 +154,8 @@ QStringList waitingNames(const QString& folder)
     DIR* dir = ::opendir(path.constData());
     if (!dir)
         return names;
-    static constexpr char kEnd[] = ".part";
-    static constexpr std::size_t kEndLength = sizeof(kEnd) - 1;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::size_t length = std::strlen(entry->d_name);
-        if (entry->d_name[0] != '.' || length < kEndLength + 1 ||
-            std::memcmp(entry->d_name + length - kEndLength, kEnd, kEndLength) != 0)
-            continue;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat info;
-            if (::lstat((path + '/' + entry->d_name).constData(), &info) != 0)
-                continue;
-            type = S_ISDIR(info.st_mode) ? DT_DIR : (S_ISLNK(info.st_mode) ? DT_LNK : DT_REG);
-        }
-        if (type != DT_DIR && type != DT_LNK)
+        if (isWaitingEntry(path, *entry))
             names.append(QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);
@@ -968,23 +980,41 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     if (!isSetUp())
         return left;
-    // A card is rewritten in the folder it is in, whichever of the contacts folders that is.
-    QStringList paths{folderPath(folder)};
+    // A card is rewritten in the folder it is in, whichever of the contacts folders that is: the folders of
+    // contactFolders(), the contacts folder first, each read once for its own folders and its waiting items alike
+    // (listing the twenty thousand cards twice was most of a linked home's look at its start).
+    const QString first = folderPath(folder);
+    QList<std::pair<QString, QStringList>> listed; // a folder and the waiting names in it
     if (folder == DefaultFolder::Contacts) {
-        for (const QString& other : contactFolders()) {
-            if (QDir(other).absolutePath() != QDir(paths.first()).absolutePath())
-                paths << other;
+        const QDir root(m_root);
+        for (const QString& name : subfolders(m_root, canonicalRoot)) {
+            if (name.compare(u"Deleted Items", Qt::CaseInsensitive) == 0)
+                continue;
+            const QString path = root.filePath(name);
+            QStringList waiting;
+            const QStringList children = entries(path, canonicalRoot, EntryKind::Folder, {}, &waiting);
+            listed.append({path, waiting});
+            const QDir dir(path);
+            for (const QString& child : children)
+                listed.append({dir.filePath(child), waitingNames(dir.filePath(child))});
         }
     }
+    const auto isFirst = [&first](const std::pair<QString, QStringList>& one) {
+        return QDir(one.first).absolutePath() == QDir(first).absolutePath();
+    };
+    if (const auto found = std::find_if(listed.begin(), listed.end(), isFirst); found != listed.end())
+        std::rotate(listed.begin(), found, found + 1);
+    else
+        listed.prepend({first, resolvesInside(first, canonicalRoot) ? waitingNames(first) : QStringList()});
     const QList<QString> own = m_waiting.values();
     const QSet<QString> ours(own.cbegin(), own.cend());
-    for (const QString& path : std::as_const(paths)) {
+    for (const auto& [path, names] : std::as_const(listed)) {
         if (!resolvesInside(path, canonicalRoot))
             continue;
         const QDir dir(path);
         // Hidden names are this store's own: "." + the item's name + ".part", the batch's mark before ".part" where
         // it gave one.
-        for (const QString& name : waitingNames(path)) {
+        for (const QString& name : names) {
             const QString hidden = dir.filePath(name);
             if (ours.contains(hidden))
                 continue; // this store's own batch

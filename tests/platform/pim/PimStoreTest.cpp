@@ -386,6 +386,11 @@ TEST_F(PimStoreTest, TheItemsABatchLeftWaitingAreItsHiddenPartFiles)
         {"Contacts/.part", false, "", ""},
         {"Contacts/.folder.part", false, "", ""},
         {"Contacts/.link.vcf.part", false, "", ""},
+        // Every contacts folder of the store, as its cards are listed: beside Contacts and one level within.
+        {"Friends/.d.vcf.part", true, "Friends/d.vcf", ""},
+        {"Friends/Club/.f.vcf.part", true, "Friends/Club/f.vcf", ""},
+        {"Deleted Items/.e.vcf.part", false, "", ""},
+        {"Contacts/Family/Old/.g.vcf.part", false, "", ""},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromLatin1(c.name);
