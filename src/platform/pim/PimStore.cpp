@@ -145,22 +145,13 @@ QStringList subfolders(const QString& path, const QString& canonicalRoot)
     return entries(path, canonicalRoot, EntryKind::Folder);
 }
 
-// The names in a folder of the items a batch left waiting, in name order. Read from the directory alone, as every
-// start with an address-book folder looks, and a folder of twenty thousand cards holds none of them.
-QStringList waitingNames(const QString& folder)
+// The names in a folder of the items a batch left waiting, in name order, from the one pass that lists its folders:
+// a folder of twenty thousand cards is passed over by the directory's entry types alone.
+QStringList waitingNames(const QString& folder, const QString& canonicalRoot)
 {
-    QStringList names;
-    const QByteArray path = QFile::encodeName(folder);
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isWaitingEntry(path, *entry))
-            names.append(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
-    names.sort(Qt::CaseInsensitive);
-    return names;
+    QStringList waiting;
+    (void)entries(folder, canonicalRoot, EntryKind::Folder, {}, &waiting);
+    return waiting;
 }
 
 // The item files of a folder, none when the folder itself is a link that leads out of the root.
@@ -996,7 +987,7 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
             listed.append({path, waiting});
             const QDir dir(path);
             for (const QString& child : children)
-                listed.append({dir.filePath(child), waitingNames(dir.filePath(child))});
+                listed.append({dir.filePath(child), waitingNames(dir.filePath(child), canonicalRoot)});
         }
     }
     const auto isFirst = [&first](const std::pair<QString, QStringList>& one) {
@@ -1005,7 +996,8 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
     if (const auto found = std::find_if(listed.begin(), listed.end(), isFirst); found != listed.end())
         std::rotate(listed.begin(), found, found + 1);
     else
-        listed.prepend({first, resolvesInside(first, canonicalRoot) ? waitingNames(first) : QStringList()});
+        listed.prepend(
+            {first, resolvesInside(first, canonicalRoot) ? waitingNames(first, canonicalRoot) : QStringList()});
     const QList<QString> own = m_waiting.values();
     const QSet<QString> ours(own.cbegin(), own.cend());
     for (const auto& [path, names] : std::as_const(listed)) {
