@@ -5,6 +5,7 @@
 #include "data/UnlockCatchUp.h"
 #include "platform/dao/Dao.h"
 
+#include <QScopeGuard>
 #include <QVariantList>
 #include <array>
 
@@ -81,10 +82,13 @@ dao::Status forgetHeldRows(dao::Database& main, dao::Database& vault, int& forgo
         return source.error();
     if (dao::Status s = main.execute(QStringLiteral("PRAGMA secure_delete=ON")); !s)
         return s;
+    const auto secureDeleteOff =
+        qScopeGuard([&main] { (void)main.execute(QStringLiteral("PRAGMA secure_delete=OFF")); });
     dao::Status result = main.beginTrans();
+    if (!result)
+        return result;
     int removed = 0;
-    for (dao::Status moved = result ? source->moveFirst() : result; result && moved && !source->eof();
-         moved = source->moveNext()) {
+    for (dao::Status moved = source->moveFirst(); result && moved && !source->eof(); moved = source->moveNext()) {
         if (!heldWhole(vault, *source))
             continue;
         result = source->remove();
@@ -94,7 +98,6 @@ dao::Status forgetHeldRows(dao::Database& main, dao::Database& vault, int& forgo
         result = main.commitTrans();
     else
         (void)main.rollback();
-    (void)main.execute(QStringLiteral("PRAGMA secure_delete=OFF"));
     if (result)
         forgotten = removed;
     return result;
