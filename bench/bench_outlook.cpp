@@ -22,7 +22,25 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#if __has_include("platform/pim/ReplacedFiles.h")
+#include "platform/pim/ReplacedFiles.h"
+#define ZELTO_BENCH_REPLACED_FILES 1
+#else
+#define ZELTO_BENCH_REPLACED_FILES 0
+#endif
+
 namespace {
+
+// How long the cards a run replaced took to be freed after it; an earlier build freed them in the run.
+qint64 waitForCardsFreed()
+{
+    QElapsedTimer clock;
+    clock.start();
+#if ZELTO_BENCH_REPLACED_FILES
+    platform::pim::waitForReplacedFilesEmptied();
+#endif
+    return clock.elapsed();
+}
 
 namespace ol = exchange::outlook;
 
@@ -499,6 +517,7 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
     };
     withFolder(request);
     bool ok = true;
+    qint64 freeingMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -515,8 +534,13 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
         }
         state.ResumeTiming();
         ok = common::ConvertNameCase(request).ok() && ok;
+        // The replaced cards are freed after the run, off the user's path: timed apart, and never into the next run.
+        state.PauseTiming();
+        freeingMs += waitForCardsFreed();
+        state.ResumeTiming();
     }
     state.counters["ok"] = ok ? 1 : 0;
+    state.counters["freeing_ms"] = benchmark::Counter(static_cast<double>(freeingMs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LinkedHouseholdCaseRun)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,6 +13,7 @@
 #include "platform/FileClock.h"
 #include "platform/PrivateFile.h"
 #include "platform/pim/ContentLines.h"
+#include "platform/pim/ReplacedFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,7 +63,8 @@ bool changedSince(const CardBatch::FileStamp* was, const QString& file)
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& own, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
                  const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers,
-                 qsizetype* placed = nullptr, const QHash<QString, std::pair<QString, QDateTime>>* known = nullptr);
+                 qsizetype* placed = nullptr, const QHash<QString, std::pair<QString, QDateTime>>* known = nullptr,
+                 platform::pim::ReplacedFilesHold* replaced = nullptr);
 
 // The home's list of its batches: a line for each, its mark, a tab and the folder's path. A few lines at most.
 constexpr qint64 kOwnBatchesBytes = 256 * 1024;
@@ -383,13 +385,20 @@ QString CardBatch::putInPlace(dao::Database& db, const std::function<void(qsizet
     // What cannot be put in place now is the next start's to settle.
     const std::unique_ptr<WaitingCards> hold = std::move(m_hold);
     qsizetype keptOthers = 0;
-    const qsizetype left = settle(
-        m_store.root(), db, {hold->mark()}, m_uids, step,
-        [this](const QString& file) {
-            const auto was = m_stamps.constFind(file);
-            return changedSince(was == m_stamps.cend() ? nullptr : &*was, file);
-        },
-        &keptOthers, nullptr, &m_written);
+    const QString held = replacedCardsPath(db.name());
+    qsizetype left = 0;
+    {
+        platform::pim::ReplacedFilesHold replaced(held);
+        left = settle(
+            m_store.root(), db, {hold->mark()}, m_uids, step,
+            [this](const QString& file) {
+                const auto was = m_stamps.constFind(file);
+                return changedSince(was == m_stamps.cend() ? nullptr : &*was, file);
+            },
+            &keptOthers, nullptr, &m_written, &replaced);
+    }
+    // The cards replaced are freed on a thread of their own, while the user reads what the run did.
+    platform::pim::emptyReplacedFilesLater(held);
     QStringList told;
     if (keptOthers > 0)
         told << QStringLiteral(
@@ -432,6 +441,11 @@ QString folderCardsLockPath(const QString& storeRoot)
 QString ownBatchesPath(const QString& book)
 {
     return book.isEmpty() ? QString() : QFileInfo(book).dir().filePath(QStringLiteral("CARDS.WAITING"));
+}
+
+QString replacedCardsPath(const QString& book)
+{
+    return book.isEmpty() ? QString() : QFileInfo(book).dir().filePath(QStringLiteral("CARDS.REPLACED"));
 }
 
 WaitingCards::WaitingCards(const QString& storeRoot, const QString& book)
@@ -544,7 +558,7 @@ namespace {
 qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<QString>& own, const QSet<QString>& only,
                  const std::function<void(qsizetype, qsizetype)>& step,
                  const std::function<bool(const QString&)>& writtenMeanwhile, qsizetype* keptOthers, qsizetype* placed,
-                 const QHash<QString, std::pair<QString, QDateTime>>* known)
+                 const QHash<QString, std::pair<QString, QDateTime>>* known, platform::pim::ReplacedFilesHold* replaced)
 {
     if (placed)
         *placed = 0;
@@ -611,19 +625,22 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         return link->first;
     };
     // Over the card it replaces, in one step, unless another program wrote that card meanwhile (looked at just
-    // before); a link at its name is replaced, never written through.
+    // before); a link at its name is replaced, never written through. The card replaced is held where it can be, so
+    // that the rename frees nothing.
     const auto place = [&](const platform::pim::WaitingItem& item, bool writtenElsewhere) {
         if (writtenElsewhere) {
             // A card of an older version's batch carries no mark: it may be another home's, and is put in place only.
             if (!item.mark.isEmpty())
                 QFile::remove(item.hidden);
             ++kept;
-        } else if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) !=
-                   0) {
-            ++notPlaced;
-        } else {
-            ++put;
+            return;
         }
+        if (replaced)
+            (void)replaced->keep(item.file);
+        if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) != 0)
+            ++notPlaced;
+        else
+            ++put;
     };
     // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: each rename frees the
     // card it replaces, which on some disks waits for the disk. After a stop, each is judged by its link, one by one.

@@ -117,6 +117,9 @@ private:
 [[nodiscard]] QString folderCardsLockPath(const QString& storeRoot);
 // The list of this home's batch marks, beside the contact book `book`.
 [[nodiscard]] QString ownBatchesPath(const QString& book);
+// The folder beside the contact book `book` that holds the cards a run replaces until they are freed, off the
+// user's path (platform::pim::ReplacedFilesHold). Never in the address-book folder, which other programs read.
+[[nodiscard]] QString replacedCardsPath(const QString& book);
 // Taken for a run that is about to leave cards waiting in `storeRoot` (`newBatch`, which lists a new mark), or for
 // the settling of what runs left, waiting up to `wait` for another run. Empty with `error` set when another run
 // keeps either lock, when the folder's lock cannot be made there (a read-only folder: no card is written) or when the

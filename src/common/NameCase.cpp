@@ -12,6 +12,7 @@
 #include "platform/PrivateFile.h"
 #include "platform/SharedLock.h"
 #include "platform/dao/RowView.h"
+#include "platform/pim/ReplacedFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -399,6 +400,9 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
 
 QString UnfinishedNameCaseRun(const NameCaseRequest& files)
 {
+    // Cards an earlier run replaced and a quit or a kill left held are freed off the start's path.
+    if (const QString held = replacedCardsPath(files.contactsPath); !held.isEmpty() && QFileInfo::exists(held))
+        platform::pim::emptyReplacedFilesLater(held);
     const QString path = recordPath(files.contactsPath);
     const bool cardsWait =
         !files.cardsFolder.isEmpty() &&
