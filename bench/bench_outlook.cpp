@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -493,6 +494,35 @@ void BM_LinkedHouseholdFirstImport(benchmark::State& state)
 }
 BENCHMARK(BM_LinkedHouseholdFirstImport)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The time of each step a run names, summed by its first word (the cards' steps "Writing", "Saving", "Putting"; the
+// books' rows under "rows").
+class StepClock final : public common::BusyProgress
+{
+public:
+    void begin() override { m_clock.start(); }
+    void percent(int) override {}
+    void end() override { lap(); }
+    void stage(const QString& what) override
+    {
+        lap();
+        const QString first = what.section(u' ', 0, 0);
+        m_step =
+            first == QLatin1String("Writing") || first == QLatin1String("Saving") || first == QLatin1String("Putting")
+                ? first.toLower()
+                : QStringLiteral("rows");
+    }
+    QHash<QString, qint64> ms;
+
+private:
+    void lap()
+    {
+        if (!m_step.isEmpty())
+            ms[m_step] += m_clock.restart();
+    }
+    QElapsedTimer m_clock;
+    QString m_step;
+};
+
 // The Case run (every name in capitals) on the linked household, with the address-book folder set: every contact's
 // card takes its names. Its time is held against the first export's; the release carried no card in it.
 void BM_LinkedHouseholdCaseRun(benchmark::State& state)
@@ -518,6 +548,7 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
     withFolder(request);
     bool ok = true;
     qint64 freeingMs = 0;
+    StepClock steps;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -533,14 +564,19 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
             QFile::copy(file, copy);
         }
         state.ResumeTiming();
-        ok = common::ConvertNameCase(request).ok() && ok;
+        ok = common::ConvertNameCase(request, &steps).ok() && ok;
         // The replaced cards are freed after the run, off the user's path: timed apart, and never into the next run.
         state.PauseTiming();
         freeingMs += waitForCardsFreed();
         state.ResumeTiming();
     }
     state.counters["ok"] = ok ? 1 : 0;
-    state.counters["freeing_ms"] = benchmark::Counter(static_cast<double>(freeingMs), benchmark::Counter::kAvgIterations);
+    const auto perRun = [](qint64 ms) {
+        return benchmark::Counter(static_cast<double>(ms), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["freeing_ms"] = perRun(freeingMs);
+    for (auto it = steps.ms.cbegin(); it != steps.ms.cend(); ++it)
+        state.counters[(it.key() + QStringLiteral("_ms")).toStdString()] = perRun(it.value());
 }
 BENCHMARK(BM_LinkedHouseholdCaseRun)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

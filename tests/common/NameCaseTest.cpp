@@ -1,6 +1,7 @@
 #include "common/NameCase.h"
 
 #include "DbFixture.h"
+#include "common/CardBatch.h"
 #include "common/CardSync.h"
 #include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
@@ -9,8 +10,10 @@
 #include "data/Globals.h"
 #include "platform/dao/Engine.h"
 #include "platform/pim/PimStore.h"
+#include "platform/pim/ReplacedFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -571,6 +574,18 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     platform::pim::VCard card(qint64 id) const { return platform::pim::readVCards(cardBytes(id)).value(0); }
+    // The cards' files in the folder.
+    QStringList cardFiles() const { return QDir(QDir(m_store).filePath("Contacts")).entryList({"*.vcf"}, QDir::Files); }
+    // Whatever the holds beside the book keep.
+    QStringList heldCards() const
+    {
+        QStringList held;
+        QDirIterator it(common::replacedCardsPath(m_contacts), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            held << it.next();
+        return held;
+    }
     QStringList waiting() const
     {
         return QDir(QDir(m_store).filePath("Contacts")).entryList({".*"}, QDir::Files | QDir::Hidden);
@@ -645,6 +660,39 @@ TEST_F(NameCaseCardsTest, TheLinkedCardsChangeWithTheNamesAndCancelLeavesBothAsT
     EXPECT_NE(cardBytes(same), keptCard) << "its key changed case";
 }
 
+// The cards a run replaces are held beside the book and freed after it, never in the address-book folder; where no
+// hold can be made there (a file of another kind at its name) the cards go in place as before and that file stays.
+TEST_F(NameCaseCardsTest, TheReplacedCardsAreFreedAfterTheRunAndARefusedHoldChangesNothing)
+{
+    const qint64 ann = linkedContact("ann", "early");
+    const qint64 bo = linkedContact("bo", "late");
+    const QString held = common::replacedCardsPath(m_contacts);
+    ASSERT_EQ(QFileInfo(held).absolutePath(), QFileInfo(m_contacts).absolutePath());
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "a file at the hold's name" : "a hold");
+        if (planted) {
+            QFile f(held);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("mine") == 4);
+        }
+        ASSERT_TRUE(common::ConvertNameCase(withCards(planted)).ok());
+        expectCardsFollowTheBook({ann, bo});
+        EXPECT_EQ(sortName(ann), planted ? "EARLY, Ann" : "Early, Ann");
+        EXPECT_EQ(cardFiles().size(), 2);
+        EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+        platform::pim::waitForReplacedFilesEmptied();
+        if (planted) {
+            QFile f(held);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "mine");
+            f.close();
+            ASSERT_TRUE(QFile::remove(held));
+        } else {
+            EXPECT_TRUE(QFileInfo(held).isDir());
+            EXPECT_TRUE(heldCards().isEmpty()) << heldCards().join(u' ').toStdString();
+        }
+    }
+}
+
 // A card another program deleted is not written back by the run (a sync tool would bring it to every device again):
 // its contact's names change, its link stays for the import to ask about, and the user is told.
 TEST_F(NameCaseCardsTest, ACardDeletedElsewhereIsNotWrittenBack)
@@ -683,6 +731,7 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
         bool cardsWaiting; // at the stage where the cards wait, the commit still to come
         bool committed;    // at the stage where the commit is made, the cards still waiting
         bool made;
+        bool held = false; // each card it replaces held beside the book, none replaced yet
     };
     QList<Point> points;
     for (int k = 1; k <= kCards; ++k)
@@ -691,6 +740,7 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
     points.append({"part way through the commit", nullptr, 0, 1, false, false, false});
     points.append({"once the commit is made", nullptr, 0, 2, false, false, true});
     points.append({"once committed", nullptr, 0, 0, false, true, true});
+    points.append({"between the cards' holds and their renames", nullptr, 0, 0, false, true, true, true});
     for (int k = 1; k <= kCards; ++k)
         points.append({"after a card is put in place", "Putting", k, 0, false, false, true});
     for (const Point& point : std::as_const(points)) {
@@ -699,6 +749,7 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
         QHash<qint64, QByteArray> before;
         for (const qint64 id : ids)
             before.insert(id, cardBytes(id));
+        platform::pim::waitForReplacedFilesEmptied(); // no thread of the run's in the middle of a step at the fork
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -735,6 +786,11 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended part way";
+        if (point.held) {
+            platform::pim::ReplacedFilesHold hold(common::replacedCardsPath(m_contacts));
+            for (const qint64 id : ids)
+                ASSERT_TRUE(hold.keep(m_cards.value(id)));
+        }
 
         const QString told = common::UnfinishedNameCaseRun(withCards(true));
         EXPECT_TRUE(told.contains(point.made ? "was made in every book" : "was not made")) << told.toStdString();
@@ -747,6 +803,10 @@ TEST_F(NameCaseCardsTest, AKillAtAnyPointLeavesNamesAndCardsAllChangedOrAllAsThe
                 EXPECT_EQ(cardBytes(id), before.value(id));
         }
         expectCardsFollowTheBook(ids);
+        // What the stop left held goes from the start, and only that: every card stays in the folder.
+        platform::pim::waitForReplacedFilesEmptied();
+        EXPECT_TRUE(heldCards().isEmpty()) << heldCards().join(u' ').toStdString();
+        EXPECT_EQ(cardFiles().size(), kCards);
     }
 }
 
