@@ -502,7 +502,8 @@ public:
     void begin() override { m_clock.start(); }
     void percent(int) override {}
     void end() override { lap(); }
-    void stage(const QString& what) override
+    // Not marked as overriding: an earlier build's progress had no steps.
+    void stage(const QString& what) // NOLINT(modernize-use-override)
     {
         lap();
         const QString first = what.section(u' ', 0, 0);
