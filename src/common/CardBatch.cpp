@@ -642,8 +642,9 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         else
             ++put;
     };
-    // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: each rename frees the
-    // card it replaces, which on some disks waits for the disk. After a stop, each is judged by its link, one by one.
+    // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: a rename that frees the
+    // card it replaces (no hold) waits for the disk on some disks. After a stop, each is judged by its link, one by
+    // one.
     constexpr qsizetype kCardsAShare = 256;
     std::vector<const platform::pim::WaitingItem*> toPlace;
     for (qsizetype begin = 0; begin < left.size(); begin += kCardsAShare) {
