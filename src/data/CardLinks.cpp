@@ -70,6 +70,7 @@ constexpr qsizetype kTermCount = qsizetype(std::size(kKeys)) - 3;
 struct KeyNumbers
 {
     QHash<QString, qsizetype> byName;
+    QHash<QStringView, qsizetype> byView; // the same, over `names`
     QList<QString> names;
     QStringList sortedTerms; // the terms in a map's order
 };
@@ -82,6 +83,8 @@ const KeyNumbers& keyNumbers()
             out.byName.insert(QString::fromLatin1(key), out.names.size());
             out.names << QString::fromLatin1(key);
         }
+        for (qsizetype i = 0; i < out.names.size(); ++i)
+            out.byView.insert(QStringView(out.names.at(i)), i);
         out.sortedTerms = out.names.mid(0, kTermCount);
         out.sortedTerms.sort();
         return out;
@@ -211,6 +214,33 @@ QString baseText(const QVariantMap& base)
     if (std::optional<QString> text = compactText(base))
         return *text;
     return QString::fromLatin1(encodeFields(base).toBase64());
+}
+
+QString baseTextOfTexts(const QList<std::pair<QStringView, QStringView>>& fields)
+{
+    const KeyNumbers& numbers = keyNumbers();
+    QString out = QLatin1String(kCompactHead);
+    out.reserve(1024);
+    for (const auto& [name, value] : fields) {
+        const qsizetype number = numbers.byView.value(name, -1);
+        if (value.isEmpty() && number >= 0 && number < kTermCount)
+            continue;
+        if (number >= 0)
+            out += QString::number(number);
+        else if (name.contains(u'\t') || name.contains(u'\n'))
+            return baseText([&fields] {
+                QVariantMap map;
+                for (const auto& [n, v] : fields)
+                    map.insert(n.toString(), v.toString());
+                return map;
+            }());
+        else
+            (out += u'\'') += name;
+        out += u'\t';
+        appendEscaped(out, value);
+        out += u'\n';
+    }
+    return out;
 }
 
 std::optional<QVariantMap> baseOfText(const QString& text)

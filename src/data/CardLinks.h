@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
 
 // What CONTACTS.MDB keeps of each contact linked to a card of the address-book folder, beside the contact's ENTRYID
 // (the card's UID) and LastModificationTime: the card's file, relative to the folder, so that a save rewrites the
@@ -53,6 +55,9 @@ struct CardLinkText
 // A base as the table keeps it (text: the fields a card holds, one line each), and back; none for text it did not
 // write. The older form (base64 of encodeFields), which the table may still hold, reads as before.
 [[nodiscard]] QString baseText(const QVariantMap& base);
+// The same for a base of texts alone, given as names and values in ascending order of the names (a new contact's,
+// made from its card's terms for each of thousands of cards): the text baseText gives the map of them.
+[[nodiscard]] QString baseTextOfTexts(const QList<std::pair<QStringView, QStringView>>& fields);
 [[nodiscard]] std::optional<QVariantMap> baseOfText(const QString& text);
 
 } // namespace data

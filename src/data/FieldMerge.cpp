@@ -49,11 +49,15 @@ QString asText(const QVariant& v)
 
 // A field's name in capitals. Most names come so (a card's terms, the book's columns as read): those are taken as
 // they are, without the case tables, as a merge asks this of every field of both sides.
+bool inCapitals(const QString& name)
+{
+    return std::all_of(name.cbegin(), name.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && !(c >= u'a' && c <= u'z'); });
+}
+
 QString upperName(const QString& name)
 {
-    const bool upper = std::all_of(name.cbegin(), name.cend(),
-                                   [](QChar c) { return c.unicode() < 0x80 && !(c >= u'a' && c <= u'z'); });
-    return upper ? name : name.toUpper();
+    return inCapitals(name) ? name : name.toUpper();
 }
 
 // The fields of a record by their names in capitals, with the spelling each side gives them.
@@ -84,10 +88,38 @@ private:
 
 constexpr quint32 kMagic = 0x5a464d31; // "ZFM1"
 
+bool keysInCapitals(const QVariantMap& values)
+{
+    return std::all_of(values.keyBegin(), values.keyEnd(), inCapitals);
+}
+
+// The fields of a record whose names all come in capitals (a card's terms and what they agreed on), walked in the
+// map's order beside another such record: each field is found by stepping on, without an index of names. A sync
+// plans a hundred fields for each of a thousand contacts.
+class InOrder
+{
+public:
+    explicit InOrder(const QVariantMap& values) : m_at(values.cbegin()), m_end(values.cend()) {}
+    // The field named `upper`, asked in ascending order of names; null when the record lacks it.
+    const QVariant* find(const QString& upper)
+    {
+        while (m_at != m_end && m_at.key() < upper)
+            ++m_at;
+        return m_at != m_end && m_at.key() == upper ? &m_at.value() : nullptr;
+    }
+
+private:
+    QVariantMap::const_iterator m_at;
+    QVariantMap::const_iterator m_end;
+};
+
 } // namespace
 
 bool sameStoredValue(const QVariant& a, const QVariant& b)
 {
+    // Two texts, as nearly every field of a card is: compared in place (a null text and "" are alike).
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
     const bool emptyA = isEmpty(a);
     const bool emptyB = isEmpty(b);
     if (emptyA || emptyB)
@@ -109,12 +141,63 @@ MergePlan planMerge(const std::optional<QVariantMap>& base, const QVariantMap& o
     const SameValue same = rules.same ? rules.same : [](const QString&, const QVariant& a, const QVariant& b) {
         return sameStoredValue(a, b);
     };
-    const Fields other(theirs);
-    const std::optional<Fields> agreed = base ? std::optional<Fields>(Fields(*base)) : std::nullopt;
-
     MergePlan plan;
+    // Every name in capitals on all sides: each is its own spelling, and the maps' order is the order of the names
+    // in capitals, so the three are walked side by side, and the agreed state is made in that order. The rules are
+    // those of the walk by index below.
+    if (keysInCapitals(ours) && keysInCapitals(theirs) && (!base || keysInCapitals(*base))) {
+        static const QVariantMap none;
+        const QVariantMap& before = base ? *base : none;
+        InOrder other(theirs);
+        InOrder agreed(before);
+        QList<std::pair<QVariantMap::const_iterator, QVariant>> settled; // our fields' agreed values, in order
+        settled.reserve(ours.size());
+        for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+            const QString& name = it.key();
+            const QVariant* otherNow = other.find(name);
+            const QVariant* was = agreed.find(name);
+            if (rules.derived.contains(name) || !otherNow)
+                continue;
+            const QVariant& mineNow = it.value();
+            if (same(name, mineNow, *otherNow)) {
+                settled.append({it, mineNow});
+                continue;
+            }
+            if (!base) {
+                plan.clashes << name;
+                continue;
+            }
+            const QVariant wasValue = was ? *was : QVariant();
+            const bool changedHere = !same(name, wasValue, mineNow);
+            const bool changedThere = !same(name, wasValue, *otherNow);
+            if (changedHere && changedThere) {
+                plan.clashes << name;
+            } else if (changedHere) {
+                plan.toTheirs.insert(name, mineNow);
+                settled.append({it, mineNow});
+            } else {
+                plan.toOurs.insert(name, *otherNow);
+                settled.append({it, *otherNow});
+            }
+        }
+        // The base's fields with the settled values over them, each put at the end.
+        auto kept = before.cbegin();
+        for (const auto& [field, value] : std::as_const(settled)) {
+            for (; kept != before.cend() && kept.key() < field.key(); ++kept)
+                plan.agreed.insert(plan.agreed.cend(), kept.key(), kept.value());
+            if (kept != before.cend() && kept.key() == field.key())
+                ++kept;
+            plan.agreed.insert(plan.agreed.cend(), field.key(), value);
+        }
+        for (; kept != before.cend(); ++kept)
+            plan.agreed.insert(plan.agreed.cend(), kept.key(), kept.value());
+        return plan;
+    }
+
     if (base)
         plan.agreed = *base;
+    const Fields other(theirs);
+    const std::optional<Fields> agreed = base ? std::optional<Fields>(Fields(*base)) : std::nullopt;
     const auto agree = [&](const QString& name, const QVariant& value) {
         // One spelling of the field in the agreed state, whichever side named it first.
         const QString upper = upperName(name);

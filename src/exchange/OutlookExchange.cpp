@@ -391,23 +391,34 @@ constexpr int kNumbersLeftOut[] = {10, 20, 49};
 // The state a new contact and its card agree on: the card's terms, but for a value the mapping left out of the row,
 // which the book does not hold; so the export never takes it out of the card, and a later change of the card brings
 // it in.
-// Made for every new contact of a first import: from the card's terms as listed, the values it holds alone (the
-// table keeps no empty term).
-QVariantMap agreedOfNewRow(const QStringList& c, const RowFields& row)
+// Made for every new contact of a first import, as the link keeps it, with the book's key beside it
+// (contacts::withBookKeys): straight from the card's terms as listed, the values it holds alone (the table keeps no
+// empty term), without a map of them.
+QString agreedTextOfNewRow(const QStringList& c, const RowFields& row, const QString& sortName)
 {
-    QVariantMap base;
-    for (const QStringView pair : QStringView(c.value(kTermsCell)).split(u'\x1e', Qt::SkipEmptyParts)) {
+    static const QString bookKey = contacts::withBookKeys({}, {}).firstKey();
+    QList<std::pair<QStringView, QStringView>> fields;
+    fields.reserve(48);
+    for (const QStringView pair : QStringView(cellAt(c, kTermsCell)).split(u'\x1e', Qt::SkipEmptyParts)) {
         const qsizetype at = pair.indexOf(u'\x1f');
         if (at > 0 && at + 1 < pair.size())
-            base.insert(pair.first(at).toString(), pair.sliced(at + 1).toString());
+            fields.append({pair.first(at), pair.sliced(at + 1)});
     }
     for (const Column& column : columns()) {
         const int i = column.index;
         if (std::ranges::find(kNumbersLeftOut, i) != std::end(kNumbersLeftOut) && !cellAt(c, i).isEmpty() &&
-            !row.ids.contains(static_cast<qint16>(i)))
-            base.remove(QString::fromLatin1(column.field).toUpper());
+            !row.ids.contains(static_cast<qint16>(i))) {
+            const QString left = QString::fromLatin1(column.field).toUpper();
+            fields.removeIf([&left](const auto& field) { return field.first == left; });
+        }
     }
-    return base;
+    fields.append({bookKey, sortName});
+    // In the order of a map's keys; a term the cell gives twice keeps its last value, as a map would.
+    std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto last =
+        std::unique(fields.rbegin(), fields.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    fields.erase(fields.begin(), last.base());
+    return data::baseTextOfTexts(fields);
 }
 
 QString statementText(const QStringList& fields, bool update)
@@ -1137,7 +1148,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         // only read while the cores map.)
                         const QString key = entryKey(c.value(kEntryIdColumn));
                         if (key.isEmpty() || !stored.contains(key))
-                            row.base = data::baseText(contacts::withBookKeys(agreedOfNewRow(c, row), sortNameOf(row)));
+                            row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
                         else
                             row.base.clear();
                     }

@@ -35,6 +35,8 @@ TEST(FieldMerge, EachSideChangeGoesOnceAndOnlyTheSameFieldAsks)
         {"emptied here", "a", QVariant(), "a", "ours"},
         {"filled there", QVariant(), QVariant(), "c", "theirs"},
         {"null and blank are one", QVariant(), QString(), QVariant(), ""},
+        {"a null text and an empty one are one", QString(), QStringLiteral(""), QString(), ""},
+        {"texts differing in case", QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("a"), "ours"},
         {"a number as text", 12.5, QStringLiteral("12.5"), 12.5, ""},
         {"a recased name is a change", "Smith", "SMITH", "Smith", "ours"},
     };
@@ -158,6 +160,55 @@ TEST(FieldMerge, RandomEditsOnBothSidesMeetOnce)
             }
             base = plan.agreed;
         }
+    }
+}
+
+// Fields all named in capitals are walked side by side; any other spelling is looked up by name. Both must plan
+// alike: the same record, its names spelled otherwise on our side and the base, gives the same plan.
+TEST(FieldMerge, NamesInCapitalsPlanAsAnyOtherSpelling)
+{
+    const auto spelledLower = [](const QVariantMap& values) {
+        QVariantMap out;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.insert(it.key().toLower(), it.value());
+        return out;
+    };
+    const auto inCapitals = [](const QVariantMap& values) {
+        QVariantMap out;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.insert(it.key().toUpper(), it.value());
+        return out;
+    };
+    const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                               QStringLiteral("E")};
+    const QVariant values[] = {QVariant(), QString(), QStringLiteral("v0"), QStringLiteral("v1"), 2};
+    QRandomGenerator random(120);
+    data::MergeRules rules;
+    rules.derived = {QStringLiteral("C")};
+    for (int record = 0; record < 500; ++record) {
+        QVariantMap ours;
+        QVariantMap theirs;
+        QVariantMap base;
+        for (const QString& n : names) {
+            // Each side may lack the field (a column the other file lacks, a term the card does not hold).
+            if (random.bounded(5) > 0)
+                ours.insert(n, values[random.bounded(5)]);
+            if (random.bounded(5) > 0)
+                theirs.insert(n, values[random.bounded(5)]);
+            if (random.bounded(5) > 0)
+                base.insert(n, values[random.bounded(5)]);
+        }
+        const std::optional<QVariantMap> agreed = random.bounded(4) == 0 ? std::nullopt : std::optional(base);
+        const MergePlan walked = planMerge(agreed, ours, theirs, rules);
+        const MergePlan looked =
+            planMerge(agreed ? std::optional(spelledLower(*agreed)) : std::nullopt, spelledLower(ours), theirs, rules);
+        ASSERT_EQ(walked.toTheirs, looked.toTheirs) << record;
+        ASSERT_EQ(walked.toOurs, inCapitals(looked.toOurs)) << record;
+        QStringList clashes;
+        for (const QString& name : looked.clashes)
+            clashes << name.toUpper();
+        ASSERT_EQ(walked.clashes, clashes) << record;
+        ASSERT_EQ(walked.agreed, inCapitals(looked.agreed)) << record;
     }
 }
 

@@ -51,6 +51,18 @@ TEST(AgreedStateText, EveryBaseTheSyncKeepsReadsBackAsItWas)
         }
         EXPECT_EQ(*back, expected);
         EXPECT_EQ(common::settledBase(back, {}), common::settledBase(expected, {}));
+        // A base of texts alone, as a first import makes it without the map: the very same text.
+        if (std::all_of(base.cbegin(), base.cend(),
+                        [](const QVariant& v) { return v.typeId() == QMetaType::QString; })) {
+            const QStringList names = base.keys();
+            QStringList values;
+            for (const QVariant& v : base)
+                values << v.toString();
+            QList<std::pair<QStringView, QStringView>> fields;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                fields.append({QStringView(names.at(i)), QStringView(values.at(i))});
+            EXPECT_EQ(data::baseTextOfTexts(fields), text);
+        }
     }
     // Text the table did not write, or a cut one, is no base: never a state the two agreed on.
     const QString whole = data::baseText(full);
