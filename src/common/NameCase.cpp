@@ -5,6 +5,7 @@
 #include "common/DbValues.h"
 #include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
+#include "common/WaitingCardsLook.h"
 #include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
@@ -405,8 +406,7 @@ QString UnfinishedNameCaseRun(const NameCaseRequest& files)
         platform::pim::emptyReplacedFilesLater(held);
     const QString path = recordPath(files.contactsPath);
     const bool cardsWait =
-        !files.cardsFolder.isEmpty() &&
-        !platform::pim::PimStore(files.cardsFolder).leftWaiting(platform::pim::DefaultFolder::Contacts).isEmpty();
+        !files.cardsFolder.isEmpty() && CardsLeftWaiting(files.cardsFolder, data::appGlobals().IniPath);
     if (files.contactsPath.isEmpty() || (!QFile::exists(path) && !cardsWait))
         return {};
     platform::SharedLock lock(path + QStringLiteral(".lock"));

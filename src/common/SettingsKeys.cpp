@@ -134,6 +134,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"DetailRowsChecked", F::Text, nullptr, ""},
     // The files the start found lacking none of their default and sample rows, by a stamp of each file's content.
     {"SeedRowsChecked", F::Text, nullptr, ""},
+    // The contacts folders of the address book a start found without cards left waiting, by their times then.
+    {"CardFoldersLooked", F::Text, nullptr, ""},
 };
 
 constexpr std::string_view kPathKeys[] = {

@@ -1,6 +1,7 @@
 #include "platform/pim/PimStore.h"
 
 #include "platform/AppHomeFile.h"
+#include "platform/FileClock.h"
 #include "platform/VbRuntime.h"
 
 #include <QCryptographicHash>
@@ -17,8 +18,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +156,55 @@ QStringList waitingNames(const QString& folder, const QString& canonicalRoot)
     (void)entries(folder, canonicalRoot, EntryKind::Folder, {}, &waiting);
     return waiting;
 }
+
+// A folder's modification time in nanoseconds, the link followed; nullopt when it cannot be looked at or lies so near
+// `now` that a change within the same step of the file clock would leave it as it is.
+std::optional<qint64> settledFolderTime(const QString& path, const timespec& now)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        !platform::fileTimeSettled(info.st_mtim, now))
+        return std::nullopt;
+    return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+// What a look at the folders says of them: a line "time<TAB>path in the root" for each, in the order read.
+class FolderLook
+{
+public:
+    FolderLook(const QString& root, QString* out) : m_root(root), m_out(out)
+    {
+        ::clock_gettime(CLOCK_REALTIME, &m_now);
+    }
+    ~FolderLook()
+    {
+        if (m_out)
+            *m_out = m_whole ? m_lines : QString();
+    }
+    FolderLook(const FolderLook&) = delete;
+    FolderLook& operator=(const FolderLook&) = delete;
+
+    // Called just before the folder is read: a name added while it is read, or after, moves the time kept.
+    void before(const QString& folder)
+    {
+        if (!m_out || !m_whole)
+            return;
+        const std::optional<qint64> time = settledFolderTime(folder, m_now);
+        if (!time) {
+            m_whole = false;
+            return;
+        }
+        const QString inRoot = m_root.relativeFilePath(folder);
+        m_lines += QString::number(*time) + u'\t' + (inRoot.isEmpty() ? QStringLiteral(".") : inRoot) + u'\n';
+    }
+
+private:
+    QDir m_root;
+    QString* m_out;
+    QString m_lines;
+    timespec m_now{};
+    bool m_whole = true;
+};
 
 // The item files of a folder, none when the folder itself is a link that leads out of the root.
 QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const QStringList& suffixes)
@@ -965,12 +1017,15 @@ bool PimStore::endBatch()
     return true;
 }
 
-QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
+QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder, QString* look) const
 {
     QList<WaitingItem> left;
+    if (look)
+        look->clear();
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     if (!isSetUp())
         return left;
+    FolderLook looked(m_root, look);
     // A card is rewritten in the folder it is in, whichever of the contacts folders that is: the folders of
     // contactFolders(), the contacts folder first, each read once for its own folders and its waiting items alike
     // (listing the twenty thousand cards twice was most of a linked home's look at its start).
@@ -978,16 +1033,20 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
     QList<std::pair<QString, QStringList>> listed; // a folder and the waiting names in it
     if (folder == DefaultFolder::Contacts) {
         const QDir root(m_root);
+        looked.before(m_root);
         for (const QString& name : subfolders(m_root, canonicalRoot)) {
             if (name.compare(u"Deleted Items", Qt::CaseInsensitive) == 0)
                 continue;
             const QString path = root.filePath(name);
             QStringList waiting;
+            looked.before(path);
             const QStringList children = entries(path, canonicalRoot, EntryKind::Folder, {}, &waiting);
             listed.append({path, waiting});
             const QDir dir(path);
-            for (const QString& child : children)
+            for (const QString& child : children) {
+                looked.before(dir.filePath(child));
                 listed.append({dir.filePath(child), waitingNames(dir.filePath(child), canonicalRoot)});
+            }
         }
     }
     const auto isFirst = [&first](const std::pair<QString, QStringList>& one) {
@@ -995,9 +1054,11 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
     };
     if (const auto found = std::find_if(listed.begin(), listed.end(), isFirst); found != listed.end())
         std::rotate(listed.begin(), found, found + 1);
-    else
+    else {
+        looked.before(first);
         listed.prepend(
             {first, resolvesInside(first, canonicalRoot) ? waitingNames(first, canonicalRoot) : QStringList()});
+    }
     const QList<QString> own = m_waiting.values();
     const QSet<QString> ours(own.cbegin(), own.cend());
     for (const auto& [path, names] : std::as_const(listed)) {
@@ -1020,6 +1081,23 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
         }
     }
     return left;
+}
+
+bool PimStore::lookHolds(const QString& look) const
+{
+    if (look.isEmpty() || !isSetUp())
+        return false;
+    const QDir root(m_root);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const QStringView line : QStringView(look).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(u'\t');
+        bool number = false;
+        const qint64 time = tab > 0 ? line.first(tab).toLongLong(&number) : 0;
+        if (!number || settledFolderTime(root.filePath(line.sliced(tab + 1).toString()), now) != time)
+            return false;
+    }
+    return true;
 }
 
 QList<WaitingItem> PimStore::putInPlace(const QList<WaitingItem>& items)

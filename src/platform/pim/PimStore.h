@@ -203,8 +203,14 @@ public:
     // Removes the batch's waiting files; none of its items is kept.
     void dropBatch();
 
-    // The waiting files of the folder that no batch of this store holds: what a stopped batch left.
-    [[nodiscard]] QList<WaitingItem> leftWaiting(DefaultFolder folder) const;
+    // The waiting files of the folder that no batch of this store holds: what a stopped batch left. `look`, when
+    // given, gets the folders read, each by its path in the root and the modification time it had just before it
+    // was read; empty when a folder's time is too recent to tell a later change (or cannot be looked at).
+    [[nodiscard]] QList<WaitingItem> leftWaiting(DefaultFolder folder, QString* look = nullptr) const;
+    // Whether every folder of a `look` still has its time: no name was added to, removed from or renamed in any of
+    // them since, so leftWaiting would find the same names. A file written in place moves no folder's time, and
+    // changes no name either.
+    [[nodiscard]] bool lookHolds(const QString& look) const;
     // Puts left items in place, each unless a file is already at its name, then syncs their folders once; returns
     // those it could not put in place, which still wait.
     [[nodiscard]] QList<WaitingItem> putInPlace(const QList<WaitingItem>& items);
