@@ -105,41 +105,42 @@ void appendEscaped(QString& out, QStringView value)
     }
 }
 
+// One field's line; false for a key the text cannot hold.
+bool appendLine(QString& out, const QString& key, QStringView value, bool nested)
+{
+    const qsizetype number = keyNumbers().byName.value(key, -1);
+    if (!nested && value.isEmpty() && number >= 0 && number < kTermCount)
+        return true;
+    if (nested)
+        out += u'@';
+    if (number >= 0)
+        out += QString::number(number);
+    else if (key.contains(u'\t') || key.contains(u'\n'))
+        return false;
+    else
+        out += u'\'' + key;
+    out += u'\t';
+    appendEscaped(out, value);
+    out += u'\n';
+    return true;
+}
+
 // None for a value of another kind than text or a set of fields, which the older form keeps.
 std::optional<QString> compactText(const QVariantMap& base)
 {
-    const KeyNumbers& numbers = keyNumbers();
     QString out = QLatin1String(kCompactHead);
     out.reserve(512);
     for (auto it = base.cbegin(); it != base.cend(); ++it) {
         const QVariant& v = it.value();
-        const qsizetype number = numbers.byName.value(it.key(), -1);
-        QString value;
-        bool nested = false;
+        bool written = false;
         if (v.typeId() == QMetaType::QVariantMap) {
-            std::optional<QString> inner = compactText(v.toMap());
-            if (!inner)
-                return std::nullopt;
-            value = std::move(*inner);
-            nested = true;
+            const std::optional<QString> inner = compactText(v.toMap());
+            written = inner && appendLine(out, it.key(), *inner, true);
         } else if (!v.isValid() || v.typeId() == QMetaType::QString) {
-            value = v.toString();
-            if (value.isEmpty() && number >= 0 && number < kTermCount)
-                continue;
-        } else {
-            return std::nullopt;
+            written = appendLine(out, it.key(), v.toString(), false);
         }
-        if (nested)
-            out += u'@';
-        if (number >= 0)
-            out += QString::number(number);
-        else if (it.key().contains(u'\t') || it.key().contains(u'\n'))
+        if (!written)
             return std::nullopt;
-        else
-            out += u'\'' + it.key();
-        out += u'\t';
-        appendEscaped(out, value);
-        out += u'\n';
     }
     return out;
 }
@@ -211,6 +212,23 @@ QString baseText(const QVariantMap& base)
     if (std::optional<QString> text = compactText(base))
         return *text;
     return QString::fromLatin1(encodeFields(base).toBase64());
+}
+
+BaseText::BaseText() : m_text(QLatin1String(kCompactHead))
+{
+    m_text.reserve(512);
+}
+
+void BaseText::add(const QString& key, QStringView value)
+{
+    m_whole = m_whole && appendLine(m_text, key, value, false);
+}
+
+std::optional<QString> BaseText::take()
+{
+    if (!m_whole)
+        return std::nullopt;
+    return std::move(m_text);
 }
 
 std::optional<QVariantMap> baseOfText(const QString& text)

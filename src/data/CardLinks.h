@@ -54,5 +54,18 @@ struct CardLinkText
 // write. The older form (base64 of encodeFields), which the table may still hold, reads as before.
 [[nodiscard]] QString baseText(const QVariantMap& base);
 [[nodiscard]] std::optional<QVariantMap> baseOfText(const QString& text);
+// baseText of a base whose values are all text, made field by field without the map: given in the map's order (by
+// key), its text is the map's. None where a key cannot be written (baseText keeps such a base in the older form).
+class BaseText
+{
+public:
+    BaseText();
+    void add(const QString& key, QStringView value);
+    [[nodiscard]] std::optional<QString> take();
+
+private:
+    QString m_text;
+    bool m_whole = true;
+};
 
 } // namespace data

@@ -1251,25 +1251,63 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
 
 namespace {
 
-// The cells of a contact for the export's list: its columns, its ID, and what the card carries besides.
-QStringList exportCells(const dao::Recordset& rs)
+// Where a recordset of whole contacts holds what the export's cells take: found on its first row, the same for all.
+class ExportFields
 {
+public:
+    enum Own { Notes, SortName, Id, Private, Contact, Category, Categories, FileName, OwnCount };
+    QVariant column(const dao::Recordset& rs, qsizetype i) { return at(rs, found(rs).columns.at(i)); }
+    QVariant own(const dao::Recordset& rs, Own field) { return at(rs, found(rs).own.at(field)); }
+
+private:
+    struct Indexes
+    {
+        QList<int> columns;
+        std::array<int, OwnCount> own{};
+    };
+    const Indexes& found(const dao::Recordset& rs)
+    {
+        if (!m_indexes) {
+            Indexes& f = m_indexes.emplace();
+            for (const Column& c : columns())
+                f.columns << rs.fieldIndex(c.field);
+            const char* names[OwnCount] = {"NOTES",   "SORTNAME", "ID",         "Private",
+                                           "Contact", "Category", "Categories", "FILENAME"};
+            for (int i = 0; i < OwnCount; ++i)
+                f.own[i] = rs.fieldIndex(names[i]);
+        }
+        return *m_indexes;
+    }
+    static QVariant at(const dao::Recordset& rs, int index)
+    {
+        if (index < 0)
+            return {};
+        const dao::Result<QVariant> v = rs.value(index);
+        return v.ok() ? *v : QVariant();
+    }
+    std::optional<Indexes> m_indexes;
+};
+
+// The cells of a contact for the export's list: its columns, its ID, and what the card carries besides.
+QStringList exportCells(const dao::Recordset& rs, ExportFields& fields)
+{
+    using F = ExportFields;
     QStringList cells;
-    cells.reserve(kColumnCount + 5);
-    for (const Column& column : columns())
-        cells << cellText(rs.get(column.field));
+    cells.reserve(kColumnCount + 8);
+    for (qsizetype i = 0; i < qsizetype(columns().size()); ++i)
+        cells << cellText(fields.column(rs, i));
     if (cells[8] == u"01/01/1900") // the book's mark of no birthday
         cells[8].clear();
     // The notes the card carries: the notes box, and those only the exchange showed where they hold more.
-    cells[9] = contacts::contactNotes(cellText(rs.get("NOTES")), cells[9]);
+    cells[9] = contacts::contactNotes(cellText(fields.own(rs, F::Notes)), cells[9]);
     // The card files under the contact's key, which a book that never wrote FileAs keeps in SORTNAME alone.
     if (cells[kFileAsColumn].trimmed().isEmpty())
-        cells[kFileAsColumn] = cellText(rs.get("SORTNAME"));
-    cells << cellText(rs.get("ID"));
+        cells[kFileAsColumn] = cellText(fields.own(rs, F::SortName));
+    cells << cellText(fields.own(rs, F::Id));
     // Not shown: what the card carries besides the columns.
-    cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-          << cellText(rs.get("Contact")) << cellText(rs.get("Category")) << QString() << cellText(rs.get("Categories"))
-          << cellText(rs.get("FILENAME"));
+    cells << (fields.own(rs, F::Private).toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+          << cellText(fields.own(rs, F::Contact)) << cellText(fields.own(rs, F::Category)) << QString()
+          << cellText(fields.own(rs, F::Categories)) << cellText(fields.own(rs, F::FileName));
     return cells;
 }
 
@@ -1304,11 +1342,12 @@ void noteNotCarried(const dao::Recordset& rs, qsizetype pictureSets, LeftOutList
 dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 {
     QList<QStringList> rows;
+    ExportFields fields;
     const dao::Status status =
         data::forEachRow(contacts,
                          QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") +
                              data::contactNameOrder(data::prepareContactOrder(contacts)),
-                         {}, [&rows](const dao::Recordset& rs) { rows << exportCells(rs); });
+                         {}, [&rows, &fields](const dao::Recordset& rs) { rows << exportCells(rs, fields); });
     if (!status)
         return status.error();
     return rows;
@@ -1330,6 +1369,29 @@ std::optional<QVariantMap> earlierAgreed(PimStore& cards, const QString& entryId
     return common::earlierLinkAgreed(contacts::readCard(found->card).terms);
 }
 
+// The cell of an export's row that gives a card this field of the contact, or -1.
+qsizetype exportCellOfField(const QString& field)
+{
+    if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
+        return kFileAsColumn;
+    if (field.compare(u"Private", Qt::CaseInsensitive) == 0)
+        return kPrivateCell;
+    if (field.compare(u"Contact", Qt::CaseInsensitive) == 0)
+        return kExportContactCell;
+    if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
+        return kCategoryCell;
+    if (field.compare(u"Categories", Qt::CaseInsensitive) == 0)
+        return kCategoriesCell;
+    if (field.compare(u"FILENAME", Qt::CaseInsensitive) == 0)
+        return kPictureCell;
+    if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
+        return 9; // the notes as the list shows them, Body with them where it held more
+    // Every field the card keeps, also those the old mail program would not take: a card written without them is
+    // listed as changed at the next export and written again.
+    const Column* column = columnOfField(field);
+    return column ? column->index : -1;
+}
+
 } // namespace
 
 dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& contacts, const QString& dateDisplay,
@@ -1345,11 +1407,12 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
         !read)
         pictureSets.clear(); // a book without the table has no sets
     const bool keyed = data::prepareContactOrder(contacts);
+    ExportFields unlinkedFields;
     dao::Status status = data::forEachRow(
         contacts,
         QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") + data::contactNameOrder(keyed), {},
         [&](const dao::Recordset& rs) {
-            preview.rows << exportCells(rs);
+            preview.rows << exportCells(rs, unlinkedFields);
             noteNotCarried(rs, pictureSets.value(rs.get("ID").toLongLong()), preview.notCarried);
         });
     if (!status)
@@ -1364,6 +1427,7 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
     PimStore cards(store.root());
     for (const data::CardLink& link : std::as_const(*links))
         linkedFiles.insert(link.file);
+    ExportFields linkedFields;
     status = data::forEachRow(
         contacts,
         QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')<>''") + data::contactNameOrder(keyed), {},
@@ -1386,7 +1450,7 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
                                              [&](const QString& key) { return book.value(key) != agreed.value(key); });
             if (!changed)
                 return;
-            QStringList cells = exportCells(rs);
+            QStringList cells = exportCells(rs, linkedFields);
             cells[kExportLinkCell] = cellText(rs.get("ENTRYID"));
             preview.changedHere << preview.rows.size();
             preview.rows << cells;
@@ -1492,35 +1556,23 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
         cards.resize(end - begin);
         made.bases.resize(end - begin);
+        QHash<QString, qsizetype> cellOfField; // each field's cell, found once for the part's cards
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
             const QStringList& c = rows.at(i).cells;
             if (!rows.at(i).checked || !c.value(kExportLinkCell).isEmpty())
                 continue;
             contacts::contactToCard(
                 cards[i - begin],
-                [&c](const QString& field) {
-                    if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
-                        return c.value(41);
-                    if (field.compare(u"Private", Qt::CaseInsensitive) == 0)
-                        return c.value(kPrivateCell);
-                    if (field.compare(u"Contact", Qt::CaseInsensitive) == 0)
-                        return c.value(kExportContactCell);
-                    if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
-                        return c.value(kCategoryCell);
-                    if (field.compare(u"Categories", Qt::CaseInsensitive) == 0)
-                        return c.value(kCategoriesCell);
-                    if (field.compare(u"FILENAME", Qt::CaseInsensitive) == 0)
-                        return c.value(kPictureCell);
-                    if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
-                        return c.value(9); // the notes as the list shows them, Body with them where it held more
-                    // Every field the card keeps, also those the old mail program would not take: a card
-                    // written without them is listed as changed at the next export and written again.
-                    const Column* column = columnOfField(field);
-                    return column ? c.value(column->index) : QString();
+                [&c, &cellOfField](const QString& field) {
+                    auto cell = cellOfField.constFind(field);
+                    if (cell == cellOfField.cend())
+                        cell = cellOfField.insert(field, exportCellOfField(field));
+                    return *cell < 0 ? QString() : c.value(*cell);
                 },
                 display, contacts::CardFields::All);
-            made.bases[i - begin] = data::baseText(contacts::withBookKeys(
-                common::termsAsBase(contacts::readCard(cards[i - begin]).terms), c.value(kFileAsColumn)));
+            // The state both agree on is the card as the import reads it, from the card just made.
+            made.bases[i - begin] = contacts::agreedText(
+                contacts::readCard(cards[i - begin], contacts::CardDetail::Held).terms, c.value(kFileAsColumn));
         }
         return made;
     };
