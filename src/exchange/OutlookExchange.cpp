@@ -1576,6 +1576,21 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         }
         return made;
     };
+    // The links wait here and go into the book a share at a time, still inside the run's transaction. A share that
+    // cannot be stored undoes the whole run: its cards are still hidden, and no contact is left linked to one.
+    constexpr qsizetype kLinksAtOnce = 160;
+    QList<data::CardLinkText> linksWaiting;
+    bool linksLost = false;
+    const auto storeLinks = [&] {
+        if (linksWaiting.isEmpty() || linksLost)
+            return;
+        if (const dao::Status stored = data::storeCardLinkTexts(contacts, linksWaiting); !stored) {
+            result.error = stored.error().description;
+            linksLost = true;
+            stopped = true;
+        }
+        linksWaiting.clear();
+    };
     qsizetype i = 0; // the row of the next card made
     const auto writeCards = [&](MadeCards&& made) {
         QList<platform::pim::VCard>& cards = made.cards;
@@ -1608,14 +1623,10 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 break;
             }
             // The card's file and the state both now agree on, with the link.
-            status = data::storeCardLinkText(contacts, c.value(kIdColumn).toLongLong(),
-                                             root.relativeFilePath(created->file), made.bases[k]);
-            if (!status) {
-                store.removeItem(created->file);
-                result.error = status.error().description;
-                stopped = true;
-                break;
-            }
+            linksWaiting << data::CardLinkText{c.value(kIdColumn).toLongLong(), root.relativeFilePath(created->file),
+                                               std::move(made.bases[k])};
+            if (linksWaiting.size() >= kLinksAtOnce)
+                storeLinks();
             written << std::pair(created->file, c.value(kIdColumn).toLongLong());
             ++result.linked;
             step(percentOf(i + 1, rows.size()));
@@ -1627,6 +1638,13 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     store.beginBatch(waiting->mark());
     orderedWork<MadeCards>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
                            QThread::idealThreadCount(), kPartsAhead);
+    storeLinks();
+    if (linksLost) {
+        (void)contacts.rollback();
+        store.dropBatch();
+        result.linked = 0;
+        return result;
+    }
     if (stop && stop(ExportStage::LinksStored))
         return result;
     if (!store.prepareBatch()) {
