@@ -929,6 +929,13 @@ bool PimStore::endBatch()
     };
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
         const QByteArray target = QFile::encodeName(it.key());
+        // A new item's name is mostly free: put in place only where no file holds it, without a look first; a name
+        // taken (or a disk that cannot rename so) goes the way below.
+        if (::renameat2(AT_FDCWD, QFile::encodeName(it.value()).constData(), AT_FDCWD, target.constData(),
+                        RENAME_NOREPLACE) == 0) {
+            placed.append({it.key(), QString()});
+            continue;
+        }
         QString kept;
         struct stat info;
         bool ok = true;
