@@ -1547,6 +1547,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     struct MadeCards
     {
         QList<platform::pim::VCard> cards;
+        QList<QByteArray> bytes; // each card's file, made here too
         QStringList bases;
     };
     const auto makeCards = [&](qsizetype part) {
@@ -1555,6 +1556,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         const qsizetype begin = part * kRowsAtOnce;
         const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
         cards.resize(end - begin);
+        made.bytes.resize(end - begin);
         made.bases.resize(end - begin);
         QHash<QString, qsizetype> cellOfField; // each field's cell, found once for the part's cards
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
@@ -1573,6 +1575,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             // The state both agree on is the card as the import reads it, from the card just made.
             made.bases[i - begin] = contacts::agreedText(
                 contacts::readCard(cards[i - begin], contacts::CardDetail::Held).terms, c.value(kFileAsColumn));
+            made.bytes[i - begin] = PimStore::newContactBytes(cards[i - begin], now);
         }
         return made;
     };
@@ -1599,7 +1602,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             if (!row.checked || !row.cells.value(kExportLinkCell).isEmpty())
                 continue;
             const QStringList& c = row.cells;
-            const auto created = store.createContact(cards[k], now);
+            const auto created = store.putNewContact(cards[k], made.bytes[k], now);
             if (!created) {
                 result.error = store.lastError();
                 stopped = true;

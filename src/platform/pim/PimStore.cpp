@@ -262,6 +262,12 @@ QString fileNameOf(const QString& uid)
     return name;
 }
 
+QDateTime wholeSeconds(const QDateTime& now)
+{
+    const QDateTime utc = now.toUTC();
+    return QDateTime(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
+}
+
 QString revText(const QDateTime& now)
 {
     return now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -619,12 +625,27 @@ bool PimStore::isPlainFileInside(const QString& file, bool folderChecked)
 
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)
 {
-    const QDateTime utc = now.toUTC();
-    const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
-    const QString file = writeContact(card, {}, whole);
+    const QString file = writeContact(card, {}, wholeSeconds(now));
     if (file.isEmpty())
         return std::nullopt;
-    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), whole};
+    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
+}
+
+QByteArray PimStore::newContactBytes(VCard& card, const QDateTime& now)
+{
+    if (card.uid().isEmpty())
+        card.set(Property::fromText(QStringLiteral("UID"), newUid()));
+    card.set(Property::fromText(QStringLiteral("REV"), revText(wholeSeconds(now))));
+    return writeVCard(card);
+}
+
+std::optional<CreatedContact> PimStore::putNewContact(const VCard& card, const QByteArray& bytes, const QDateTime& now)
+{
+    const QString file = writeItem(folderPath(DefaultFolder::Contacts), card.uid(), QStringLiteral(".vcf"), bytes);
+    if (file.isEmpty())
+        return std::nullopt;
+    m_listed = false;
+    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
 }
 
 bool PimStore::removeItem(const QString& file)
