@@ -1580,7 +1580,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return made;
     };
     // The links wait here and go into the book a share at a time, still inside the run's transaction. A share that
-    // cannot be stored undoes the whole run: its cards are still hidden, and no contact is left linked to one.
+    // cannot be stored, or any statement the book refuses, undoes the whole run: its cards are still hidden, and no
+    // contact is left linked to one.
     constexpr qsizetype kLinksAtOnce = 160;
     QList<data::CardLinkText> linksWaiting;
     bool linksLost = false;
@@ -1615,6 +1616,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             status = contacts.execute(
                 QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
                 {created->entryId.left(kEntryIdCompared), modifiedText, c.value(kIdColumn).toLongLong()});
+            // A statement the book refuses may have ended the transaction: no link waiting is stored after it.
+            linksLost = linksLost || !status;
             if (status && contacts.recordsAffected() != 1)
                 status = common::db::error(3021, QStringLiteral("exchange"),
                                            QStringLiteral("The contact %1 is no longer in the contact book.")
