@@ -3,6 +3,7 @@
 #include "common/CardNames.h"
 #include "common/ContactEvents.h"
 #include "common/ContactNameKeys.h"
+#include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
 #include "platform/AppHomeFile.h"
@@ -1506,6 +1507,27 @@ QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName)
 {
     base.insert(kBookSortName, bookSortName);
     return base;
+}
+
+QString agreedText(const CardTerms& terms, const QString& bookSortName)
+{
+    // Made for every card an export writes: the keys of withBookKeys(termsAsBase(…)) in its map's order.
+    static const QStringList sorted = [] {
+        QStringList keys = termKeys();
+        keys << kBookSortName;
+        keys.sort();
+        keys.removeDuplicates();
+        return keys;
+    }();
+    data::BaseText text;
+    for (const QString& key : sorted)
+        text.add(key, key == kBookSortName ? bookSortName : terms.value(key));
+    if (std::optional<QString> whole = text.take())
+        return *std::move(whole);
+    QVariantMap base;
+    for (const QString& key : sorted)
+        base.insert(key, key == kBookSortName ? bookSortName : terms.value(key));
+    return data::baseText(base);
 }
 
 QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& reading, const CardTerms& values,

@@ -139,6 +139,9 @@ struct CardPhoto
 // Beside the terms, a base keeps the book's own file-as (SORTNAME) as it was when the two agreed: the card's
 // X-FILE-AS follows the book's key when that changes, and a card without one gets none for a key only derived.
 [[nodiscard]] QVariantMap withBookKeys(QVariantMap base, const QString& bookSortName);
+// The same base as the table keeps it, made from a card's terms (every term, "" for one they lack) without the map:
+// data::baseText(withBookKeys(common::termsAsBase(terms), bookSortName)).
+[[nodiscard]] QString agreedText(const CardTerms& terms, const QString& bookSortName);
 
 // The changes that put the `keys` of `values` into the card, each into the line that carries it: the card's own line
 // for that value (EMAIL;TYPE=home stays EMAIL;TYPE=home, its parameters kept), else a new line of this program's

@@ -69,8 +69,7 @@ constexpr qsizetype kTermCount = qsizetype(std::size(kKeys)) - 3;
 
 struct KeyNumbers
 {
-    QHash<QString, qsizetype> byName;
-    QHash<QStringView, qsizetype> byView; // the same, over `names`
+    QHash<QStringView, qsizetype> byView; // a key's number, over `names`
     QList<QString> names;
     QStringList sortedTerms; // the terms in a map's order
 };
@@ -80,7 +79,6 @@ const KeyNumbers& keyNumbers()
     static const KeyNumbers numbers = [] {
         KeyNumbers out;
         for (const char* key : kKeys) {
-            out.byName.insert(QString::fromLatin1(key), out.names.size());
             out.names << QString::fromLatin1(key);
         }
         for (qsizetype i = 0; i < out.names.size(); ++i)
@@ -108,41 +106,42 @@ void appendEscaped(QString& out, QStringView value)
     }
 }
 
+// One field's line; false for a key the text cannot hold.
+bool appendLine(QString& out, QStringView key, QStringView value, bool nested)
+{
+    const qsizetype number = keyNumbers().byView.value(key, -1);
+    if (!nested && value.isEmpty() && number >= 0 && number < kTermCount)
+        return true;
+    if (nested)
+        out += u'@';
+    if (number >= 0)
+        out += QString::number(number);
+    else if (key.contains(u'\t') || key.contains(u'\n'))
+        return false;
+    else
+        (out += u'\'') += key;
+    out += u'\t';
+    appendEscaped(out, value);
+    out += u'\n';
+    return true;
+}
+
 // None for a value of another kind than text or a set of fields, which the older form keeps.
 std::optional<QString> compactText(const QVariantMap& base)
 {
-    const KeyNumbers& numbers = keyNumbers();
     QString out = QLatin1String(kCompactHead);
     out.reserve(512);
     for (auto it = base.cbegin(); it != base.cend(); ++it) {
         const QVariant& v = it.value();
-        const qsizetype number = numbers.byName.value(it.key(), -1);
-        QString value;
-        bool nested = false;
+        bool written = false;
         if (v.typeId() == QMetaType::QVariantMap) {
-            std::optional<QString> inner = compactText(v.toMap());
-            if (!inner)
-                return std::nullopt;
-            value = std::move(*inner);
-            nested = true;
+            const std::optional<QString> inner = compactText(v.toMap());
+            written = inner && appendLine(out, it.key(), *inner, true);
         } else if (!v.isValid() || v.typeId() == QMetaType::QString) {
-            value = v.toString();
-            if (value.isEmpty() && number >= 0 && number < kTermCount)
-                continue;
-        } else {
-            return std::nullopt;
+            written = appendLine(out, it.key(), v.toString(), false);
         }
-        if (nested)
-            out += u'@';
-        if (number >= 0)
-            out += QString::number(number);
-        else if (it.key().contains(u'\t') || it.key().contains(u'\n'))
+        if (!written)
             return std::nullopt;
-        else
-            out += u'\'' + it.key();
-        out += u'\t';
-        appendEscaped(out, value);
-        out += u'\n';
     }
     return out;
 }
@@ -216,31 +215,34 @@ QString baseText(const QVariantMap& base)
     return QString::fromLatin1(encodeFields(base).toBase64());
 }
 
+BaseText::BaseText() : m_text(QLatin1String(kCompactHead))
+{
+    m_text.reserve(512);
+}
+
+void BaseText::add(QStringView key, QStringView value)
+{
+    m_whole = m_whole && appendLine(m_text, key, value, false);
+}
+
+std::optional<QString> BaseText::take()
+{
+    if (!m_whole)
+        return std::nullopt;
+    return std::move(m_text);
+}
+
 QString baseTextOfTexts(const QList<std::pair<QStringView, QStringView>>& fields)
 {
-    const KeyNumbers& numbers = keyNumbers();
-    QString out = QLatin1String(kCompactHead);
-    out.reserve(1024);
-    for (const auto& [name, value] : fields) {
-        const qsizetype number = numbers.byView.value(name, -1);
-        if (value.isEmpty() && number >= 0 && number < kTermCount)
-            continue;
-        if (number >= 0)
-            out += QString::number(number);
-        else if (name.contains(u'\t') || name.contains(u'\n'))
-            return baseText([&fields] {
-                QVariantMap map;
-                for (const auto& [n, v] : fields)
-                    map.insert(n.toString(), v.toString());
-                return map;
-            }());
-        else
-            (out += u'\'') += name;
-        out += u'\t';
-        appendEscaped(out, value);
-        out += u'\n';
-    }
-    return out;
+    BaseText text;
+    for (const auto& [name, value] : fields)
+        text.add(name, value);
+    if (std::optional<QString> whole = text.take())
+        return *std::move(whole);
+    QVariantMap base;
+    for (const auto& [name, value] : fields)
+        base.insert(name.toString(), value.toString());
+    return baseText(base);
 }
 
 std::optional<QVariantMap> baseOfText(const QString& text)

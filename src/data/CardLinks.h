@@ -59,5 +59,18 @@ struct CardLinkText
 // made from its card's terms for each of thousands of cards): the text baseText gives the map of them.
 [[nodiscard]] QString baseTextOfTexts(const QList<std::pair<QStringView, QStringView>>& fields);
 [[nodiscard]] std::optional<QVariantMap> baseOfText(const QString& text);
+// baseText of a base whose values are all text, made field by field without the map: given in the map's order (by
+// key), its text is the map's. None where a key cannot be written (baseText keeps such a base in the older form).
+class BaseText
+{
+public:
+    BaseText();
+    void add(QStringView key, QStringView value);
+    [[nodiscard]] std::optional<QString> take();
+
+private:
+    QString m_text;
+    bool m_whole = true;
+};
 
 } // namespace data

@@ -1262,25 +1262,63 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
 
 namespace {
 
-// The cells of a contact for the export's list: its columns, its ID, and what the card carries besides.
-QStringList exportCells(const dao::Recordset& rs)
+// Where a recordset of whole contacts holds what the export's cells take: found on its first row, the same for all.
+class ExportFields
 {
+public:
+    enum Own { Notes, SortName, Id, Private, Contact, Category, Categories, FileName, OwnCount };
+    QVariant column(const dao::Recordset& rs, qsizetype i) { return at(rs, found(rs).columns.at(i)); }
+    QVariant own(const dao::Recordset& rs, Own field) { return at(rs, found(rs).own.at(field)); }
+
+private:
+    struct Indexes
+    {
+        QList<int> columns;
+        std::array<int, OwnCount> own{};
+    };
+    const Indexes& found(const dao::Recordset& rs)
+    {
+        if (!m_indexes) {
+            Indexes& f = m_indexes.emplace();
+            for (const Column& c : columns())
+                f.columns << rs.fieldIndex(c.field);
+            const char* names[OwnCount] = {"NOTES",   "SORTNAME", "ID",         "Private",
+                                           "Contact", "Category", "Categories", "FILENAME"};
+            for (int i = 0; i < OwnCount; ++i)
+                f.own[i] = rs.fieldIndex(names[i]);
+        }
+        return *m_indexes;
+    }
+    static QVariant at(const dao::Recordset& rs, int index)
+    {
+        if (index < 0)
+            return {};
+        const dao::Result<QVariant> v = rs.value(index);
+        return v.ok() ? *v : QVariant();
+    }
+    std::optional<Indexes> m_indexes;
+};
+
+// The cells of a contact for the export's list: its columns, its ID, and what the card carries besides.
+QStringList exportCells(const dao::Recordset& rs, ExportFields& fields)
+{
+    using F = ExportFields;
     QStringList cells;
-    cells.reserve(kColumnCount + 5);
-    for (const Column& column : columns())
-        cells << cellText(rs.get(column.field));
+    cells.reserve(kColumnCount + 8);
+    for (qsizetype i = 0; i < qsizetype(columns().size()); ++i)
+        cells << cellText(fields.column(rs, i));
     if (cells[8] == u"01/01/1900") // the book's mark of no birthday
         cells[8].clear();
     // The notes the card carries: the notes box, and those only the exchange showed where they hold more.
-    cells[9] = contacts::contactNotes(cellText(rs.get("NOTES")), cells[9]);
+    cells[9] = contacts::contactNotes(cellText(fields.own(rs, F::Notes)), cells[9]);
     // The card files under the contact's key, which a book that never wrote FileAs keeps in SORTNAME alone.
     if (cells[kFileAsColumn].trimmed().isEmpty())
-        cells[kFileAsColumn] = cellText(rs.get("SORTNAME"));
-    cells << cellText(rs.get("ID"));
+        cells[kFileAsColumn] = cellText(fields.own(rs, F::SortName));
+    cells << cellText(fields.own(rs, F::Id));
     // Not shown: what the card carries besides the columns.
-    cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-          << cellText(rs.get("Contact")) << cellText(rs.get("Category")) << QString() << cellText(rs.get("Categories"))
-          << cellText(rs.get("FILENAME"));
+    cells << (fields.own(rs, F::Private).toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+          << cellText(fields.own(rs, F::Contact)) << cellText(fields.own(rs, F::Category)) << QString()
+          << cellText(fields.own(rs, F::Categories)) << cellText(fields.own(rs, F::FileName));
     return cells;
 }
 
@@ -1315,11 +1353,12 @@ void noteNotCarried(const dao::Recordset& rs, qsizetype pictureSets, LeftOutList
 dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 {
     QList<QStringList> rows;
+    ExportFields fields;
     const dao::Status status =
         data::forEachRow(contacts,
                          QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") +
                              data::contactNameOrder(data::prepareContactOrder(contacts)),
-                         {}, [&rows](const dao::Recordset& rs) { rows << exportCells(rs); });
+                         {}, [&rows, &fields](const dao::Recordset& rs) { rows << exportCells(rs, fields); });
     if (!status)
         return status.error();
     return rows;
@@ -1341,6 +1380,29 @@ std::optional<QVariantMap> earlierAgreed(PimStore& cards, const QString& entryId
     return common::earlierLinkAgreed(contacts::readCard(found->card).terms);
 }
 
+// The cell of an export's row that gives a card this field of the contact, or -1.
+qsizetype exportCellOfField(const QString& field)
+{
+    if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
+        return kFileAsColumn;
+    if (field.compare(u"Private", Qt::CaseInsensitive) == 0)
+        return kPrivateCell;
+    if (field.compare(u"Contact", Qt::CaseInsensitive) == 0)
+        return kExportContactCell;
+    if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
+        return kCategoryCell;
+    if (field.compare(u"Categories", Qt::CaseInsensitive) == 0)
+        return kCategoriesCell;
+    if (field.compare(u"FILENAME", Qt::CaseInsensitive) == 0)
+        return kPictureCell;
+    if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
+        return 9; // the notes as the list shows them, Body with them where it held more
+    // Every field the card keeps, also those the old mail program would not take: a card written without them is
+    // listed as changed at the next export and written again.
+    const Column* column = columnOfField(field);
+    return column ? column->index : -1;
+}
+
 } // namespace
 
 dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& contacts, const QString& dateDisplay,
@@ -1356,11 +1418,12 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
         !read)
         pictureSets.clear(); // a book without the table has no sets
     const bool keyed = data::prepareContactOrder(contacts);
+    ExportFields unlinkedFields;
     dao::Status status = data::forEachRow(
         contacts,
         QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") + data::contactNameOrder(keyed), {},
         [&](const dao::Recordset& rs) {
-            preview.rows << exportCells(rs);
+            preview.rows << exportCells(rs, unlinkedFields);
             noteNotCarried(rs, pictureSets.value(rs.get("ID").toLongLong()), preview.notCarried);
         });
     if (!status)
@@ -1375,6 +1438,7 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
     PimStore cards(store.root());
     for (const data::CardLink& link : std::as_const(*links))
         linkedFiles.insert(link.file);
+    ExportFields linkedFields;
     status = data::forEachRow(
         contacts,
         QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')<>''") + data::contactNameOrder(keyed), {},
@@ -1397,7 +1461,7 @@ dao::Result<ExportPreview> previewExport(const PimStore& store, dao::Database& c
                                              [&](const QString& key) { return book.value(key) != agreed.value(key); });
             if (!changed)
                 return;
-            QStringList cells = exportCells(rs);
+            QStringList cells = exportCells(rs, linkedFields);
             cells[kExportLinkCell] = cellText(rs.get("ENTRYID"));
             preview.changedHere << preview.rows.size();
             preview.rows << cells;
@@ -1494,6 +1558,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     struct MadeCards
     {
         QList<platform::pim::VCard> cards;
+        QList<QByteArray> bytes; // each card's file, made here too
         QStringList bases;
     };
     const auto makeCards = [&](qsizetype part) {
@@ -1502,38 +1567,44 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         const qsizetype begin = part * kRowsAtOnce;
         const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
         cards.resize(end - begin);
+        made.bytes.resize(end - begin);
         made.bases.resize(end - begin);
+        QHash<QString, qsizetype> cellOfField; // each field's cell, found once for the part's cards
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
             const QStringList& c = rows.at(i).cells;
             if (!rows.at(i).checked || !c.value(kExportLinkCell).isEmpty())
                 continue;
             contacts::contactToCard(
                 cards[i - begin],
-                [&c](const QString& field) {
-                    if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
-                        return c.value(41);
-                    if (field.compare(u"Private", Qt::CaseInsensitive) == 0)
-                        return c.value(kPrivateCell);
-                    if (field.compare(u"Contact", Qt::CaseInsensitive) == 0)
-                        return c.value(kExportContactCell);
-                    if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
-                        return c.value(kCategoryCell);
-                    if (field.compare(u"Categories", Qt::CaseInsensitive) == 0)
-                        return c.value(kCategoriesCell);
-                    if (field.compare(u"FILENAME", Qt::CaseInsensitive) == 0)
-                        return c.value(kPictureCell);
-                    if (field.compare(u"NOTES", Qt::CaseInsensitive) == 0)
-                        return c.value(9); // the notes as the list shows them, Body with them where it held more
-                    // Every field the card keeps, also those the old mail program would not take: a card
-                    // written without them is listed as changed at the next export and written again.
-                    const Column* column = columnOfField(field);
-                    return column ? c.value(column->index) : QString();
+                [&c, &cellOfField](const QString& field) {
+                    auto cell = cellOfField.constFind(field);
+                    if (cell == cellOfField.cend())
+                        cell = cellOfField.insert(field, exportCellOfField(field));
+                    return *cell < 0 ? QString() : c.value(*cell);
                 },
                 display, contacts::CardFields::All);
-            made.bases[i - begin] = data::baseText(contacts::withBookKeys(
-                common::termsAsBase(contacts::readCard(cards[i - begin]).terms), c.value(kFileAsColumn)));
+            // The state both agree on is the card as the import reads it, from the card just made.
+            made.bases[i - begin] = contacts::agreedText(
+                contacts::readCard(cards[i - begin], contacts::CardDetail::Held).terms, c.value(kFileAsColumn));
+            made.bytes[i - begin] = PimStore::newContactBytes(cards[i - begin], now);
         }
         return made;
+    };
+    // The links wait here and go into the book a share at a time, still inside the run's transaction. A share that
+    // cannot be stored, or any statement the book refuses, undoes the whole run: its cards are still hidden, and no
+    // contact is left linked to one.
+    constexpr qsizetype kLinksAtOnce = 160;
+    QList<data::CardLinkText> linksWaiting;
+    bool linksLost = false;
+    const auto storeLinks = [&] {
+        if (linksWaiting.isEmpty() || linksLost)
+            return;
+        if (const dao::Status stored = data::storeCardLinkTexts(contacts, linksWaiting); !stored) {
+            result.error = stored.error().description;
+            linksLost = true;
+            stopped = true;
+        }
+        linksWaiting.clear();
     };
     qsizetype i = 0; // the row of the next card made
     const auto writeCards = [&](MadeCards&& made) {
@@ -1543,7 +1614,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             if (!row.checked || !row.cells.value(kExportLinkCell).isEmpty())
                 continue;
             const QStringList& c = row.cells;
-            const auto created = store.createContact(cards[k], now);
+            const auto created = store.putNewContact(cards[k], made.bytes[k], now);
             if (!created) {
                 result.error = store.lastError();
                 stopped = true;
@@ -1556,6 +1627,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             status = contacts.execute(
                 QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
                 {created->entryId.left(kEntryIdCompared), modifiedText, c.value(kIdColumn).toLongLong()});
+            // A statement the book refuses may have ended the transaction: no link waiting is stored after it.
+            linksLost = linksLost || !status;
             if (status && contacts.recordsAffected() != 1)
                 status = common::db::error(3021, QStringLiteral("exchange"),
                                            QStringLiteral("The contact %1 is no longer in the contact book.")
@@ -1567,14 +1640,10 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 break;
             }
             // The card's file and the state both now agree on, with the link.
-            status = data::storeCardLinkText(contacts, c.value(kIdColumn).toLongLong(),
-                                             root.relativeFilePath(created->file), made.bases[k]);
-            if (!status) {
-                store.removeItem(created->file);
-                result.error = status.error().description;
-                stopped = true;
-                break;
-            }
+            linksWaiting << data::CardLinkText{c.value(kIdColumn).toLongLong(), root.relativeFilePath(created->file),
+                                               std::move(made.bases[k])};
+            if (linksWaiting.size() >= kLinksAtOnce)
+                storeLinks();
             written << std::pair(created->file, c.value(kIdColumn).toLongLong());
             ++result.linked;
             step(percentOf(i + 1, rows.size()));
@@ -1586,6 +1655,13 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     store.beginBatch(waiting->mark());
     orderedWork<MadeCards>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
                            QThread::idealThreadCount(), kPartsAhead);
+    storeLinks();
+    if (linksLost) {
+        (void)contacts.rollback();
+        store.dropBatch();
+        result.linked = 0;
+        return result;
+    }
     if (stop && stop(ExportStage::LinksStored))
         return result;
     if (!store.prepareBatch()) {

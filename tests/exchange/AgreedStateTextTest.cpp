@@ -91,6 +91,30 @@ TEST(AgreedStateText, WhatTheCardLeavesEmptyTakesNoRoom)
     EXPECT_LT(usual.size(), values + 70) << usual.toStdString();
 }
 
+TEST(AgreedStateText, TheTextMadeFromTermsIsTheMapsText)
+{
+    // The export makes each card's state from the terms read back from it, without the map: the text must be the
+    // map's to the letter, for full and empty terms, terms a reading left out, and values that need escaping.
+    contacts::CardTerms full;
+    for (const QString& key : contacts::termKeys())
+        full.insert(key, everyTermHeld().value(key).toString());
+    const contacts::CardTerms some{{QStringLiteral("LASTNAME"), QStringLiteral("Nováková")},
+                                   {QStringLiteral("BODY"), QStringLiteral("a\\b\nc")},
+                                   {QStringLiteral("MOBILETELEPHONENUMBER"), QString()},
+                                   {QStringLiteral("A TERM NO CARD GIVES"), QStringLiteral("dropped")}};
+    const std::pair<const char*, contacts::CardTerms> cases[] = {
+        {"every term held", full}, {"no term held", {}}, {"a few terms, one unknown", some}};
+    for (const auto& [name, terms] : cases) {
+        for (const QString& sortName : {QString(), QStringLiteral("NOVÁKOVÁ\nJana")}) {
+            SCOPED_TRACE(name);
+            const QVariantMap base = contacts::withBookKeys(common::termsAsBase(terms), sortName);
+            const QString text = contacts::agreedText(terms, sortName);
+            EXPECT_EQ(text, data::baseText(base));
+            EXPECT_EQ(common::settledBase(data::baseOfText(text), {}), common::settledBase(base, {}));
+        }
+    }
+}
+
 TEST(AgreedStateText, TheEarlierFormIsStillRead)
 {
     const QVariantMap full = everyTermHeld();

@@ -3,6 +3,7 @@
 #include "common/CardBatch.h"
 #include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
+#include "data/CardLinks.h"
 #include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
@@ -708,6 +709,41 @@ TEST_F(OutlookExchangeTest, UnwritableStoreLeavesNoCardAndNoLink)
     EXPECT_FALSE(gone.error.isEmpty());
     EXPECT_EQ(gone.linked, 0);
     EXPECT_TRUE(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).isEmpty());
+}
+
+// The links of a run go into the book a share at a time: a link or a contact's row the book refuses (its disk full)
+// undoes the whole run, never leaving a contact linked to a card that was not put in place, nor a card no contact
+// links.
+TEST_F(OutlookExchangeTest, AStatementTheBookRefusesUndoesTheWholeExport)
+{
+    QList<qint64> ids;
+    for (const char* name : {"Ann", "Bea", "Cyril"})
+        ids << addContact({{"FirstName", name}, {"FileAs", name}, {"ENTRYID", ""}});
+    ASSERT_TRUE(data::ensureCardLinks(m_db).ok());
+    for (const char* refused : {"INSERT ON [CardLinks]", "UPDATE ON [CONTACTS]"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("CREATE TRIGGER [Refused] BEFORE %1 WHEN NEW.[ID]=%2 "
+                                                "BEGIN SELECT RAISE(ABORT,'database or disk is full'); END")
+                                     .arg(QLatin1String(refused))
+                                     .arg(ids.at(1)))
+                        .ok());
+        const auto rows = ol::exportRows(m_db);
+        ASSERT_TRUE(rows.ok());
+        QList<ol::ListRow> list;
+        for (const QStringList& cells : *rows)
+            list << ol::ListRow{cells, true};
+        PimStore store(m_root);
+        const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy);
+        EXPECT_FALSE(exported.error.isEmpty());
+        EXPECT_EQ(exported.linked, 0);
+        for (const QVariantMap& contact : contacts())
+            EXPECT_EQ(contact.value("ENTRYID").toString(), QString())
+                << contact.value("FIRSTNAME").toString().toStdString();
+        EXPECT_TRUE(testdb::rows(m_contactsPath, QStringLiteral("SELECT * FROM [CardLinks]")).isEmpty());
+        EXPECT_TRUE(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(ol::exportRows(m_db)->size(), 3);
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DROP TRIGGER [Refused]")).ok());
+    }
 }
 
 // A long list is made into cards a few dozen rows at a time: each card still belongs to its own row, unchecked

@@ -314,6 +314,12 @@ QString fileNameOf(const QString& uid)
     return name;
 }
 
+QDateTime wholeSeconds(const QDateTime& now)
+{
+    const QDateTime utc = now.toUTC();
+    return QDateTime(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
+}
+
 QString revText(const QDateTime& now)
 {
     return now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -671,12 +677,27 @@ bool PimStore::isPlainFileInside(const QString& file, bool folderChecked)
 
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)
 {
-    const QDateTime utc = now.toUTC();
-    const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
-    const QString file = writeContact(card, {}, whole);
+    const QString file = writeContact(card, {}, wholeSeconds(now));
     if (file.isEmpty())
         return std::nullopt;
-    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), whole};
+    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
+}
+
+QByteArray PimStore::newContactBytes(VCard& card, const QDateTime& now)
+{
+    if (card.uid().isEmpty())
+        card.set(Property::fromText(QStringLiteral("UID"), newUid()));
+    card.set(Property::fromText(QStringLiteral("REV"), revText(wholeSeconds(now))));
+    return writeVCard(card);
+}
+
+std::optional<CreatedContact> PimStore::putNewContact(const VCard& card, const QByteArray& bytes, const QDateTime& now)
+{
+    const QString file = writeItem(folderPath(DefaultFolder::Contacts), card.uid(), QStringLiteral(".vcf"), bytes);
+    if (file.isEmpty())
+        return std::nullopt;
+    m_listed = false;
+    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
 }
 
 bool PimStore::removeItem(const QString& file)
@@ -981,6 +1002,13 @@ bool PimStore::endBatch()
     };
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
         const QByteArray target = QFile::encodeName(it.key());
+        // A new item's name is mostly free: put in place only where no file holds it, without a look first; a name
+        // taken (or a disk that cannot rename so) goes the way below.
+        if (::renameat2(AT_FDCWD, QFile::encodeName(it.value()).constData(), AT_FDCWD, target.constData(),
+                        RENAME_NOREPLACE) == 0) {
+            placed.append({it.key(), QString()});
+            continue;
+        }
         QString kept;
         struct stat info;
         bool ok = true;

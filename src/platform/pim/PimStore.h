@@ -161,6 +161,12 @@ public:
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
                                                               const QDateTime& now = QDateTime::currentDateTimeUtc());
+    // createContact in two steps, for a run that makes its cards on several threads and writes them on one: the
+    // card given a UID where it has none and the REV of `now`, and its bytes made, nothing written; then those bytes
+    // written as createContact writes them, with the same `now`.
+    [[nodiscard]] static QByteArray newContactBytes(VCard& card, const QDateTime& now);
+    [[nodiscard]] std::optional<CreatedContact> putNewContact(const VCard& card, const QByteArray& bytes,
+                                                              const QDateTime& now);
     // Deletes an item file of the store; false for a file outside the root or one that cannot be removed.
     bool removeItem(const QString& file);
     // Deletes a contact's card as address books and sync tools expect it: its file goes, and the folder is synced.
