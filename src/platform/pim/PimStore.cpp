@@ -157,6 +157,38 @@ QStringList waitingNames(const QString& folder, const QString& canonicalRoot)
     return waiting;
 }
 
+// The folders whose contacts are searched (contactFolders): every folder of the root but "Deleted Items" (letter
+// case ignored), each followed by its own folders. `before` is told of each folder just before it is read, the root
+// first; `visit` gets each folder and, where `withWaiting`, the items a batch left waiting there, from the same pass
+// that lists its folders.
+void forEachContactFolder(const QString& root, const QString& canonicalRoot, bool withWaiting,
+                          const std::function<void(const QString&)>& before,
+                          const std::function<void(const QString&, QStringList&&)>& visit)
+{
+    const auto reading = [&before](const QString& folder) {
+        if (before)
+            before(folder);
+    };
+    reading(root);
+    const QDir top(root);
+    for (const QString& name : subfolders(root, canonicalRoot)) {
+        if (name.compare(u"Deleted Items", Qt::CaseInsensitive) == 0)
+            continue;
+        const QString folder = top.filePath(name);
+        reading(folder);
+        QStringList waiting;
+        const QStringList children =
+            entries(folder, canonicalRoot, EntryKind::Folder, {}, withWaiting ? &waiting : nullptr);
+        visit(folder, std::move(waiting));
+        const QDir dir(folder);
+        for (const QString& child : children) {
+            const QString path = dir.filePath(child);
+            reading(path);
+            visit(path, withWaiting ? waitingNames(path, canonicalRoot) : QStringList());
+        }
+    }
+}
+
 // A folder's modification time in nanoseconds, the link followed; nullopt when it cannot be looked at or lies so near
 // `now` that a change within the same step of the file clock would leave it as it is.
 std::optional<qint64> settledFolderTime(const QString& path, const timespec& now)
@@ -414,17 +446,8 @@ QStringList PimStore::contactFolders() const
     QStringList folders;
     if (!isSetUp())
         return folders;
-    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-    const QDir root(m_root);
-    for (const QString& name : subfolders(m_root, canonicalRoot)) {
-        if (name.compare(u"Deleted Items", Qt::CaseInsensitive) == 0)
-            continue;
-        const QString folder = root.filePath(name);
-        folders.append(folder);
-        const QDir dir(folder);
-        for (const QString& child : subfolders(folder, canonicalRoot))
-            folders.append(dir.filePath(child));
-    }
+    forEachContactFolder(m_root, QFileInfo(m_root).canonicalFilePath(), false, {},
+                         [&folders](const QString& folder, QStringList&&) { folders.append(folder); });
     if (m_batch)
         m_batchContactFolders = folders;
     return folders;
@@ -1060,22 +1083,11 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder, QString* look) co
     const QString first = folderPath(folder);
     QList<std::pair<QString, QStringList>> listed; // a folder and the waiting names in it
     if (folder == DefaultFolder::Contacts) {
-        const QDir root(m_root);
-        looked.before(m_root);
-        for (const QString& name : subfolders(m_root, canonicalRoot)) {
-            if (name.compare(u"Deleted Items", Qt::CaseInsensitive) == 0)
-                continue;
-            const QString path = root.filePath(name);
-            QStringList waiting;
-            looked.before(path);
-            const QStringList children = entries(path, canonicalRoot, EntryKind::Folder, {}, &waiting);
-            listed.append({path, waiting});
-            const QDir dir(path);
-            for (const QString& child : children) {
-                looked.before(dir.filePath(child));
-                listed.append({dir.filePath(child), waitingNames(dir.filePath(child), canonicalRoot)});
-            }
-        }
+        forEachContactFolder(
+            m_root, canonicalRoot, true, [&looked](const QString& path) { looked.before(path); },
+            [&listed](const QString& path, QStringList&& waiting) {
+                listed.append({path, std::move(waiting)});
+            });
     }
     const auto isFirst = [&first](const std::pair<QString, QStringList>& one) {
         return QDir(one.first).absolutePath() == QDir(first).absolutePath();
