@@ -1274,7 +1274,7 @@ private:
     struct Indexes
     {
         QList<int> columns;
-        std::array<int, OwnCount> own{};
+        std::array<int, OwnCount> own; // every one set where found
     };
     const Indexes& found(const dao::Recordset& rs)
     {
