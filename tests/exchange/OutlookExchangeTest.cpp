@@ -89,6 +89,18 @@ protected:
     }
 
     qint64 addContact(const QVariantMap& fields) { return testdb::insert(m_db, QStringLiteral("CONTACTS"), fields); }
+    // Every row the export lists, each ticked, as the export window hands them on.
+    QList<ol::ListRow> everyRowTicked()
+    {
+        QList<ol::ListRow> list;
+        const auto rows = ol::exportRows(m_db);
+        EXPECT_TRUE(rows.ok());
+        if (rows) {
+            for (const QStringList& cells : *rows)
+                list << ol::ListRow{cells, true};
+        }
+        return list;
+    }
 
     QString m_contactsPath;
     QString m_root;
@@ -673,11 +685,7 @@ TEST_F(OutlookExchangeTest, ACardWithoutAFullNameTakesItsNamePartsOrItsCompany)
     addContact({{"FirstName", "Kim"}, {"MiddleName", ""}, {"LastName", "Lee"}, {"ENTRYID", ""}});
     addContact({{"CompanyName", "Acme Pty"}, {"ENTRYID", ""}});
     addContact({{"FirstName", "Jo"}, {"FileAs", "Jo"}, {"Fullname", "Jo Bright"}, {"ENTRYID", ""}});
-    auto rows = ol::exportRows(m_db);
-    ASSERT_TRUE(rows.ok());
-    QList<ol::ListRow> list;
-    for (const QStringList& cells : *rows)
-        list << ol::ListRow{cells, true};
+    const QList<ol::ListRow> list = everyRowTicked();
     PimStore store(m_root);
     const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy, {});
     ASSERT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
@@ -727,11 +735,7 @@ TEST_F(OutlookExchangeTest, AStatementTheBookRefusesUndoesTheWholeExport)
                                      .arg(QLatin1String(refused))
                                      .arg(ids.at(1)))
                         .ok());
-        const auto rows = ol::exportRows(m_db);
-        ASSERT_TRUE(rows.ok());
-        QList<ol::ListRow> list;
-        for (const QStringList& cells : *rows)
-            list << ol::ListRow{cells, true};
+        const QList<ol::ListRow> list = everyRowTicked();
         PimStore store(m_root);
         const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy);
         EXPECT_FALSE(exported.error.isEmpty());
@@ -913,10 +917,7 @@ TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaiti
         ASSERT_TRUE(QDir().mkpath(m_root));
         {
             PimStore store(m_root);
-            QList<ol::ListRow> list;
-            const auto rows = ol::exportRows(m_db);
-            for (const QStringList& cells : *rows)
-                list << ol::ListRow{cells, true};
+            const QList<ol::ListRow> list = everyRowTicked();
             (void)ol::exportContacts(store, m_db, list, kDmy, kDmy, {}, QDateTime::currentDateTimeUtc(),
                                      [stage](ol::ExportStage at) { return at == stage; });
         }
@@ -931,10 +932,7 @@ TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaiti
 
         // The next export, of what the export preview then lists.
         PimStore store(m_root);
-        QList<ol::ListRow> list;
-        const auto rows = ol::exportRows(m_db);
-        for (const QStringList& cells : *rows)
-            list << ol::ListRow{cells, true};
+        const QList<ol::ListRow> list = everyRowTicked();
         const ol::ContactExport next = ol::exportContacts(store, m_db, list, kDmy, kDmy);
         ASSERT_TRUE(next.error.isEmpty()) << next.error.toStdString();
         EXPECT_EQ(visible().size(), 3);
@@ -1209,11 +1207,7 @@ TEST_F(OutlookExchangeTest, ARoundTripThroughTheFolderKeepsCategoriesBusinessesA
                 {"Categories", "Golf;Friends"},
                 {"Private", true},
                 {"ENTRYID", ""}});
-    auto rows = ol::exportRows(m_db);
-    ASSERT_TRUE(rows.ok());
-    QList<ol::ListRow> list;
-    for (const QStringList& cells : *rows)
-        list << ol::ListRow{cells, true};
+    const QList<ol::ListRow> list = everyRowTicked();
     PimStore store(m_root);
     const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy);
     ASSERT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
@@ -1436,11 +1430,7 @@ TEST_F(OutlookExchangeTest, AMoveKeepsTheNameKeysTheBookHeld)
                     {"Fullname", firm.fullName},
                     {"Private", false}});
         const QList<QVariantMap> before = contacts();
-        auto rows = ol::exportRows(m_db);
-        ASSERT_TRUE(rows.ok());
-        QList<ol::ListRow> list;
-        for (const QStringList& cells : *rows)
-            list << ol::ListRow{cells, true};
+        const QList<ol::ListRow> list = everyRowTicked();
         m_root = homeFile(upper ? QStringLiteral("pim-upper") : QStringLiteral("pim-proper"));
         ASSERT_TRUE(QDir().mkpath(m_root));
         PimStore store(m_root);
