@@ -27,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -1544,30 +1545,49 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         result.error = status.error().description;
         return result;
     }
+    // The cards reach the disk together, waiting in hidden files, before the links to them are committed; only then
+    // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
+    // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
+    store.beginBatch(waiting->mark());
+    // The folder is made and checked before the threads write into it, and only where a card goes there.
+    std::optional<platform::pim::NewContactPlace> place;
+    if (std::any_of(rows.cbegin(), rows.cend(),
+                    [](const ListRow& row) { return row.checked && row.cells.value(kExportLinkCell).isEmpty(); })) {
+        place = store.newContactPlace();
+        if (!place) {
+            (void)contacts.rollback();
+            store.dropBatch();
+            result.error = store.lastError();
+            return result;
+        }
+    }
     QList<std::pair<QString, qint64>> written; // each card's file and its contact
     // Every card of a run is made at the same time: its text is made once.
     QDateTime modified;
     QString modifiedText;
-    // The cards are made from the rows on the other cores, a few dozen at a time and never far ahead, while this
-    // thread writes each one and links it in the book. After a failure nothing more is made or written.
+    // The cards are made from the rows and written into their waiting files on the other cores, a few dozen at a time
+    // and never far ahead, while this thread takes each one into the batch and links it in the book. After a failure
+    // nothing more is made, and a card written but not taken is removed with its part.
     constexpr qsizetype kRowsAtOnce = 32;
-    constexpr qsizetype kPartsAhead = 4;
+    constexpr qsizetype kPartsAhead = 16;
     std::atomic_bool stopped{false};
     const QString display = dateDisplay; // the caller's may change while the window shows progress
     // Each card with the state it and its contact agree on once written, as the link keeps it.
     struct MadeCards
     {
         QList<platform::pim::VCard> cards;
-        QList<QByteArray> bytes; // each card's file, made here too
+        std::vector<platform::pim::WaitingContact> files; // each card's waiting file, written here too
         QStringList bases;
     };
+    std::mutex filesWritten;
     const auto makeCards = [&](qsizetype part) {
         MadeCards made;
         QList<platform::pim::VCard>& cards = made.cards;
         const qsizetype begin = part * kRowsAtOnce;
         const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
         cards.resize(end - begin);
-        made.bytes.resize(end - begin);
+        QList<QByteArray> bytes(end - begin);
+        made.files.resize(static_cast<std::size_t>(end - begin));
         made.bases.resize(end - begin);
         QHash<QString, qsizetype> cellOfField; // each field's cell, found once for the part's cards
         for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
@@ -1586,7 +1606,14 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             // The state both agree on is the card as the import reads it, from the card just made.
             made.bases[i - begin] = contacts::agreedText(
                 contacts::readCard(cards[i - begin], contacts::CardDetail::Held).terms, c.value(kFileAsColumn));
-            made.bytes[i - begin] = PimStore::newContactBytes(cards[i - begin], now);
+            bytes[i - begin] = PimStore::newContactBytes(cards[i - begin], now);
+        }
+        // New names in one folder are made one at a time by the system however many threads ask: the files of a part
+        // are written together, one part at a time, while the other threads make cards.
+        const std::lock_guard writing(filesWritten);
+        for (qsizetype k = 0; k < cards.size(); ++k) {
+            if (!bytes[k].isEmpty())
+                made.files[static_cast<std::size_t>(k)] = PimStore::writeNewContact(cards[k], bytes[k], *place);
         }
         return made;
     };
@@ -1614,7 +1641,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             if (!row.checked || !row.cells.value(kExportLinkCell).isEmpty())
                 continue;
             const QStringList& c = row.cells;
-            const auto created = store.putNewContact(cards[k], made.bytes[k], now);
+            const auto created = store.takeNewContact(cards[k], made.files[static_cast<std::size_t>(k)], now);
             if (!created) {
                 result.error = store.lastError();
                 stopped = true;
@@ -1649,10 +1676,6 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             step(percentOf(i + 1, rows.size()));
         }
     };
-    // The cards reach the disk together, waiting in hidden files, before the links to them are committed; only then
-    // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
-    // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
-    store.beginBatch(waiting->mark());
     orderedWork<MadeCards>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
                            QThread::idealThreadCount(), kPartsAhead);
     storeLinks();

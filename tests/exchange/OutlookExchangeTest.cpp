@@ -797,7 +797,10 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
     }
     EXPECT_EQ(linked, 125);
     EXPECT_EQ(exported.linked, linked);
-    EXPECT_EQ(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).size(), linked);
+    const QDir folder(QDir(m_root).filePath("Contacts"));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), linked);
+    // The cards of the rows after the failure, already written on the other threads, are gone with it.
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), linked);
 }
 
 // A long import, whose typed names are made in parts on the machine's cores, gives every checked card the full name

@@ -389,6 +389,40 @@ QString notOnDisk(const QString& what, const QString& path, int error)
     return error == ENOSPC || error == EDQUOT ? text + u' ' + failureText(error) : text;
 }
 
+// Writes the bytes into a new private file hidden beside `path`, with the batch's mark in its name; its name, or
+// empty with `failure` set.
+QString writeHidden(const QString& path, const QString& mark, const QByteArray& bytes, QString& failure)
+{
+    const QFileInfo info(path);
+    const QString hidden = info.dir().filePath(u'.' + info.fileName() + (mark.isEmpty() ? QString() : u'.' + mark) +
+                                               QStringLiteral(".part"));
+    const QByteArray name = QFile::encodeName(hidden);
+    // Made new and private: a file or link left at the waiting name is removed, never written through.
+    const auto create = [&name] {
+        return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST && ::unlink(name.constData()) == 0)
+        fd = create();
+    int error = fd < 0 ? errno : 0;
+    for (qsizetype done = 0; !error && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && !error)
+        error = errno;
+    if (error) {
+        failure = failureText(error);
+        if (fd >= 0)
+            ::unlink(name.constData());
+        return {};
+    }
+    return hidden;
+}
+
 } // namespace
 
 QString defaultStoreFolder()
@@ -706,6 +740,54 @@ std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTi
     return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
 }
 
+WaitingContact::WaitingContact(QString file, QString hidden, QString error)
+    : m_file(std::move(file)), m_hidden(std::move(hidden)), m_error(std::move(error))
+{
+}
+
+WaitingContact::WaitingContact(WaitingContact&& other) noexcept
+    : m_file(std::exchange(other.m_file, {})), m_hidden(other.release()), m_error(std::exchange(other.m_error, {}))
+{
+}
+
+WaitingContact& WaitingContact::operator=(WaitingContact&& other) noexcept
+{
+    if (this != &other) {
+        remove();
+        m_file = std::exchange(other.m_file, {});
+        m_hidden = other.release();
+        m_error = std::exchange(other.m_error, {});
+    }
+    return *this;
+}
+
+WaitingContact::~WaitingContact()
+{
+    remove();
+}
+
+void WaitingContact::remove()
+{
+    if (!m_hidden.isEmpty())
+        (void)::unlink(QFile::encodeName(release()).constData());
+}
+
+std::optional<NewContactPlace> PimStore::newContactPlace()
+{
+    m_lastError.clear();
+    const QString folder = folderPath(DefaultFolder::Contacts);
+    if (m_root.isEmpty() || !m_batch) {
+        m_lastError = QStringLiteral("No folder is set for the address book.");
+        return std::nullopt;
+    }
+    if (!m_batchFolders.contains(folder)) {
+        if (!checkFolder(folder))
+            return std::nullopt;
+        m_batchFolders.insert(folder);
+    }
+    return NewContactPlace{folder, m_mark};
+}
+
 QByteArray PimStore::newContactBytes(VCard& card, const QDateTime& now)
 {
     if (card.uid().isEmpty())
@@ -714,13 +796,24 @@ QByteArray PimStore::newContactBytes(VCard& card, const QDateTime& now)
     return writeVCard(card);
 }
 
-std::optional<CreatedContact> PimStore::putNewContact(const VCard& card, const QByteArray& bytes, const QDateTime& now)
+WaitingContact PimStore::writeNewContact(const VCard& card, const QByteArray& bytes, const NewContactPlace& place)
 {
-    const QString file = writeItem(folderPath(DefaultFolder::Contacts), card.uid(), QStringLiteral(".vcf"), bytes);
-    if (file.isEmpty())
+    const QString path = QDir(place.folder).filePath(fileNameOf(card.uid()) + QStringLiteral(".vcf"));
+    QString error;
+    QString hidden = writeHidden(path, place.mark, bytes, error);
+    return WaitingContact(path, std::move(hidden), std::move(error));
+}
+
+std::optional<CreatedContact> PimStore::takeNewContact(const VCard& card, WaitingContact& written, const QDateTime& now)
+{
+    m_lastError = written.file().isEmpty() && written.error().isEmpty()
+                      ? QStringLiteral("The card %1 was not written.").arg(card.text(QStringLiteral("FN")))
+                      : written.error();
+    if (!m_lastError.isEmpty())
         return std::nullopt;
+    m_waiting.insert(written.file(), written.release());
     m_listed = false;
-    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
+    return CreatedContact{written.file(), card.uid(), card.text(QStringLiteral("X-FILE-AS")), wholeSeconds(now)};
 }
 
 bool PimStore::removeItem(const QString& file)
@@ -914,34 +1007,9 @@ bool PimStore::checkFolder(const QString& folder)
 
 QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    const QString hidden = info.dir().filePath(u'.' + info.fileName() + (m_mark.isEmpty() ? QString() : u'.' + m_mark) +
-                                               QStringLiteral(".part"));
-    const QByteArray name = QFile::encodeName(hidden);
-    // Made new and private: a file or link left at the waiting name is removed, never written through.
-    const auto create = [&name] {
-        return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    };
-    int fd = create();
-    if (fd < 0 && errno == EEXIST && ::unlink(name.constData()) == 0)
-        fd = create();
-    int error = fd < 0 ? errno : 0;
-    for (qsizetype done = 0; !error && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0 || errno != EINTR)
-            error = n == 0 ? EIO : errno;
-    }
-    if (fd >= 0 && ::close(fd) != 0 && !error)
-        error = errno;
-    const bool written = !error;
-    if (!written) {
-        m_lastError = failureText(error);
-        if (fd >= 0)
-            ::unlink(name.constData());
+    const QString hidden = writeHidden(path, m_mark, bytes, m_lastError);
+    if (hidden.isEmpty())
         return {};
-    }
     m_waiting.insert(path, hidden);
     return path;
 }

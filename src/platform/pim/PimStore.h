@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The local store of contacts and tasks: a folder of folders in the vdir layout that Linux address books,
 // calendars and sync tools share. Each item is one file: a contact a .vcf file, a task or appointment an .ics
@@ -74,6 +75,39 @@ struct CreatedContact
     QString entryId;    // the UID
     QString fileAs;     // X-FILE-AS
     QDateTime modified; // REV, UTC, whole seconds
+};
+
+// Where a batch's new cards wait: the contacts folder, made and found inside the root once, and the batch's mark.
+struct NewContactPlace
+{
+    QString folder;
+    QString mark;
+};
+
+// A new card's waiting file, written on a run's own thread (PimStore::writeNewContact) until the batch takes it
+// (takeNewContact). One dropped before that is removed: a run that stops writes no card it does not link.
+class WaitingContact
+{
+public:
+    WaitingContact() = default;
+    WaitingContact(QString file, QString hidden, QString error);
+    WaitingContact(WaitingContact&& other) noexcept;
+    WaitingContact& operator=(WaitingContact&& other) noexcept;
+    WaitingContact(const WaitingContact&) = delete;
+    WaitingContact& operator=(const WaitingContact&) = delete;
+    ~WaitingContact();
+
+    [[nodiscard]] const QString& file() const { return m_file; }
+    [[nodiscard]] const QString& error() const { return m_error; } // empty once written
+    // The hidden file, now the caller's to keep or remove.
+    [[nodiscard]] QString release() { return std::exchange(m_hidden, QString()); }
+
+private:
+    void remove();
+
+    QString m_file;
+    QString m_hidden;
+    QString m_error;
 };
 
 // A card rewritten in its file: the file, the card as it now is, and its time of change (REV, UTC, whole seconds);
@@ -161,12 +195,18 @@ public:
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
                                                               const QDateTime& now = QDateTime::currentDateTimeUtc());
-    // createContact in two steps, for a run that makes its cards on several threads and writes them on one: the
-    // card given a UID where it has none and the REV of `now`, and its bytes made, nothing written; then those bytes
-    // written as createContact writes them, with the same `now`.
+    // createContact within a batch, for a run that makes and writes its cards on other threads and links them on
+    // one. newContactPlace() makes and checks the contacts folder once for the batch (no value on failure, see
+    // lastError()). Then, touching nothing shared: newContactBytes gives the card a UID where it has none and the
+    // REV of `now` and makes its bytes; writeNewContact writes them into a waiting file of that place. Last,
+    // takeNewContact, with the same `now`, makes that file one of the batch's items, as createContact would have
+    // written it (no value where it could not be written, see lastError()).
+    [[nodiscard]] std::optional<NewContactPlace> newContactPlace();
     [[nodiscard]] static QByteArray newContactBytes(VCard& card, const QDateTime& now);
-    [[nodiscard]] std::optional<CreatedContact> putNewContact(const VCard& card, const QByteArray& bytes,
-                                                              const QDateTime& now);
+    [[nodiscard]] static WaitingContact writeNewContact(const VCard& card, const QByteArray& bytes,
+                                                        const NewContactPlace& place);
+    [[nodiscard]] std::optional<CreatedContact> takeNewContact(const VCard& card, WaitingContact& written,
+                                                               const QDateTime& now);
     // Deletes an item file of the store; false for a file outside the root or one that cannot be removed.
     bool removeItem(const QString& file);
     // Deletes a contact's card as address books and sync tools expect it: its file goes, and the folder is synced.

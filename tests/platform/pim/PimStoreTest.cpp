@@ -172,6 +172,60 @@ TEST_F(PimStoreTest, ABatchOfCardsArrivesWholeAtItsEnd)
     EXPECT_TRUE(store.endBatch()); // an empty batch ends at once
 }
 
+// Cards written apart from the store (on a run's other threads) wait under the batch's mark and join the batch only
+// when taken: one dropped untaken, or never written for a full disk, leaves no file; those taken arrive at the end.
+TEST_F(PimStoreTest, CardsWrittenApartJoinTheBatchOnlyWhenTaken)
+{
+    PimStore store(path("apart/store"));
+    const QDateTime now(QDate(2025, 3, 1), QTime(12, 0, 30, 400), Qt::UTC);
+    EXPECT_FALSE(store.newContactPlace()) << "only a batch has a place for cards written apart";
+    const QString mark = platform::pim::newBatchMark();
+    store.beginBatch(mark);
+    const auto place = store.newContactPlace();
+    ASSERT_TRUE(place) << store.lastError().toStdString();
+    const QDir folder(store.folderPath(DefaultFolder::Contacts));
+    EXPECT_EQ(QDir(place->folder), folder);
+    const auto named = [&now](const QString& fn, const QString& note = {}) {
+        VCard card;
+        card.set(platform::pim::Property::fromText("FN", fn));
+        if (!note.isEmpty())
+            card.set(platform::pim::Property::fromText("NOTE", note));
+        QByteArray bytes = PimStore::newContactBytes(card, now);
+        return std::pair(card, bytes);
+    };
+    auto [ann, annBytes] = named(QStringLiteral("Ann"));
+    platform::pim::WaitingContact annFile = PimStore::writeNewContact(ann, annBytes, *place);
+    ASSERT_TRUE(annFile.error().isEmpty()) << annFile.error().toStdString();
+    EXPECT_EQ(
+        folder.entryList({QStringLiteral(".*.") + mark + QStringLiteral(".part")}, QDir::Files | QDir::Hidden).size(),
+        1);
+    {
+        auto [bo, boBytes] = named(QStringLiteral("Bo"));
+        const platform::pim::WaitingContact dropped = PimStore::writeNewContact(bo, boBytes, *place);
+        ASSERT_TRUE(dropped.error().isEmpty());
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 1) << "a card dropped untaken is removed";
+    auto [cy, cyBytes] = named(QStringLiteral("Cy"), QString(20000, u'x'));
+    platform::pim::WaitingContact cyFile;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        cyFile = PimStore::writeNewContact(cy, cyBytes, *place);
+    }
+    EXPECT_FALSE(store.takeNewContact(cy, cyFile, now));
+    EXPECT_EQ(store.lastError(), QStringLiteral("Disk full."));
+    const auto taken = store.takeNewContact(ann, annFile, now);
+    ASSERT_TRUE(taken) << store.lastError().toStdString();
+    EXPECT_EQ(taken->entryId, ann.uid());
+    EXPECT_EQ(taken->modified, QDateTime(QDate(2025, 3, 1), QTime(12, 0, 30), Qt::UTC));
+    EXPECT_FALSE(QFile::exists(taken->file)) << "it waits until the batch ends";
+    ASSERT_TRUE(store.endBatch()) << store.lastError().toStdString();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(taken->file).fileName()});
+    QFile arrived(taken->file);
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arrived.readAll(), annBytes);
+    EXPECT_EQ(names(store.listContacts()), QStringList{QStringLiteral("Ann")});
+}
+
 // A batch that fails part way (one item's name taken by a folder) leaves every card that was there before as it was,
 // whether the batch rewrote it or not, takes away only the cards it made, and leaves nothing hidden behind. Run over
 // several batches, so the failing item falls before, among and after the others.
