@@ -1268,6 +1268,28 @@ class ExportFields
 {
 public:
     enum Own { Notes, SortName, Id, Private, Contact, Category, Categories, FileName, OwnCount };
+    static constexpr std::array<const char*, OwnCount> kOwnNames{"NOTES",   "SORTNAME", "ID",         "Private",
+                                                                 "Contact", "Category", "Categories", "FILENAME"};
+    // The book's fields the cells take, as a list to select: a contact's row holds nearly twice as many.
+    static QString selected(dao::Database& contacts)
+    {
+        const dao::Result<QStringList> names = contacts.fieldNames(QStringLiteral("CONTACTS"));
+        if (!names)
+            return QStringLiteral("*");
+        QSet<QString> wanted;
+        for (const Column& c : columns()) {
+            if (c.field)
+                wanted.insert(QString::fromLatin1(c.field).toLower());
+        }
+        for (const char* own : kOwnNames)
+            wanted.insert(QString::fromLatin1(own).toLower());
+        QStringList picked;
+        for (const QString& name : *names) {
+            if (wanted.contains(name.toLower()))
+                picked << u'[' + name + u']';
+        }
+        return picked.isEmpty() ? QStringLiteral("*") : picked.join(u',');
+    }
     QVariant column(const dao::Recordset& rs, qsizetype i) { return at(rs, found(rs).columns.at(i)); }
     QVariant own(const dao::Recordset& rs, Own field) { return at(rs, found(rs).own.at(field)); }
 
@@ -1283,10 +1305,8 @@ private:
             Indexes& f = m_indexes.emplace();
             for (const Column& c : columns())
                 f.columns << rs.fieldIndex(c.field);
-            const char* names[OwnCount] = {"NOTES",   "SORTNAME", "ID",         "Private",
-                                           "Contact", "Category", "Categories", "FILENAME"};
             for (int i = 0; i < OwnCount; ++i)
-                f.own[i] = rs.fieldIndex(names[i]);
+                f.own[i] = rs.fieldIndex(kOwnNames[i]);
         }
         return *m_indexes;
     }
@@ -1355,10 +1375,12 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 {
     QList<QStringList> rows;
     ExportFields fields;
+    const bool keyed = data::prepareContactOrder(contacts);
     const dao::Status status =
         data::forEachRow(contacts,
-                         QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") +
-                             data::contactNameOrder(data::prepareContactOrder(contacts)),
+                         QStringLiteral("SELECT %1 FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''")
+                                 .arg(ExportFields::selected(contacts)) +
+                             data::contactNameOrder(keyed),
                          {}, [&rows, &fields](const dao::Recordset& rs) { rows << exportCells(rs, fields); });
     if (!status)
         return status.error();

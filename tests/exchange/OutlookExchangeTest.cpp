@@ -719,6 +719,47 @@ TEST_F(OutlookExchangeTest, UnwritableStoreLeavesNoCardAndNoLink)
     EXPECT_TRUE(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).isEmpty());
 }
 
+// The export's list reads only the fields its cells take: each cell is what the whole row gives, as the export preview
+// reads it, for a contact that holds something in every one of them.
+TEST_F(OutlookExchangeTest, TheExportListTakesEveryCellAsTheWholeRowGivesIt)
+{
+    QVariantMap every{{"NOTES", "The notes box"}, {"SORTNAME", "Every, Field"}, {"Private", true},
+                      {"Contact", "Ann"},         {"Category", "Family"},       {"Categories", "Family,Škola"},
+                      {"FILENAME", "face.jpg"}};
+    for (const ol::Column& column : ol::columns()) {
+        if (!column.field || column.index == ol::kEntryIdColumn)
+            continue;
+        const auto value = [&column]() -> QVariant {
+            switch (column.rule) {
+            case ol::TextRule::Date:
+                return QStringLiteral("03/04/1970");
+            case ol::TextRule::Gender:
+                return QStringLiteral("female");
+            default:
+                return QString::number(column.index);
+            }
+        };
+        every.insert(QString::fromLatin1(column.field), value());
+    }
+    every.insert(QStringLiteral("ENTRYID"), QString());
+    addContact(every);
+    const auto listed = ol::exportRows(m_db);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->size(), 1);
+    const auto previewed = ol::previewExport(PimStore(m_root), m_db, kDmy, kDmy);
+    ASSERT_TRUE(previewed.ok());
+    ASSERT_EQ(previewed->rows.size(), 1);
+    EXPECT_EQ(listed->at(0), previewed->rows.at(0));
+    EXPECT_EQ(listed->at(0).value(ol::kPrivateCell), u"True");
+    EXPECT_EQ(listed->at(0).value(ol::kExportContactCell), u"Ann");
+    EXPECT_EQ(listed->at(0).value(ol::kPictureCell), u"face.jpg");
+    for (const ol::Column& column : ol::columns()) {
+        if (column.field && column.index != ol::kEntryIdColumn) {
+            EXPECT_FALSE(listed->at(0).value(column.index).isEmpty()) << column.field;
+        }
+    }
+}
+
 // The links of a run go into the book a share at a time: a link or a contact's row the book refuses (its disk full)
 // undoes the whole run, never leaving a contact linked to a card that was not put in place, nor a card no contact
 // links.
