@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -136,9 +137,30 @@ struct PlannedCard
     std::optional<CardBatch::FileStamp> stamp; // the file before it was read
     QString file;
     QString uid;
-    std::optional<CardWritten> written;
-    QString base; // the link's base, as the table keeps it
+    std::optional<CardWritten> written; // its base and bytes gone once the plan wrote the card's waiting file
+    QString waiting;                    // that file, for the batch to keep
+    QString base;                       // the link's base, as the table keeps it
     QString error;
+};
+
+// The files whose new card a plan of the run took: a file holding several cards is written once in a run, as the
+// second card's plan was made from the bytes before the first one's change; its names reach it with the next export.
+class FileClaims
+{
+public:
+    // False when another plan took the file before.
+    bool take(const QString& file)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_files.contains(file))
+            return false;
+        m_files.insert(file);
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    QSet<QString> m_files;
 };
 
 // What every plan of a run reads and none writes.
@@ -150,6 +172,9 @@ struct PlanInputs
     QString dateDisplay;
     QString shortDateFormat;
     QDateTime now;
+    const platform::pim::PimStore* store = nullptr;
+    QSet<QString> insideFolders; // of `folders`, those found inside the folder's root: their cards' plans write them
+    FileClaims* claims = nullptr;
 };
 
 // The stamp of a file before it is read; its digest, where its time does not tell it, is of the bytes then read.
@@ -221,6 +246,24 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     // folder tells which holds (settledBase).
     planned.base = data::baseText(agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter);
     planned.outcome = PlannedCard::Outcome::Ready;
+    if (!planned.written->written)
+        return planned;
+    if (!in.claims->take(planned.written->file)) {
+        planned.outcome = PlannedCard::Outcome::Kept;
+        return planned;
+    }
+    // The card waits hidden beside its file, written here rather than on the run's thread, which keeps it in the
+    // batch; a card of a folder not found inside the root is left to that thread, which refuses it.
+    if (in.insideFolders.contains(QFileInfo(planned.written->file).absolutePath())) {
+        planned.waiting =
+            in.store->writeAside(planned.written->file, planned.written->bytes, in.insideFolders, &planned.error);
+        if (planned.waiting.isEmpty()) {
+            planned.outcome = PlannedCard::Outcome::Failed;
+            return planned;
+        }
+        planned.written->bytes = {};
+    }
+    planned.written->base = {};
     return planned;
 }
 
@@ -257,10 +300,22 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         m_now = m_now.addSecs(1);
     const QString update = QStringLiteral("UPDATE %1 SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?").arg(table);
     const QDir root(m_store.root());
-    PlanInputs inputs{
-        QFileInfo(m_store.root()).canonicalFilePath(), {}, &sortNamesBefore, g.DateDisplay, g.ShortDateFormat, m_now};
-    for (const QString& folder : m_store.contactFolders())
-        inputs.folders.insert(QFileInfo(folder).absoluteFilePath());
+    FileClaims claims;
+    PlanInputs inputs{QFileInfo(m_store.root()).canonicalFilePath(),
+                      {},
+                      &sortNamesBefore,
+                      g.DateDisplay,
+                      g.ShortDateFormat,
+                      m_now,
+                      &m_store,
+                      {},
+                      &claims};
+    for (const QString& folder : m_store.contactFolders()) {
+        const QString path = QFileInfo(folder).absoluteFilePath();
+        inputs.folders.insert(path);
+        if (m_store.folderInside(path))
+            inputs.insideFolders.insert(path);
+    }
     QString held;
     m_hold = holdWaitingCards(m_store.root(), db.name(), kWaitForOtherRun, true, &held);
     if (!m_hold)
@@ -273,10 +328,11 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     RowsById rows;
     if (const dao::Status s = rows.read(db, table, linkedIds); !s)
         return s;
-    auto readLinks = data::readCardLinks(db, linkedIds);
+    // Each link's base is read by the plan of its card.
+    auto readLinks = data::readCardLinkTexts(db, linkedIds);
     if (!readLinks)
         return readLinks.status();
-    const QHash<qint64, data::CardLink>& cardLinks = *readLinks;
+    const QHash<qint64, data::CardLinkText>& cardLinks = *readLinks;
     constexpr qsizetype kRowsAPart = 32;
     // Planning a card costs more than writing it: every core plans, a few parts each ahead of the writing.
     const int threads = QThread::idealThreadCount();
@@ -292,14 +348,17 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 plans.emplace_back();
                 continue;
             }
-            const data::CardLink link = cardLinks.value(id);
+            const data::CardLink link = data::linkOfText(cardLinks.value(id));
             plans.push_back(planCard(inputs, id, rows.fields(id, spellings), link,
                                      link.file.isEmpty() ? QString() : root.filePath(link.file)));
         }
         return plans;
     };
+    // The links of the cards taken, stored many at once.
+    QList<data::CardLinkText> links;
+    constexpr qsizetype kLinksAtOnce = 160;
     // One planned card into its file, the book's row and link, in order.
-    const auto writePlanned = [&](qint64 id, const contacts::ContactFieldText& field, const data::CardLink& link,
+    const auto writePlanned = [&](qint64 id, const contacts::ContactFieldText& field,
                                   PlannedCard& planned) -> dao::Status {
         if (planned.outcome == PlannedCard::Outcome::Locate) {
             // Moved or renamed by another program: found here, then read and planned again where it now is.
@@ -311,16 +370,11 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 ++m_gone;
                 return {};
             }
-            planned = planCard(inputs, id, field, link, found->file);
+            planned = planCard(inputs, id, field, data::linkOfText(cardLinks.value(id)), found->file);
             // Not where it was found a moment ago, or in no folder of contacts: left to the next sync.
             if (planned.outcome == PlannedCard::Outcome::Locate)
                 planned.outcome = PlannedCard::Outcome::Kept;
         }
-        // A file holding several cards is written once in a run: the second card's plan was made from the bytes before
-        // the first one's change, and its names reach it with the next export.
-        if (planned.outcome == PlannedCard::Outcome::Ready && planned.written->written &&
-            m_written.contains(planned.written->file))
-            planned.outcome = PlannedCard::Outcome::Kept;
         const auto failed = [&field](const QString& error) {
             return db::error(dao::Err::Generic, QStringLiteral("CardBatch"),
                              QStringLiteral("The card of %1 could not be written: %2")
@@ -334,7 +388,9 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         const CardWritten& written = *planned.written;
         if (written.written) {
-            if (!m_store.putEdited(written.file, written.bytes))
+            if (!planned.waiting.isEmpty())
+                m_store.keepAside(written.file, std::exchange(planned.waiting, {}));
+            else if (!m_store.putEdited(written.file, written.bytes))
                 return failed(m_store.lastError());
             m_written.insert(written.file, {planned.uid, written.modified});
             if (planned.stamp && !m_stamps.contains(written.file))
@@ -346,7 +402,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                                     platform::pim::modificationText(written.modified, inputs.shortDateFormat), id});
             !s)
             return s;
-        return data::storeCardLinkText(db, id, root.relativeFilePath(written.file), planned.base);
+        links.append({id, root.relativeFilePath(written.file), std::move(planned.base)});
+        if (links.size() < kLinksAtOnce)
+            return {};
+        return data::storeCardLinkTexts(db, std::exchange(links, {}));
     };
     dao::Status status;
     qsizetype done = 0;
@@ -354,9 +413,13 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     const auto writePart = [&](std::vector<PlannedCard>&& plans) {
         for (PlannedCard& planned : plans) {
             const qint64 id = linkedIds.at(at++);
-            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow)
+            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow) {
+                // A card its plan wrote before the stop is the batch's, which drops it.
+                if (!planned.waiting.isEmpty())
+                    m_store.keepAside(planned.written->file, planned.waiting);
                 continue;
-            status = writePlanned(id, rows.fields(id), cardLinks.value(id), planned);
+            }
+            status = writePlanned(id, rows.fields(id), planned);
             if (status && step && !step(++done, linkedIds.size()))
                 status = db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
             if (!status)
@@ -365,6 +428,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     };
     orderedWork<std::vector<PlannedCard>>((linkedIds.size() + kRowsAPart - 1) / kRowsAPart, planPart, writePart,
                                           threads, partsAhead);
+    if (status && !links.isEmpty())
+        status = data::storeCardLinkTexts(db, links);
     return status;
 }
 

@@ -912,10 +912,14 @@ bool PimStore::checkFolder(const QString& folder)
     return true;
 }
 
-QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
+namespace {
+
+// Writes the waiting file of the item at `path` for the batch marked `mark`; the waiting file, or empty with `failed`
+// set to the error. Touches nothing shared.
+QString writeWaitingFile(const QString& path, const QString& mark, const QByteArray& bytes, int* failed)
 {
     const QFileInfo info(path);
-    const QString hidden = info.dir().filePath(u'.' + info.fileName() + (m_mark.isEmpty() ? QString() : u'.' + m_mark) +
+    const QString hidden = info.dir().filePath(u'.' + info.fileName() + (mark.isEmpty() ? QString() : u'.' + mark) +
                                                QStringLiteral(".part"));
     const QByteArray name = QFile::encodeName(hidden);
     // Made new and private: a file or link left at the waiting name is removed, never written through.
@@ -935,15 +939,59 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
     }
     if (fd >= 0 && ::close(fd) != 0 && !error)
         error = errno;
-    const bool written = !error;
-    if (!written) {
-        m_lastError = failureText(error);
+    *failed = error;
+    if (error) {
         if (fd >= 0)
             ::unlink(name.constData());
         return {};
     }
+    return hidden;
+}
+
+} // namespace
+
+QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
+{
+    int error = 0;
+    const QString hidden = writeWaitingFile(path, m_mark, bytes, &error);
+    if (hidden.isEmpty()) {
+        m_lastError = failureText(error);
+        return {};
+    }
     m_waiting.insert(path, hidden);
     return path;
+}
+
+bool PimStore::folderInside(const QString& folder) const
+{
+    return !m_root.isEmpty() && resolvesInside(folder, QFileInfo(m_root).canonicalFilePath());
+}
+
+QString PimStore::writeAside(const QString& file, const QByteArray& bytes, const QSet<QString>& checkedFolders,
+                             QString* error) const
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!m_batch || !checkedFolders.contains(QFileInfo(file).absolutePath())) {
+        *error = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return {};
+    }
+    struct stat info;
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return {};
+    }
+    int failed = 0;
+    const QString hidden = writeWaitingFile(file, m_mark, bytes, &failed);
+    if (hidden.isEmpty())
+        *error = failureText(failed);
+    return hidden;
+}
+
+void PimStore::keepAside(const QString& file, const QString& waiting)
+{
+    m_batchFolders.insert(QFileInfo(file).absolutePath());
+    m_waiting.insert(file, waiting);
+    m_listed = false;
 }
 
 void PimStore::beginBatch(const QString& mark)
