@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -161,6 +162,68 @@ public:
 private:
     std::mutex m_mutex;
     QSet<QString> m_files;
+};
+
+// The rows of a run's cards, read on the run's thread a share at a time while the cards are planned on others, each
+// plan waiting for the share of its rows: the planning begins before every row is read.
+class RowShares
+{
+public:
+    RowShares(dao::Database& db, const QString& table, const QList<qint64>& ids)
+        : m_db(db), m_table(table), m_ids(ids), m_shares(std::size_t((ids.size() + kRowsAShare - 1) / kRowsAShare))
+    {
+    }
+
+    // On the run's thread: reads every share through the one of the `k`th row.
+    dao::Status readThrough(qsizetype k)
+    {
+        if (m_ids.isEmpty())
+            return {};
+        const qsizetype last = std::min(k, m_ids.size() - 1) / kRowsAShare;
+        for (qsizetype share = m_read; share <= last; share = m_read) {
+            const dao::Status s =
+                m_shares[std::size_t(share)].read(m_db, m_table, m_ids.mid(share * kRowsAShare, kRowsAShare));
+            if (!s)
+                return s;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_read = share + 1;
+            }
+            m_readMore.notify_all();
+        }
+        return {};
+    }
+    // After a stop: the plans that wait go on, and find no rows unread.
+    void giveUp()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_givenUp = true;
+        }
+        m_readMore.notify_all();
+    }
+    // On any thread: the share of the `k`th row, once read.
+    const RowsById& waitFor(qsizetype k)
+    {
+        const qsizetype share = k / kRowsAShare;
+        std::unique_lock lock(m_mutex);
+        m_readMore.wait(lock, [&] { return m_read > share || m_givenUp; });
+        return m_read > share ? m_shares[std::size_t(share)] : m_none;
+    }
+    // On the run's thread, of a row read.
+    const RowsById& of(qsizetype k) const { return m_shares[std::size_t(k / kRowsAShare)]; }
+
+private:
+    static constexpr qsizetype kRowsAShare = 500; // within what the engine binds in one statement
+    dao::Database& m_db;
+    QString m_table;
+    const QList<qint64>& m_ids;
+    std::vector<RowsById> m_shares;
+    const RowsById m_none;
+    std::mutex m_mutex;
+    std::condition_variable m_readMore;
+    qsizetype m_read = 0; // shares read; written under the mutex, on the run's thread alone
+    bool m_givenUp = false;
 };
 
 // What every plan of a run reads and none writes.
@@ -322,12 +385,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         return db::error(dao::Err::FileLocked, QStringLiteral("CardBatch"), held);
     m_store.beginBatch(m_hold->mark());
     m_open = true;
-    // The rows and links of every card the run rewrites, read once. The cards are read and planned on the machine's
-    // cores a few dozen at a time and never far ahead, each file once, while this thread writes each changed card and
-    // its links in order, as the export makes its cards. After a failure or a Cancel nothing more is planned.
-    RowsById rows;
-    if (const dao::Status s = rows.read(db, table, linkedIds); !s)
-        return s;
+    // The rows and links of every card the run rewrites, read once: the links first, the rows a share at a time
+    // ahead of the plans. The cards are read and planned on the machine's cores a few dozen at a time and never far
+    // ahead, each file once, while this thread writes each changed card and its links in order, as the export makes
+    // its cards. After a failure or a Cancel nothing more is planned.
     // Each link's base is read by the plan of its card.
     auto readLinks = data::readCardLinkTexts(db, linkedIds);
     if (!readLinks)
@@ -337,6 +398,11 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     // Planning a card costs more than writing it: every core plans, a few parts each ahead of the writing.
     const int threads = QThread::idealThreadCount();
     const qsizetype partsAhead = 8 * qsizetype(std::max(threads, 1));
+    // The rows of every part that may be begun before this thread takes the next one.
+    const qsizetype rowsAhead = (partsAhead + 2) * kRowsAPart;
+    RowShares rows(db, table, linkedIds);
+    if (const dao::Status s = rows.readThrough(rowsAhead); !s)
+        return s;
     std::atomic_bool stopped{false};
     const auto planPart = [&](qsizetype part) {
         std::vector<PlannedCard> plans;
@@ -344,12 +410,13 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         const auto spellings = std::make_shared<QHash<QString, int>>();
         for (qsizetype k = part * kRowsAPart; k < std::min(linkedIds.size(), (part + 1) * kRowsAPart); ++k) {
             const qint64 id = linkedIds.at(k);
-            if (stopped.load(std::memory_order_relaxed) || !rows.contains(id)) {
+            const RowsById* read = stopped.load(std::memory_order_relaxed) ? nullptr : &rows.waitFor(k);
+            if (!read || stopped.load(std::memory_order_relaxed) || !read->contains(id)) {
                 plans.emplace_back();
                 continue;
             }
             const data::CardLink link = data::linkOfText(cardLinks.value(id));
-            plans.push_back(planCard(inputs, id, rows.fields(id, spellings), link,
+            plans.push_back(planCard(inputs, id, read->fields(id, spellings), link,
                                      link.file.isEmpty() ? QString() : root.filePath(link.file)));
         }
         return plans;
@@ -411,6 +478,13 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     qsizetype done = 0;
     qsizetype at = 0; // the row of the next plan taken
     const auto writePart = [&](std::vector<PlannedCard>&& plans) {
+        if (!stopped) {
+            status = rows.readThrough(at + rowsAhead);
+            if (!status) {
+                stopped = true;
+                rows.giveUp();
+            }
+        }
         for (PlannedCard& planned : plans) {
             const qint64 id = linkedIds.at(at++);
             if (stopped || planned.outcome == PlannedCard::Outcome::NoRow) {
@@ -419,11 +493,13 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                     m_store.keepAside(planned.written->file, planned.waiting);
                 continue;
             }
-            status = writePlanned(id, rows.fields(id), planned);
+            status = writePlanned(id, rows.of(at - 1).fields(id), planned);
             if (status && step && !step(++done, linkedIds.size()))
                 status = db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
-            if (!status)
+            if (!status) {
                 stopped = true;
+                rows.giveUp();
+            }
         }
     };
     orderedWork<std::vector<PlannedCard>>((linkedIds.size() + kRowsAPart - 1) / kRowsAPart, planPart, writePart,
