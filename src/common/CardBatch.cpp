@@ -301,13 +301,14 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
         return planned;
     }
     planned.uid = found->card.uid().isEmpty() ? entryId : found->card.uid();
-    QVariantMap agreedAfter = planned.written->base;
+    // The written card's base is needed no more: taken, not copied.
+    QVariantMap agreedAfter = std::exchange(planned.written->base, {});
     if (planned.written->written)
         agreedAfter.insert(QString::fromLatin1(kReplacedFile), planned.written->replaced);
-    agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
+    agreedAfter = contacts::withBookKeys(std::move(agreedAfter), field("SORTNAME"));
     // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
     // folder tells which holds (settledBase).
-    planned.base = data::baseText(agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter);
+    planned.base = data::baseText(agreedBefore ? withPending(*std::move(agreedBefore), agreedAfter) : agreedAfter);
     planned.outcome = PlannedCard::Outcome::Ready;
     if (!planned.written->written)
         return planned;
@@ -326,7 +327,6 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
         }
         planned.written->bytes = {};
     }
-    planned.written->base = {};
     return planned;
 }
 
