@@ -23,8 +23,10 @@
 #include <QStringList>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -136,9 +138,92 @@ struct PlannedCard
     std::optional<CardBatch::FileStamp> stamp; // the file before it was read
     QString file;
     QString uid;
-    std::optional<CardWritten> written;
-    QString base; // the link's base, as the table keeps it
+    std::optional<CardWritten> written; // its base and bytes gone once the plan wrote the card's waiting file
+    QString waiting;                    // that file, for the batch to keep
+    QString base;                       // the link's base, as the table keeps it
     QString error;
+};
+
+// The files whose new card a plan of the run took: a file holding several cards is written once in a run, as the
+// second card's plan was made from the bytes before the first one's change; its names reach it with the next export.
+class FileClaims
+{
+public:
+    // False when another plan took the file before.
+    bool take(const QString& file)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_files.contains(file))
+            return false;
+        m_files.insert(file);
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    QSet<QString> m_files;
+};
+
+// The rows of a run's cards, read on the run's thread a share at a time while the cards are planned on others, each
+// plan waiting for the share of its rows: the planning begins before every row is read.
+class RowShares
+{
+public:
+    RowShares(dao::Database& db, const QString& table, const QList<qint64>& ids)
+        : m_db(db), m_table(table), m_ids(ids), m_shares(std::size_t((ids.size() + kRowsAShare - 1) / kRowsAShare))
+    {
+    }
+
+    // On the run's thread: reads every share through the one of the `k`th row.
+    dao::Status readThrough(qsizetype k)
+    {
+        if (m_ids.isEmpty())
+            return {};
+        const qsizetype last = std::min(k, m_ids.size() - 1) / kRowsAShare;
+        for (qsizetype share = m_read; share <= last; share = m_read) {
+            const dao::Status s =
+                m_shares[std::size_t(share)].read(m_db, m_table, m_ids.mid(share * kRowsAShare, kRowsAShare));
+            if (!s)
+                return s;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_read = share + 1;
+            }
+            m_readMore.notify_all();
+        }
+        return {};
+    }
+    // After a stop: the plans that wait go on, and find no rows unread.
+    void giveUp()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_givenUp = true;
+        }
+        m_readMore.notify_all();
+    }
+    // On any thread: the share of the `k`th row, once read.
+    const RowsById& waitFor(qsizetype k)
+    {
+        const qsizetype share = k / kRowsAShare;
+        std::unique_lock lock(m_mutex);
+        m_readMore.wait(lock, [&] { return m_read > share || m_givenUp; });
+        return m_read > share ? m_shares[std::size_t(share)] : m_none;
+    }
+    // On the run's thread, of a row read.
+    const RowsById& of(qsizetype k) const { return m_shares[std::size_t(k / kRowsAShare)]; }
+
+private:
+    static constexpr qsizetype kRowsAShare = 500; // within what the engine binds in one statement
+    dao::Database& m_db;
+    QString m_table;
+    const QList<qint64>& m_ids;
+    std::vector<RowsById> m_shares;
+    const RowsById m_none;
+    std::mutex m_mutex;
+    std::condition_variable m_readMore;
+    qsizetype m_read = 0; // shares read; written under the mutex, on the run's thread alone
+    bool m_givenUp = false;
 };
 
 // What every plan of a run reads and none writes.
@@ -150,6 +235,9 @@ struct PlanInputs
     QString dateDisplay;
     QString shortDateFormat;
     QDateTime now;
+    const platform::pim::PimStore* store = nullptr;
+    QSet<QString> insideFolders; // of `folders`, those found inside the folder's root: their cards' plans write them
+    FileClaims* claims = nullptr;
 };
 
 // The stamp of a file before it is read; its digest, where its time does not tell it, is of the bytes then read.
@@ -213,14 +301,32 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
         return planned;
     }
     planned.uid = found->card.uid().isEmpty() ? entryId : found->card.uid();
-    QVariantMap agreedAfter = planned.written->base;
+    // The written card's base is needed no more: taken, not copied.
+    QVariantMap agreedAfter = std::exchange(planned.written->base, {});
     if (planned.written->written)
         agreedAfter.insert(QString::fromLatin1(kReplacedFile), planned.written->replaced);
-    agreedAfter = contacts::withBookKeys(agreedAfter, field("SORTNAME"));
+    agreedAfter = contacts::withBookKeys(std::move(agreedAfter), field("SORTNAME"));
     // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
     // folder tells which holds (settledBase).
-    planned.base = data::baseText(agreedBefore ? withPending(*agreedBefore, agreedAfter) : agreedAfter);
+    planned.base = data::baseText(agreedBefore ? withPending(*std::move(agreedBefore), agreedAfter) : agreedAfter);
     planned.outcome = PlannedCard::Outcome::Ready;
+    if (!planned.written->written)
+        return planned;
+    if (!in.claims->take(planned.written->file)) {
+        planned.outcome = PlannedCard::Outcome::Kept;
+        return planned;
+    }
+    // The card waits hidden beside its file, written here rather than on the run's thread, which keeps it in the
+    // batch; a card of a folder not found inside the root is left to that thread, which refuses it.
+    if (in.insideFolders.contains(QFileInfo(planned.written->file).absolutePath())) {
+        planned.waiting =
+            in.store->writeAside(planned.written->file, planned.written->bytes, in.insideFolders, &planned.error);
+        if (planned.waiting.isEmpty()) {
+            planned.outcome = PlannedCard::Outcome::Failed;
+            return planned;
+        }
+        planned.written->bytes = {};
+    }
     return planned;
 }
 
@@ -257,30 +363,46 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         m_now = m_now.addSecs(1);
     const QString update = QStringLiteral("UPDATE %1 SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?").arg(table);
     const QDir root(m_store.root());
-    PlanInputs inputs{
-        QFileInfo(m_store.root()).canonicalFilePath(), {}, &sortNamesBefore, g.DateDisplay, g.ShortDateFormat, m_now};
-    for (const QString& folder : m_store.contactFolders())
-        inputs.folders.insert(QFileInfo(folder).absoluteFilePath());
+    FileClaims claims;
+    PlanInputs inputs{QFileInfo(m_store.root()).canonicalFilePath(),
+                      {},
+                      &sortNamesBefore,
+                      g.DateDisplay,
+                      g.ShortDateFormat,
+                      m_now,
+                      &m_store,
+                      {},
+                      &claims};
+    for (const QString& folder : m_store.contactFolders()) {
+        const QString path = QFileInfo(folder).absoluteFilePath();
+        inputs.folders.insert(path);
+        if (m_store.folderInside(path))
+            inputs.insideFolders.insert(path);
+    }
     QString held;
     m_hold = holdWaitingCards(m_store.root(), db.name(), kWaitForOtherRun, true, &held);
     if (!m_hold)
         return db::error(dao::Err::FileLocked, QStringLiteral("CardBatch"), held);
     m_store.beginBatch(m_hold->mark());
     m_open = true;
-    // The rows and links of every card the run rewrites, read once. The cards are read and planned on the machine's
-    // cores a few dozen at a time and never far ahead, each file once, while this thread writes each changed card and
-    // its links in order, as the export makes its cards. After a failure or a Cancel nothing more is planned.
-    RowsById rows;
-    if (const dao::Status s = rows.read(db, table, linkedIds); !s)
-        return s;
-    auto readLinks = data::readCardLinks(db, linkedIds);
+    // The rows and links of every card the run rewrites, read once: the links first, the rows a share at a time
+    // ahead of the plans. The cards are read and planned on the machine's cores a few dozen at a time and never far
+    // ahead, each file once, while this thread writes each changed card and its links in order, as the export makes
+    // its cards. After a failure or a Cancel nothing more is planned.
+    // Each link's base is read by the plan of its card.
+    auto readLinks = data::readCardLinkTexts(db, linkedIds);
     if (!readLinks)
         return readLinks.status();
-    const QHash<qint64, data::CardLink>& cardLinks = *readLinks;
+    const QHash<qint64, data::CardLinkText>& cardLinks = *readLinks;
     constexpr qsizetype kRowsAPart = 32;
     // Planning a card costs more than writing it: every core plans, a few parts each ahead of the writing.
     const int threads = QThread::idealThreadCount();
     const qsizetype partsAhead = 8 * qsizetype(std::max(threads, 1));
+    // The rows of every part that may be begun before this thread takes the next one.
+    const qsizetype rowsAhead = (partsAhead + 2) * kRowsAPart;
+    RowShares rows(db, table, linkedIds);
+    if (const dao::Status s = rows.readThrough(rowsAhead); !s)
+        return s;
     std::atomic_bool stopped{false};
     const auto planPart = [&](qsizetype part) {
         std::vector<PlannedCard> plans;
@@ -288,18 +410,22 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         const auto spellings = std::make_shared<QHash<QString, int>>();
         for (qsizetype k = part * kRowsAPart; k < std::min(linkedIds.size(), (part + 1) * kRowsAPart); ++k) {
             const qint64 id = linkedIds.at(k);
-            if (stopped.load(std::memory_order_relaxed) || !rows.contains(id)) {
+            const RowsById* read = stopped.load(std::memory_order_relaxed) ? nullptr : &rows.waitFor(k);
+            if (!read || stopped.load(std::memory_order_relaxed) || !read->contains(id)) {
                 plans.emplace_back();
                 continue;
             }
-            const data::CardLink link = cardLinks.value(id);
-            plans.push_back(planCard(inputs, id, rows.fields(id, spellings), link,
+            const data::CardLink link = data::linkOfText(cardLinks.value(id));
+            plans.push_back(planCard(inputs, id, read->fields(id, spellings), link,
                                      link.file.isEmpty() ? QString() : root.filePath(link.file)));
         }
         return plans;
     };
+    // The links of the cards taken, stored many at once.
+    QList<data::CardLinkText> links;
+    constexpr qsizetype kLinksAtOnce = 160;
     // One planned card into its file, the book's row and link, in order.
-    const auto writePlanned = [&](qint64 id, const contacts::ContactFieldText& field, const data::CardLink& link,
+    const auto writePlanned = [&](qint64 id, const contacts::ContactFieldText& field,
                                   PlannedCard& planned) -> dao::Status {
         if (planned.outcome == PlannedCard::Outcome::Locate) {
             // Moved or renamed by another program: found here, then read and planned again where it now is.
@@ -311,16 +437,11 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 ++m_gone;
                 return {};
             }
-            planned = planCard(inputs, id, field, link, found->file);
+            planned = planCard(inputs, id, field, data::linkOfText(cardLinks.value(id)), found->file);
             // Not where it was found a moment ago, or in no folder of contacts: left to the next sync.
             if (planned.outcome == PlannedCard::Outcome::Locate)
                 planned.outcome = PlannedCard::Outcome::Kept;
         }
-        // A file holding several cards is written once in a run: the second card's plan was made from the bytes before
-        // the first one's change, and its names reach it with the next export.
-        if (planned.outcome == PlannedCard::Outcome::Ready && planned.written->written &&
-            m_written.contains(planned.written->file))
-            planned.outcome = PlannedCard::Outcome::Kept;
         const auto failed = [&field](const QString& error) {
             return db::error(dao::Err::Generic, QStringLiteral("CardBatch"),
                              QStringLiteral("The card of %1 could not be written: %2")
@@ -334,7 +455,9 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         const CardWritten& written = *planned.written;
         if (written.written) {
-            if (!m_store.putEdited(written.file, written.bytes))
+            if (!planned.waiting.isEmpty())
+                m_store.keepAside(written.file, std::exchange(planned.waiting, {}));
+            else if (!m_store.putEdited(written.file, written.bytes))
                 return failed(m_store.lastError());
             m_written.insert(written.file, {planned.uid, written.modified});
             if (planned.stamp && !m_stamps.contains(written.file))
@@ -346,25 +469,43 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                                     platform::pim::modificationText(written.modified, inputs.shortDateFormat), id});
             !s)
             return s;
-        return data::storeCardLinkText(db, id, root.relativeFilePath(written.file), planned.base);
+        links.append({id, root.relativeFilePath(written.file), std::move(planned.base)});
+        if (links.size() < kLinksAtOnce)
+            return {};
+        return data::storeCardLinkTexts(db, std::exchange(links, {}));
     };
     dao::Status status;
     qsizetype done = 0;
     qsizetype at = 0; // the row of the next plan taken
     const auto writePart = [&](std::vector<PlannedCard>&& plans) {
+        if (!stopped) {
+            status = rows.readThrough(at + rowsAhead);
+            if (!status) {
+                stopped = true;
+                rows.giveUp();
+            }
+        }
         for (PlannedCard& planned : plans) {
             const qint64 id = linkedIds.at(at++);
-            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow)
+            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow) {
+                // A card its plan wrote before the stop is the batch's, which drops it.
+                if (!planned.waiting.isEmpty())
+                    m_store.keepAside(planned.written->file, planned.waiting);
                 continue;
-            status = writePlanned(id, rows.fields(id), cardLinks.value(id), planned);
+            }
+            status = writePlanned(id, rows.of(at - 1).fields(id), planned);
             if (status && step && !step(++done, linkedIds.size()))
                 status = db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));
-            if (!status)
+            if (!status) {
                 stopped = true;
+                rows.giveUp();
+            }
         }
     };
     orderedWork<std::vector<PlannedCard>>((linkedIds.size() + kRowsAPart - 1) / kRowsAPart, planPart, writePart,
                                           threads, partsAhead);
+    if (status && !links.isEmpty())
+        status = data::storeCardLinkTexts(db, links);
     return status;
 }
 

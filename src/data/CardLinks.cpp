@@ -298,21 +298,42 @@ dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db)
     return out;
 }
 
-dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QList<qint64>& ids)
+dao::Result<QHash<qint64, CardLinkText>> readCardLinkTexts(dao::Database& db, const QList<qint64>& ids)
 {
     const dao::Result<bool> present = hasTable(db);
     if (!present)
         return present.error();
-    QHash<qint64, CardLink> out;
+    QHash<qint64, CardLinkText> out;
     if (!*present || ids.isEmpty())
         return out;
+    out.reserve(ids.size());
     const dao::Status read = forEachIdShare(ids, [&db, &out](const QString& marks, const QVariantList& params) {
         return db.forEachRow(
             QStringLiteral("SELECT [ID],[CARDFILE],[BASE] FROM [CardLinks] WHERE [ID] IN (%1)").arg(marks), params,
-            [&out](const dao::RowView& row) { out.insert(row.integer(0), linkOf(row, 1, 2)); });
+            [&out](const dao::RowView& row) {
+                const qint64 id = row.integer(0);
+                out.insert(id, CardLinkText{id, row.text(1), row.isNull(2) ? QString() : row.text(2)});
+            });
     });
     if (!read)
         return read.error();
+    return out;
+}
+
+CardLink linkOfText(const CardLinkText& text)
+{
+    return CardLink{text.file, baseOfText(text.base)};
+}
+
+dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QList<qint64>& ids)
+{
+    auto texts = readCardLinkTexts(db, ids);
+    if (!texts)
+        return texts.error();
+    QHash<qint64, CardLink> out;
+    out.reserve(texts->size());
+    for (const CardLinkText& text : std::as_const(*texts))
+        out.insert(text.id, linkOfText(text));
     return out;
 }
 

@@ -47,6 +47,12 @@ struct CardLinkText
     QString base;
 };
 [[nodiscard]] dao::Status storeCardLinkTexts(dao::Database& db, const QList<CardLinkText>& links);
+// The links of these contacts as the table keeps them, each base still its text: a run over thousands of contacts
+// reads each base on the thread that uses it (linkOfText). A contact without a link is left out; a link without a
+// base has an empty one.
+[[nodiscard]] dao::Result<QHash<qint64, CardLinkText>> readCardLinkTexts(dao::Database& db, const QList<qint64>& ids);
+// The link a text of the table gives.
+[[nodiscard]] CardLink linkOfText(const CardLinkText& text);
 // Forgets the links of these contacts (unlinked or deleted).
 [[nodiscard]] dao::Status dropCardLinks(dao::Database& db, const QList<qint64>& ids);
 // Makes the table where the file has none yet; a run that stores thousands of links calls it once before.

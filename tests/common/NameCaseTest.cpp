@@ -932,6 +932,74 @@ TEST_F(NameCaseCardsTest, EachOfManyCardsTakesItsOwnContactsNames)
     EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
 }
 
+// Many cards, planned and written on several cores well ahead of the book's rows and links: a stop part way (a Cancel,
+// or a link the book refuses, in a full share of links or in the last one) undoes the whole run. No name, card or link
+// changes and no card of the plans made ahead is left waiting, and the next run writes every card.
+TEST_F(NameCaseCardsTest, AStopWhileManyCardsArePlannedAheadLeavesEveryCardAsItWas)
+{
+    constexpr int kContacts = 200;
+    QList<qint64> ids;
+    for (int i = 0; i < kContacts; ++i)
+        ids << linkedContact("ann", qPrintable(QStringLiteral("family%1").arg(i)));
+    ASSERT_TRUE(common::ConvertNameCase(withCards(true)).ok());
+    struct Stop
+    {
+        const char* what;
+        int cancelAfter;     // cards written before the Cancel; 0 for none
+        qsizetype refusedAt; // the contact whose link the book refuses; -1 for none
+    };
+    const Stop stops[] = {
+        {"a Cancel at the first card", 1, -1},
+        {"a Cancel part way", 120, -1},
+        {"a link refused in a full share", 0, 5},
+        {"a link refused in the last share", 0, kContacts - 3},
+    };
+    const auto links = [this] {
+        QStringList rows;
+        auto db = common::db::open(m_contacts);
+        EXPECT_TRUE(db);
+        EXPECT_TRUE(db->forEachRow(
+            "SELECT [ID],[CARDFILE],[BASE] FROM [CardLinks] ORDER BY [ID]", {},
+            [&rows](const dao::RowView& row) { rows << row.text(0) + u'|' + row.text(1) + u'|' + row.text(2); }));
+        return rows;
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.what);
+        QHash<qint64, QVariantMap> rows;
+        QHash<qint64, QByteArray> cards;
+        for (const qint64 id : ids) {
+            rows.insert(id, contactRow(id));
+            cards.insert(id, cardBytes(id));
+        }
+        const QStringList linksBefore = links();
+        ASSERT_EQ(linksBefore.size(), kContacts);
+        if (stop.refusedAt >= 0) {
+            auto db = common::db::open(m_contacts);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CardLinks WHEN NEW.ID=%1 "
+                                                   "BEGIN SELECT RAISE(ABORT, 'held'); END")
+                                        .arg(ids.at(stop.refusedAt))));
+        }
+        CancelAfterCards cancel(stop.cancelAfter > 0 ? stop.cancelAfter : kContacts * 10);
+        EXPECT_FALSE(common::ConvertNameCase(withCards(false), &cancel).ok());
+        for (const qint64 id : ids) {
+            EXPECT_EQ(contactRow(id), rows.value(id)) << id;
+            EXPECT_EQ(cardBytes(id), cards.value(id)) << id;
+        }
+        EXPECT_EQ(links(), linksBefore);
+        EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+        if (stop.refusedAt >= 0) {
+            auto db = common::db::open(m_contacts);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->execute("DROP TRIGGER refuse"));
+        }
+    }
+    ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
+    EXPECT_EQ(sortName(ids.last()), QStringLiteral("Family%1, Ann").arg(kContacts - 1));
+    expectCardsFollowTheBook(ids);
+    EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+}
+
 // Two linked contacts whose cards another program keeps in one file: both cards are planned from the same bytes, so
 // the run writes the file once, with the first card's names; the second keeps its own lines until the next export,
 // and neither change is undone.

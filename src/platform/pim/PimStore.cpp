@@ -1014,6 +1014,34 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+bool PimStore::folderInside(const QString& folder) const
+{
+    return !m_root.isEmpty() && resolvesInside(folder, QFileInfo(m_root).canonicalFilePath());
+}
+
+QString PimStore::writeAside(const QString& file, const QByteArray& bytes, const QSet<QString>& checkedFolders,
+                             QString* error) const
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!m_batch || !checkedFolders.contains(QFileInfo(file).absolutePath())) {
+        *error = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return {};
+    }
+    struct stat info;
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return {};
+    }
+    return writeHidden(file, m_mark, bytes, *error);
+}
+
+void PimStore::keepAside(const QString& file, const QString& waiting)
+{
+    m_batchFolders.insert(QFileInfo(file).absolutePath());
+    m_waiting.insert(file, waiting);
+    m_listed = false;
+}
+
 void PimStore::beginBatch(const QString& mark)
 {
     m_mark = isBatchMark(mark) ? mark : QString();

@@ -177,6 +177,15 @@ public:
     editContact(const QString& file, const QByteArray& bytes, const QString& entryId,
                 const std::function<QList<CardEdit>(const VCard&)>& edit, const QDateTime& now, QString* error);
     [[nodiscard]] bool putEdited(const QString& file, const QByteArray& bytes);
+    // putEdited inside a batch, for a run that writes its cards on several threads: writeAside() writes the waiting
+    // file of one card on any thread, touching nothing of the store, when its folder is among `checkedFolders` (each
+    // found inside the root by folderInside() before); it gives the waiting file, or an empty text with `error` set.
+    // The batch's thread then makes each waiting file the batch's with keepAside(), as putEdited would have, before
+    // prepareBatch() or dropBatch().
+    [[nodiscard]] bool folderInside(const QString& folder) const;
+    [[nodiscard]] QString writeAside(const QString& file, const QByteArray& bytes, const QSet<QString>& checkedFolders,
+                                     QString* error) const;
+    void keepAside(const QString& file, const QString& waiting);
 
     // The walk of the contacts exchange. The root is the store: its folders and their folders are read, deeper
     // ones not, nor the root's own files. A folder named exactly "Deleted Items" has its own cards passed over
