@@ -174,6 +174,14 @@ std::optional<QVariantMap> compactBase(QStringView text)
         }
         QString value;
         qsizetype i = tab + 1;
+        const qsizetype end = text.indexOf(u'\n', i);
+        if (end < 0)
+            return std::nullopt; // every line ends with its break: a cut text is no base
+        // Most values hold no escape: taken whole.
+        if (!text.mid(i, end - i).contains(u'\\')) {
+            value = text.mid(i, end - i).toString();
+            i = end;
+        }
         for (; i < text.size() && text[i] != u'\n'; ++i) {
             if (text[i] != u'\\') {
                 value += text[i];
@@ -184,7 +192,7 @@ std::optional<QVariantMap> compactBase(QStringView text)
             value += text[i] == u'n' ? QChar(u'\n') : text[i];
         }
         if (i == text.size())
-            return std::nullopt; // every line ends with its break: a cut text is no base
+            return std::nullopt;
         at = i + 1;
         if (nested) {
             if (!value.startsWith(QLatin1String(kCompactHead)))
@@ -310,6 +318,25 @@ dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QLis
         return db.forEachRow(
             QStringLiteral("SELECT [ID],[CARDFILE],[BASE] FROM [CardLinks] WHERE [ID] IN (%1)").arg(marks), params,
             [&out](const dao::RowView& row) { out.insert(row.integer(0), linkOf(row, 1, 2)); });
+    });
+    if (!read)
+        return read.error();
+    return out;
+}
+
+dao::Result<QHash<qint64, QString>> readCardLinkBases(dao::Database& db, const QList<qint64>& ids)
+{
+    const dao::Result<bool> present = hasTable(db);
+    if (!present)
+        return present.error();
+    QHash<qint64, QString> out;
+    if (!*present || ids.isEmpty())
+        return out;
+    out.reserve(ids.size());
+    const dao::Status read = forEachIdShare(ids, [&db, &out](const QString& marks, const QVariantList& params) {
+        return db.forEachRow(
+            QStringLiteral("SELECT [ID],[BASE] FROM [CardLinks] WHERE [ID] IN (%1) AND [BASE] IS NOT NULL").arg(marks),
+            params, [&out](const dao::RowView& row) { out.insert(row.integer(0), row.text(1)); });
     });
     if (!read)
         return read.error();

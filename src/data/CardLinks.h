@@ -30,6 +30,9 @@ struct CardLink
 [[nodiscard]] dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db);
 // The links of these contacts alone (a run over the few a sync lists), by ID; a contact without one is left out.
 [[nodiscard]] dao::Result<QHash<qint64, CardLink>> readCardLinks(dao::Database& db, const QList<qint64>& ids);
+// The agreed states alone of these contacts, by ID, as the table keeps them (baseOfText reads one): for a run that
+// reads them on threads of its own. A contact without one is left out.
+[[nodiscard]] dao::Result<QHash<qint64, QString>> readCardLinkBases(dao::Database& db, const QList<qint64>& ids);
 // Keeps the contact's link, in place of the one it had. Run inside the transaction that writes the contact's row,
 // so both are kept or neither.
 [[nodiscard]] dao::Status storeCardLink(dao::Database& db, qint64 id, const CardLink& link);

@@ -27,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -780,9 +781,10 @@ struct RowPlan
 // The plan of one linked contact against its row as `rows` read it: the card's changes since `base`; and the contact's
 // key as stored.
 RowPlan planOf(const common::RowsById& rows, qint64 id, const contacts::CardTerms& card,
-               const std::optional<QVariantMap>& base, const RuleSettings& settings)
+               const std::optional<QVariantMap>& base, const RuleSettings& settings,
+               std::shared_ptr<QHash<QString, int>> spellings = {})
 {
-    const contacts::ContactFieldText field = rows.fields(id);
+    const contacts::ContactFieldText field = spellings ? rows.fields(id, std::move(spellings)) : rows.fields(id);
     return RowPlan{common::planTermsSync(card, base, field, settings.dateDisplay), field(QStringLiteral("SORTNAME"))};
 }
 
@@ -862,7 +864,7 @@ struct TakenFromCard
     QStringList taken;
     contacts::CardTerms values;
     QStringList moved;
-    QString base; // as the table keeps it (data::baseText)
+    QVariantMap base;
     QString sortName;
     QByteArray stamp;
 };
@@ -880,7 +882,7 @@ std::optional<TakenFromCard> settleRow(RowPlan planned, const std::optional<Clas
     }
     TakenFromCard out;
     out.taken = sync.plan.toOurs.keys();
-    out.base = data::baseText(common::baseAfterImport(sync, out.taken));
+    out.base = common::baseAfterImport(sync, out.taken);
     for (const QString& key : std::as_const(out.taken))
         out.values.insert(key, sync.reading.terms.value(key));
     for (const QString& key : std::as_const(sync.moved)) {
@@ -898,7 +900,7 @@ MergedRow mergeRow(const TakenFromCard& settled, const RuleSettings& settings, R
 {
     MergedRow out;
     out.taken = settled.taken;
-    out.base = data::baseOfText(settled.base).value_or(QVariantMap());
+    out.base = settled.base;
     QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
     QHash<qint16, QString> termOf; // the term that brings each wanted field
     for (const QString& key : std::as_const(out.taken)) {
@@ -965,12 +967,12 @@ struct LinkState
     bool merged = true;
     std::optional<QVariantMap> agreed;
 };
-LinkState agreedOnImport(const QHash<qint64, data::CardLink>& links, qint64 id, const contacts::CardTerms& card,
+LinkState agreedOnImport(const QHash<qint64, QString>& bases, qint64 id, const contacts::CardTerms& card,
                          const QString& linkTime, const QString& cardTime, const RuleSettings& settings)
 {
-    const auto link = links.constFind(id);
-    if (link != links.cend() && link->base)
-        return {true, common::settledBase(link->base, card)};
+    const auto text = bases.constFind(id);
+    if (std::optional<QVariantMap> base = text == bases.cend() ? std::nullopt : data::baseOfText(*text))
+        return {true, common::settledBase(base, card)};
     const auto then = platform::pim::readModificationText(linkTime, settings.shortDateFormat);
     const auto now = platform::pim::readModificationText(cardTime, settings.shortDateFormat);
     if (!then || !now || then->secsTo(*now) < 0)
@@ -1011,16 +1013,24 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
-    // What each listed linked contact last agreed on with its card (the others' are not read); the table made before
-    // the transaction, for its links.
+    // Each listed linked contact, once, with the row that lists it first: what it last agreed on with its card is read
+    // (the others' are not), and the table made before the transaction, for its links.
     QList<qint64> listed;
-    for (const ListRow& row : rows) {
-        const QString key = entryKey(row.cells.value(kEntryIdColumn));
-        const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-        if (found != stored.constEnd())
+    QList<qsizetype> listedRow;
+    {
+        QSet<qint64> met;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const ListRow& row = rows.at(i);
+            const QString key = entryKey(row.cells.value(kEntryIdColumn));
+            const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+            if (found == stored.constEnd() || met.contains(found->id))
+                continue;
+            met.insert(found->id);
             listed << found->id;
+            listedRow << i;
+        }
     }
-    auto links = data::readCardLinks(contacts, listed);
+    auto links = data::readCardLinkBases(contacts, listed);
     if (!links) {
         result.error = links.error().description;
         return result;
@@ -1040,53 +1050,74 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         contacts::CardTerms card;
         std::optional<QVariantMap> agreed;
         std::optional<TakenFromCard> settled; // none: left for later
+        bool merged = true;                   // false: the link brings nothing of its card (agreedOnImport)
     };
     QHash<qint64, ClashAnswer> answers;
     QHash<qint64, Planned> planned;
+    planned.reserve(listed.size());
+    for (const qint64 id : std::as_const(listed))
+        planned.insert(id, Planned{});
     constexpr qsizetype kRowsARead = 256;
-    QList<qint64> share;
-    const auto planShare = [&]() -> dao::Status {
+    // A share of the listed contacts read in one statement, then planned on the machine's cores, a part of the share
+    // each: a plan reads nothing but its row, its card and its link. A plan with a clash waits for the question,
+    // asked here in the order of the rows.
+    const auto planShare = [&](qsizetype begin) -> dao::Status {
+        const QList<qint64> share = listed.mid(begin, kRowsARead);
         common::RowsById read;
         if (dao::Status s = read.read(contacts, QStringLiteral("[CONTACTS]"), share); !s)
             return s;
-        for (const qint64 id : std::as_const(share)) {
-            Planned& p = planned[id];
-            RowPlan plan = planOf(read, id, p.card, p.agreed, settings);
-            std::optional<ClashAnswer> answer;
-            if (!plan.sync.plan.clashes.isEmpty()) {
-                answer = ClashAnswer{plan.sync.plan.clashes, common::askCardClashes(plan.sync), clashValues(plan.sync)};
-                answers.insert(id, *answer);
+        std::vector<Planned*> targets;
+        targets.reserve(static_cast<std::size_t>(share.size()));
+        for (const qint64 id : share)
+            targets.push_back(&planned[id]);
+        std::vector<std::optional<RowPlan>> asking(targets.size());
+        constexpr qsizetype kRowsAPlan = 16;
+        eachOnCores((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
+            const auto spellings = std::make_shared<QHash<QString, int>>();
+            for (qsizetype k = part * kRowsAPlan; k < std::min(share.size(), (part + 1) * kRowsAPlan); ++k) {
+                const auto at = static_cast<std::size_t>(k);
+                const qint64 id = share.at(k);
+                const QStringList& cells = rows.at(listedRow.at(begin + k)).cells;
+                const auto found = stored.constFind(entryKey(cells.value(kEntryIdColumn)));
+                Planned& p = *targets[at];
+                p.card = termsOfCell(cells.value(kTermsCell));
+                LinkState link =
+                    agreedOnImport(*links, id, p.card, found->time, cells.value(kModifiedColumn), settings);
+                p.merged = link.merged;
+                if (!p.merged)
+                    continue;
+                p.agreed = std::move(link.agreed);
+                RowPlan plan = planOf(read, id, p.card, p.agreed, settings, spellings);
+                if (!plan.sync.plan.clashes.isEmpty()) {
+                    asking[at] = std::move(plan);
+                    continue;
+                }
+                p.settled = settleRow(std::move(plan), std::nullopt);
+                if (p.settled)
+                    p.settled->stamp = rowStamp(read, id);
             }
-            p.settled = settleRow(std::move(plan), answer);
-            if (p.settled)
-                p.settled->stamp = rowStamp(read, id);
+        });
+        for (std::size_t at = 0; at < asking.size(); ++at) {
+            if (!asking[at])
+                continue;
+            const qint64 id = share.at(static_cast<qsizetype>(at));
+            RowPlan& plan = *asking[at];
+            const ClashAnswer answer{plan.sync.plan.clashes, common::askCardClashes(plan.sync), clashValues(plan.sync)};
+            answers.insert(id, answer);
+            targets[at]->settled = settleRow(std::move(plan), answer);
+            if (targets[at]->settled)
+                targets[at]->settled->stamp = rowStamp(read, id);
         }
-        share.clear();
         return {};
     };
-    for (const ListRow& row : rows) {
-        const QString key = entryKey(row.cells.value(kEntryIdColumn));
-        const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-        if (found == stored.constEnd() || planned.contains(found->id))
-            continue;
-        contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
-        LinkState link =
-            agreedOnImport(*links, found->id, card, found->time, row.cells.value(kModifiedColumn), settings);
-        if (!link.merged)
-            continue;
-        planned.insert(found->id, Planned{std::move(card), std::move(link.agreed), std::nullopt});
-        share << found->id;
-        if (share.size() == kRowsARead) {
-            if (status = planShare(); !status) {
-                result.error = status.error().description;
-                return result;
-            }
+    for (qsizetype begin = 0; begin < listed.size(); begin += kRowsARead) {
+        if (status = planShare(begin); !status) {
+            result.error = status.error().description;
+            return result;
         }
     }
-    if (status = planShare(); !status) {
-        result.error = status.error().description;
-        return result;
-    }
+    // A link that brings nothing of its card is merged by none of its rows.
+    planned.removeIf([](const auto& it) { return !it.value().merged; });
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     QSet<qint64> writtenHere;
