@@ -273,7 +273,16 @@ struct RowFields
 {
     QVarLengthArray<qint16, kFieldCount> ids;
     QVariantList values;
-    QString base; // a new contact's agreed state with its card, as the link keeps it
+    QString base; // the contact's agreed state with its card, as the link keeps it: a new one's, or `carried`'s
+    // A linked contact's settled plan carried out on its mapped fields where they were mapped: whether the card
+    // changed any, whether its photo comes in, and the contact's key once written.
+    struct Carried
+    {
+        bool write = false;
+        bool photoTaken = false;
+        QString sortName;
+    };
+    std::optional<Carried> carried;
 };
 
 // The full name in the book's own form: a person's surname in the name case and the first names as written
@@ -947,6 +956,23 @@ MergedRow mergeRow(const TakenFromCard& settled, const RuleSettings& settings, R
     return out;
 }
 
+// A linked contact's settled plan carried out on its mapped fields (RowFields::carried), its photo judged by the
+// card's as planned (`cardPhoto`); the agreed state after it as the link keeps it.
+QString carryOut(TakenFromCard settled, const QString& cardPhoto, const RuleSettings& settings,
+                 const FieldWidths& widths, RowFields& fields)
+{
+    MergedRow merged = mergeRow(settled, settings, fields, widths);
+    settled = {}; // the agreed state is the merge's alone now: given its key in place
+    const QString& photo = cardPhoto;
+    RowFields::Carried carried;
+    carried.write = !merged.taken.isEmpty();
+    carried.photoTaken = carried.write && merged.taken.contains(QStringLiteral("PHOTO")) && !photo.isEmpty() &&
+                         merged.base.value(QStringLiteral("PHOTO")).toString() == photo;
+    carried.sortName = merged.sortName;
+    fields.carried = std::move(carried);
+    return data::baseText(contacts::withBookKeys(std::move(merged.base), merged.sortName));
+}
+
 // The number the engine gives the book's state as this connection sees it: unchanged while no other connection (another
 // program, another window) committed a change. None when it cannot be read.
 std::optional<qint64> bookVersion(dao::Database& db)
@@ -1051,12 +1077,13 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         std::optional<QVariantMap> agreed;
         std::optional<TakenFromCard> settled; // none: left for later
         bool merged = true;                   // false: the link brings nothing of its card (agreedOnImport)
+        qsizetype row = -1;                   // the row that lists it first
     };
     QHash<qint64, ClashAnswer> answers;
     QHash<qint64, Planned> planned;
     planned.reserve(listed.size());
-    for (const qint64 id : std::as_const(listed))
-        planned.insert(id, Planned{});
+    for (qsizetype k = 0; k < listed.size(); ++k)
+        planned.insert(listed.at(k), Planned{{}, {}, {}, true, listedRow.at(k)});
     constexpr qsizetype kRowsARead = 256;
     // A share of the listed contacts read in one statement, then planned on the machine's cores, a part of the share
     // each: a plan reads nothing but its row, its card and its link. A plan with a clash waits for the question,
@@ -1167,6 +1194,16 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
+            // The plan of each linked contact its row is the first to list, settled before: carried out where the
+            // row is mapped, and let go of there.
+            std::vector<Planned*> plannedOf(static_cast<std::size_t>(end - begin), nullptr);
+            for (qsizetype i = begin; i < end; ++i) {
+                const QString key = rows.at(i).checked ? entryKey(rows.at(i).cells.value(kEntryIdColumn)) : QString();
+                const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+                const auto kept = found == stored.constEnd() ? planned.end() : planned.find(found->id);
+                if (kept != planned.end() && kept->row == i && kept->settled)
+                    plannedOf[static_cast<std::size_t>(i - begin)] = &*kept;
+            }
             // Each part maps its own rows' places and nothing else.
             eachOnCores((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
                 const qsizetype from = begin + part * kRowsAPart;
@@ -1175,12 +1212,20 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (rows.at(i).checked) {
                         RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
                         mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
+                        row.carried.reset();
                         // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
                         // only read while the cores map.)
                         const QString key = entryKey(c.value(kEntryIdColumn));
                         if (key.isEmpty() || !stored.contains(key))
                             row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
-                        else
+                        else if (Planned* p = plannedOf[static_cast<std::size_t>(i - begin)]) {
+                            row.base = carryOut(*std::move(p->settled), p->card.value(QStringLiteral("PHOTO")),
+                                                settings, fields->widths, row);
+                            // None but this row uses the plan: let go of here, on the cores.
+                            p->card = {};
+                            p->agreed.reset();
+                            p->settled.reset();
+                        } else
                             row.base.clear();
                     }
                 }
@@ -1195,7 +1240,14 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     // else (a card listed twice, a contact this run made) it is planned as it is now.
                     const auto kept = found == stored.constEnd() ? planned.constEnd() : planned.constFind(found->id);
                     const bool keepsPlan = kept != planned.cend() && !writtenHere.contains(found->id);
-                    const contacts::CardTerms card = keepsPlan ? kept->card
+                    if (written.carried && !keepsPlan) { // its plan carried out for nothing: mapped again
+                        mapFields(row.cells, settings, *fields, typedFullName(row.cells, settings.upperCase), written);
+                        written.carried.reset();
+                        written.base.clear();
+                    }
+                    // A plan carried out where the row was mapped needs the card no more.
+                    const contacts::CardTerms card = written.carried ? contacts::CardTerms()
+                                                     : keepsPlan     ? kept->card
                                                      : found != stored.constEnd()
                                                          ? termsOfCell(row.cells.value(kTermsCell))
                                                          : contacts::CardTerms();
@@ -1205,7 +1257,11 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     std::optional<QVariantMap> base;
                     QString sortName;
                     bool photoChanged = false;
-                    if (found != stored.constEnd()) {
+                    if (written.carried) {
+                        id = found->id;
+                        write = written.carried->write;
+                        sortName = written.carried->sortName;
+                    } else if (found != stored.constEnd()) {
                         id = found->id;
                         // Only planned rows were merged when planned.
                         const LinkState link = keepsPlan ? LinkState{}
@@ -1249,7 +1305,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         break;
                     const qint64 contactId = id ? *id : contacts.lastInsertRowId();
                     writtenHere.insert(contactId);
-                    if (!id) // a new contact: its agreed state was made with its fields
+                    if (!id || written.carried) // its agreed state was made with its fields
                         linksMade << data::CardLinkText{contactId, file, std::move(written.base)};
                     else if (base)
                         linksMade << data::CardLinkText{contactId, file, data::baseText(*base)};
@@ -1259,11 +1315,12 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     }
                     // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
                     const bool photoTaken = !id ? row.cells.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"))
-                                                : base &&
-                                                      base->value(QStringLiteral("PHOTO")).toString() ==
-                                                          card.value(QStringLiteral("PHOTO")) &&
-                                                      !card.value(QStringLiteral("PHOTO")).isEmpty() && write &&
-                                                      photoChanged;
+                                            : written.carried ? written.carried->photoTaken
+                                                              : base &&
+                                                                    base->value(QStringLiteral("PHOTO")).toString() ==
+                                                                        card.value(QStringLiteral("PHOTO")) &&
+                                                                    !card.value(QStringLiteral("PHOTO")).isEmpty() &&
+                                                                    write && photoChanged;
                     if (status && photoTaken) {
                         if (const auto picture = importPhoto(settings, file, row.cells.value(kEntryIdColumn)))
                             status = contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [FILENAME]=? WHERE [ID]=?"),
