@@ -1043,12 +1043,15 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     // (the others' are not), and the table made before the transaction, for its links.
     QList<qint64> listed;
     QList<qsizetype> listedRow;
+    QStringList cardKeys; // each checked row's card's key, made once
+    cardKeys.reserve(rows.size());
     {
         QSet<qint64> met;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const ListRow& row = rows.at(i);
-            const QString key = entryKey(row.cells.value(kEntryIdColumn));
-            const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+            const QString& key =
+                cardKeys.emplace_back(row.checked ? entryKey(row.cells.value(kEntryIdColumn)) : QString());
+            const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
             if (found == stored.constEnd() || met.contains(found->id))
                 continue;
             met.insert(found->id);
@@ -1105,7 +1108,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 const auto at = static_cast<std::size_t>(k);
                 const qint64 id = share.at(k);
                 const QStringList& cells = rows.at(listedRow.at(begin + k)).cells;
-                const auto found = stored.constFind(entryKey(cells.value(kEntryIdColumn)));
+                const auto found = stored.constFind(cardKeys.at(listedRow.at(begin + k)));
                 Planned& p = *targets[at];
                 p.card = termsOfCell(cells.value(kTermsCell));
                 LinkState link =
@@ -1198,7 +1201,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             // row is mapped, and let go of there.
             std::vector<Planned*> plannedOf(static_cast<std::size_t>(end - begin), nullptr);
             for (qsizetype i = begin; i < end; ++i) {
-                const QString key = rows.at(i).checked ? entryKey(rows.at(i).cells.value(kEntryIdColumn)) : QString();
+                const QString& key = cardKeys.at(i);
                 const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
                 const auto kept = found == stored.constEnd() ? planned.end() : planned.find(found->id);
                 if (kept != planned.end() && kept->row == i && kept->settled)
@@ -1215,7 +1218,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         row.carried.reset();
                         // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
                         // only read while the cores map.)
-                        const QString key = entryKey(c.value(kEntryIdColumn));
+                        const QString& key = cardKeys.at(i);
                         if (key.isEmpty() || !stored.contains(key))
                             row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
                         else if (Planned* p = plannedOf[static_cast<std::size_t>(i - begin)]) {
@@ -1233,7 +1236,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             for (qsizetype i = begin; i < end && status; ++i) {
                 const ListRow& row = rows.at(i);
                 if (row.checked) {
-                    const QString key = entryKey(row.cells.value(kEntryIdColumn));
+                    const QString& key = cardKeys.at(i);
                     const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
                     RowFields& written = mapped[static_cast<std::size_t>(i - begin)];
                     // A linked row planned before, written by none of the rows before it, keeps its plan;
