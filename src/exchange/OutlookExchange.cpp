@@ -283,6 +283,8 @@ struct RowFields
         QString sortName;
     };
     std::optional<Carried> carried;
+    bool cardPhoto = false; // the card has a photo (a new contact's picture)
+    QStringList leftOut;    // what the card holds beyond the book, in words
 };
 
 // The full name in the book's own form: a person's surname in the name case and the first names as written
@@ -1219,6 +1221,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
                         // only read while the cores map.)
                         const QString& key = cardKeys.at(i);
+                        row.cardPhoto = c.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"));
+                        row.leftOut = c.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts);
                         if (key.isEmpty() || !stored.contains(key))
                             row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
                         else if (Planned* p = plannedOf[static_cast<std::size_t>(i - begin)]) {
@@ -1317,7 +1321,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         linksMade.clear();
                     }
                     // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
-                    const bool photoTaken = !id ? row.cells.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"))
+                    const bool photoTaken = !id               ? written.cardPhoto
                                             : written.carried ? written.carried->photoTaken
                                                               : base &&
                                                                     base->value(QStringLiteral("PHOTO")).toString() ==
@@ -1335,7 +1339,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         ++result.written;
                         if (!id && !key.isEmpty())
                             stored.insert(key, Stored{contactId, row.cells.value(kModifiedColumn)});
-                        for (const QString& words : row.cells.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts))
+                        for (const QString& words : std::as_const(written.leftOut))
                             result.leftOut.add(row.cells.value(kFileAsColumn), RecordLeftOut{{words}, {}});
                     }
                     result.handled << i;
