@@ -605,7 +605,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     for (const auto& link : std::as_const(links))
         linked.insert(link.first);
     // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
-    // that person twice. The book's names are read while the cores read the cards: at the first cards taken.
+    // that person twice. The book's names are read while the cores read the cards: at the first new card taken. An
+    // import that lists linked cards alone never needs them.
     const auto nameKey = [](QString name) { return namesakeKey(std::move(name)); };
     std::optional<QSet<QString>> held;
     dao::Status names;
@@ -628,8 +629,6 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     QSet<QString> present; // every card's key, and those of the files not read
     present.reserve(files.size());
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
-        if (!held)
-            readHeld();
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
         for (const QString& key : std::as_const(part.unread))
@@ -649,9 +648,12 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             met.insert(card.key);
             if (card.kind == Card::Listed) {
                 const QStringList& row = preview.rows.emplace_back(std::move(card.cells));
-                if (held->contains(nameKey(row.value(kFileAsColumn))) &&
-                    !linked.contains(entryKey(row.value(kEntryIdColumn))))
-                    preview.namesakes << preview.rows.size() - 1;
+                if (!linked.contains(entryKey(row.value(kEntryIdColumn)))) {
+                    if (!held)
+                        readHeld();
+                    if (held->contains(nameKey(row.value(kFileAsColumn))))
+                        preview.namesakes << preview.rows.size() - 1;
+                }
                 step(percentOf(preview.rows.size(), kListedReference));
             }
         }
@@ -667,9 +669,6 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                 preview.deletedHere << i;
         }
     }
-    // Without a card to take, the book's names are still read: a book that cannot be read is said so.
-    if (!held)
-        readHeld();
     if (!names) {
         preview.error = names.error().description;
         return preview;
