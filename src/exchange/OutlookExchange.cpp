@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace exchange::outlook {
@@ -1092,42 +1093,47 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     // A share of the listed contacts read in one statement, then planned on the machine's cores, a part of the share
     // each: a plan reads nothing but its row, its card and its link. A plan with a clash waits for the question,
     // asked here in the order of the rows.
-    const auto planShare = [&](qsizetype begin) -> dao::Status {
+    // `meanwhile` runs here while the cores plan (the next share's read).
+    const auto planShare = [&](qsizetype begin, const common::RowsById& read,
+                               const std::function<dao::Status()>& meanwhile) -> dao::Status {
         const QList<qint64> share = listed.mid(begin, kRowsARead);
-        common::RowsById read;
-        if (dao::Status s = read.read(contacts, QStringLiteral("[CONTACTS]"), share); !s)
-            return s;
         std::vector<Planned*> targets;
         targets.reserve(static_cast<std::size_t>(share.size()));
         for (const qint64 id : share)
             targets.push_back(&planned[id]);
         std::vector<std::optional<RowPlan>> asking(targets.size());
         constexpr qsizetype kRowsAPlan = 16;
-        eachOnCores((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
-            const auto spellings = std::make_shared<QHash<QString, int>>();
-            for (qsizetype k = part * kRowsAPlan; k < std::min(share.size(), (part + 1) * kRowsAPlan); ++k) {
-                const auto at = static_cast<std::size_t>(k);
-                const qint64 id = share.at(k);
-                const QStringList& cells = rows.at(listedRow.at(begin + k)).cells;
-                const auto found = stored.constFind(cardKeys.at(listedRow.at(begin + k)));
-                Planned& p = *targets[at];
-                p.card = termsOfCell(cells.value(kTermsCell));
-                LinkState link =
-                    agreedOnImport(*links, id, p.card, found->time, cells.value(kModifiedColumn), settings);
-                p.merged = link.merged;
-                if (!p.merged)
-                    continue;
-                p.agreed = std::move(link.agreed);
-                RowPlan plan = planOf(read, id, p.card, p.agreed, settings, spellings);
-                if (!plan.sync.plan.clashes.isEmpty()) {
-                    asking[at] = std::move(plan);
-                    continue;
+        std::thread planner([&] {
+            eachOnCores((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
+                const auto spellings = std::make_shared<QHash<QString, int>>();
+                for (qsizetype k = part * kRowsAPlan; k < std::min(share.size(), (part + 1) * kRowsAPlan); ++k) {
+                    const auto at = static_cast<std::size_t>(k);
+                    const qint64 id = share.at(k);
+                    const QStringList& cells = rows.at(listedRow.at(begin + k)).cells;
+                    const auto found = stored.constFind(cardKeys.at(listedRow.at(begin + k)));
+                    Planned& p = *targets[at];
+                    p.card = termsOfCell(cells.value(kTermsCell));
+                    LinkState link =
+                        agreedOnImport(*links, id, p.card, found->time, cells.value(kModifiedColumn), settings);
+                    p.merged = link.merged;
+                    if (!p.merged)
+                        continue;
+                    p.agreed = std::move(link.agreed);
+                    RowPlan plan = planOf(read, id, p.card, p.agreed, settings, spellings);
+                    if (!plan.sync.plan.clashes.isEmpty()) {
+                        asking[at] = std::move(plan);
+                        continue;
+                    }
+                    p.settled = settleRow(std::move(plan), std::nullopt);
+                    if (p.settled)
+                        p.settled->stamp = rowStamp(read, id);
                 }
-                p.settled = settleRow(std::move(plan), std::nullopt);
-                if (p.settled)
-                    p.settled->stamp = rowStamp(read, id);
-            }
+            });
         });
+        const dao::Status done = meanwhile();
+        planner.join();
+        if (!done)
+            return done;
         for (std::size_t at = 0; at < asking.size(); ++at) {
             if (!asking[at])
                 continue;
@@ -1141,11 +1147,23 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         }
         return {};
     };
-    for (qsizetype begin = 0; begin < listed.size(); begin += kRowsARead) {
-        if (status = planShare(begin); !status) {
-            result.error = status.error().description;
-            return result;
+    // Each share is read while the cores plan the one before it.
+    const auto readShare = [&](qsizetype begin, common::RowsById& read) {
+        return begin < listed.size() ? read.read(contacts, QStringLiteral("[CONTACTS]"), listed.mid(begin, kRowsARead))
+                                     : dao::Status();
+    };
+    {
+        common::RowsById read;
+        common::RowsById next;
+        status = readShare(0, read);
+        for (qsizetype begin = 0; begin < listed.size() && status; begin += kRowsARead) {
+            status = planShare(begin, read, [&] { return readShare(begin + kRowsARead, next); });
+            std::swap(read, next);
         }
+    }
+    if (!status) {
+        result.error = status.error().description;
+        return result;
     }
     // A link that brings nothing of its card is merged by none of its rows.
     planned.removeIf([](const auto& it) { return !it.value().merged; });
