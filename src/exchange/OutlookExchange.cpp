@@ -546,6 +546,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         QString key;
         enum { Copy, Nameless, Known, Listed } kind;
         QStringList cells;
+        QString rowKey;  // a listed card's: its row's key, and its name's as a namesake's is looked for
+        QString nameKey; // (made here, on the cores)
     };
     struct Files
     {
@@ -566,7 +568,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             const bool readable = PimStore::readContactFile(
                 files.at(f), bytes,
                 [&](platform::pim::StoredContact&& contact) {
-                    Card card{entryKey(contact.entryId), Card::Copy, {}};
+                    Card card{entryKey(contact.entryId), Card::Copy, {}, {}, {}};
                     if (card.key.isEmpty()) {
                         out.cards << std::move(card);
                         return;
@@ -590,6 +592,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         // beyond the book.
                         card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
+                        card.rowKey = entryKey(card.cells.value(kEntryIdColumn));
+                        card.nameKey = namesakeKey(card.cells.value(kFileAsColumn));
                     }
                     out.cards << std::move(card);
                 },
@@ -648,11 +652,11 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             // or found in the book: its import would overwrite the contact with the copy.
             met.insert(card.key);
             if (card.kind == Card::Listed) {
-                const QStringList& row = preview.rows.emplace_back(std::move(card.cells));
-                if (!linked.contains(entryKey(row.value(kEntryIdColumn)))) {
+                preview.rows.emplace_back(std::move(card.cells));
+                if (!linked.contains(card.rowKey)) {
                     if (!held)
                         readHeld();
-                    if (held->contains(nameKey(row.value(kFileAsColumn))))
+                    if (held->contains(card.nameKey))
                         preview.namesakes << preview.rows.size() - 1;
                 }
                 step(percentOf(preview.rows.size(), kListedReference));
