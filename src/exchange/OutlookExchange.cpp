@@ -1083,8 +1083,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     struct Planned
     {
         contacts::CardTerms card;
-        std::optional<QVariantMap> agreed;
-        std::optional<TakenFromCard> settled; // none: left for later
+        std::optional<TakenFromCard> settled; // none: left for later (the agreed state is read again from `links`)
         bool merged = true;                   // false: the link brings nothing of its card (agreedOnImport)
         qsizetype row = -1;                   // the row that lists it first
     };
@@ -1092,7 +1091,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     QHash<qint64, Planned> planned;
     planned.reserve(listed.size());
     for (qsizetype k = 0; k < listed.size(); ++k)
-        planned.insert(listed.at(k), Planned{{}, {}, {}, true, listedRow.at(k)});
+        planned.insert(listed.at(k), Planned{{}, {}, true, listedRow.at(k)});
     constexpr qsizetype kRowsARead = 256;
     // A share of the listed contacts read in one statement, then planned on the machine's cores, a part of the share
     // each: a plan reads nothing but its row, its card and its link. A plan with a clash waits for the question,
@@ -1122,8 +1121,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     p.merged = link.merged;
                     if (!p.merged)
                         continue;
-                    p.agreed = std::move(link.agreed);
-                    RowPlan plan = planOf(read, id, p.card, p.agreed, settings, spellings);
+                    RowPlan plan = planOf(read, id, p.card, link.agreed, settings, spellings);
                     if (!plan.sync.plan.clashes.isEmpty()) {
                         asking[at] = std::move(plan);
                         continue;
@@ -1191,7 +1189,11 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 if (p.settled && p.settled->stamp == stamp)
                     continue;
                 const auto answer = answers.constFind(part.at(k));
-                p.settled = settleRow(planOf(read, part.at(k), p.card, p.agreed, settings),
+                const QStringList& cells = rows.at(p.row).cells;
+                const LinkState link =
+                    agreedOnImport(*links, part.at(k), p.card, stored.constFind(cardKeys.at(p.row))->time,
+                                   cells.value(kModifiedColumn), settings);
+                p.settled = settleRow(planOf(read, part.at(k), p.card, link.agreed, settings),
                                       answer == answers.cend() ? std::nullopt : std::optional(*answer));
                 if (p.settled)
                     p.settled->stamp = stamp;
@@ -1251,7 +1253,6 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                                                 settings, fields->widths, row);
                             // None but this row uses the plan: let go of here, on the cores.
                             p->card = {};
-                            p->agreed.reset();
                             p->settled.reset();
                         } else
                             row.base.clear();
