@@ -7,36 +7,57 @@ namespace common {
 
 namespace {
 
-QVariantMap asMap(const contacts::CardTerms& terms)
+// Every term, in a map's order.
+const QStringList& sortedTermKeys()
 {
-    // Made several times for each contact a sync plans: the keys in their map's order, each put at the end.
     static const QStringList sorted = [] {
         QStringList keys = contacts::termKeys();
         keys.sort();
         keys.removeDuplicates();
         return keys;
     }();
+    return sorted;
+}
+
+QVariantMap asMap(const contacts::CardTerms& terms)
+{
+    // Made for each contact a sync plans: the keys in their map's order, each put at the end.
     QVariantMap out;
-    for (const QString& key : sorted)
+    for (const QString& key : sortedTermKeys())
         out.insert(out.cend(), key, terms.value(key));
     return out;
 }
 
-// The card's terms as the merge compares them. Without a base (a link an earlier version made), a term no earlier
+// The merge of the book's terms and the card's, term by term in the map's order, without a map of either: a sync plans
+// a hundred terms for each of a thousand contacts. Without a base (a link an earlier version made), a term no earlier
 // version wrote that the card lacks is no value of the card's: it never carried it, so it has nothing to bring. Nor
 // is a file-as the card lacks (a phone's card never carries one): the book's is its own key.
-QVariantMap theirsOf(const contacts::CardTerms& card, const std::optional<QVariantMap>& base)
+data::MergePlan mergeTerms(const std::optional<QVariantMap>& base, const contacts::CardTerms& book,
+                           const contacts::CardTerms& card)
 {
-    QVariantMap out = asMap(card);
-    if (!base) {
-        for (const QString& key : termsEarlierVersionsLeftOut()) {
-            if (card.value(key).isEmpty())
-                out.remove(key);
-        }
-        if (card.value(QStringLiteral("SORTNAME")).isEmpty())
-            out.remove(QStringLiteral("SORTNAME"));
+    const QStringList& names = sortedTermKeys();
+    // The terms the card has no say in without a base, when it lacks them.
+    static const std::vector<bool> sayless = [] {
+        std::vector<bool> out;
+        for (const QString& key : sortedTermKeys())
+            out.push_back(termsEarlierVersionsLeftOut().contains(key) || key == u"SORTNAME");
+        return out;
+    }();
+    const auto count = static_cast<std::size_t>(names.size());
+    std::vector<QVariant> values(2 * count);
+    std::vector<const QVariant*> mine(count);
+    std::vector<const QVariant*> theirs(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const QString& key = names.at(static_cast<qsizetype>(i));
+        values[i] = book.value(key);
+        mine[i] = &values[i];
+        QString cardValue = card.value(key);
+        if (!base && sayless[i] && cardValue.isEmpty())
+            continue;
+        values[count + i] = std::move(cardValue);
+        theirs[i] = &values[count + i];
     }
-    return out;
+    return data::planMergeInOrder(base, names, mine, theirs);
 }
 
 // Without a base, the notes or the picture only the card holds are no clash: no earlier version's import brought
@@ -106,7 +127,7 @@ CardSync planCardSync(platform::pim::StoredContact stored, contacts::CardReading
         sync.moved = contacts::matchAgreed(sync.reading.terms, &sync.reading.places, *base);
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
-    sync.plan = data::planMerge(base, asMap(sync.book), theirsOf(sync.reading.terms, base));
+    sync.plan = mergeTerms(base, sync.book, sync.reading.terms);
     takeWhatOnlyTheCardHeld(sync);
     return sync;
 }
@@ -120,7 +141,7 @@ CardSync planTermsSync(const contacts::CardTerms& card, const std::optional<QVar
         sync.moved = contacts::matchAgreed(sync.reading.terms, nullptr, *base);
     sync.base = base;
     sync.book = contacts::bookTerms(sync.reading.terms, base, row, dateDisplay);
-    sync.plan = data::planMerge(base, asMap(sync.book), theirsOf(sync.reading.terms, base));
+    sync.plan = mergeTerms(base, sync.book, sync.reading.terms);
     takeWhatOnlyTheCardHeld(sync);
     return sync;
 }

@@ -1153,6 +1153,8 @@ CardReading readCard(const VCard& card, CardDetail detail)
     QString anniversary40;
     qsizetype anniversary40At = -1;
     QSet<qsizetype> ownLines;
+    // A reader of values alone (thousands of cards a preview passes over) keeps no places.
+    const bool withPlaces = detail != CardDetail::Values;
     walkFields(card, [&](const QString& field, const QString& value, qsizetype at, int part) {
         if (field == kAnniversary40) {
             if (anniversary40.isEmpty()) {
@@ -1161,13 +1163,15 @@ CardReading readCard(const VCard& card, CardDetail detail)
             }
         } else if (!r.fields.contains(field)) {
             r.fields.insert(field, value);
-            r.places.insert(field, TermPlace{at, part});
+            if (withPlaces)
+                r.places.insert(field, TermPlace{at, part});
             ownLines.insert(at);
         }
     });
     if (r.fields.value(QStringLiteral("ANNIVERSARY")).isEmpty() && !anniversary40.isEmpty()) {
         r.fields.insert(QStringLiteral("ANNIVERSARY"), anniversary40);
-        r.places.insert(QStringLiteral("ANNIVERSARY"), TermPlace{anniversary40At, -1});
+        if (withPlaces)
+            r.places.insert(QStringLiteral("ANNIVERSARY"), TermPlace{anniversary40At, -1});
     }
     r.loose = looseOf(card, r.fields, ownLines);
     if (detail == CardDetail::Values)

@@ -108,9 +108,9 @@ struct CardReading
     // the card, never dropped.
     QStringList unplaced;
 };
-// How much of a card is read: its values alone (fields and loose, for a reader of thousands of cards that lists
-// few), or its terms and where each stands too; Held as Places, but `terms` has only the terms the card gives (a
-// reader of thousands of new cards that asks each term by value).
+// How much of a card is read: its values alone (fields and loose, without places, for a reader of thousands of cards
+// that lists few), or its terms and where each stands too; Held as Places, but `terms` has only the terms the card
+// gives (a reader of thousands of new cards that asks each term by value).
 enum class CardDetail { Values, Places, Held };
 [[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
 

@@ -174,6 +174,14 @@ std::optional<QVariantMap> compactBase(QStringView text)
         }
         QString value;
         qsizetype i = tab + 1;
+        const qsizetype end = text.indexOf(u'\n', i);
+        if (end < 0)
+            return std::nullopt; // every line ends with its break: a cut text is no base
+        // Most values hold no escape: taken whole.
+        if (!text.mid(i, end - i).contains(u'\\')) {
+            value = text.mid(i, end - i).toString();
+            i = end;
+        }
         for (; i < text.size() && text[i] != u'\n'; ++i) {
             if (text[i] != u'\\') {
                 value += text[i];
@@ -184,7 +192,7 @@ std::optional<QVariantMap> compactBase(QStringView text)
             value += text[i] == u'n' ? QChar(u'\n') : text[i];
         }
         if (i == text.size())
-            return std::nullopt; // every line ends with its break: a cut text is no base
+            return std::nullopt;
         at = i + 1;
         if (nested) {
             if (!value.startsWith(QLatin1String(kCompactHead)))

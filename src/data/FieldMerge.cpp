@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <algorithm>
+#include <vector>
 
 namespace data {
 
@@ -135,65 +136,113 @@ bool sameStoredValue(const QVariant& a, const QVariant& b)
     return asText(a) == asText(b);
 }
 
+namespace {
+
+// The plan of a record whose fields all come in capitals, walked side by side in ascending order of their names: the
+// rules of the walk by index in planMerge. `mine` and `theirs` hold each named field's value, null where that side
+// lacks it; the agreed state is made in the names' order.
+MergePlan planInOrder(const std::optional<QVariantMap>& base, const QStringList& names,
+                      std::span<const QVariant* const> mine, std::span<const QVariant* const> theirs,
+                      const SameValue& same, const QSet<QString>& derived)
+{
+    MergePlan plan;
+    static const QVariantMap none;
+    const QVariantMap& before = base ? *base : none;
+    InOrder agreed(before);
+    QList<std::pair<const QString*, QVariant>> settled; // our fields' agreed values, in order
+    settled.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const QVariant* otherNow = theirs[static_cast<std::size_t>(i)];
+        const QVariant* was = agreed.find(name);
+        const QVariant* mineNow = mine[static_cast<std::size_t>(i)];
+        if (derived.contains(name) || !otherNow || !mineNow)
+            continue;
+        if (same(name, *mineNow, *otherNow)) {
+            settled.append({&name, *mineNow});
+            continue;
+        }
+        if (!base) {
+            plan.clashes << name;
+            continue;
+        }
+        const QVariant wasValue = was ? *was : QVariant();
+        const bool changedHere = !same(name, wasValue, *mineNow);
+        const bool changedThere = !same(name, wasValue, *otherNow);
+        if (changedHere && changedThere) {
+            plan.clashes << name;
+        } else if (changedHere) {
+            plan.toTheirs.insert(name, *mineNow);
+            settled.append({&name, *mineNow});
+        } else {
+            plan.toOurs.insert(name, *otherNow);
+            settled.append({&name, *otherNow});
+        }
+    }
+    // The base's fields with the settled values over them, each put at the end.
+    auto kept = before.cbegin();
+    for (const auto& [field, value] : std::as_const(settled)) {
+        for (; kept != before.cend() && kept.key() < *field; ++kept)
+            plan.agreed.insert(plan.agreed.cend(), kept.key(), kept.value());
+        if (kept != before.cend() && kept.key() == *field)
+            ++kept;
+        plan.agreed.insert(plan.agreed.cend(), *field, value);
+    }
+    for (; kept != before.cend(); ++kept)
+        plan.agreed.insert(plan.agreed.cend(), kept.key(), kept.value());
+    return plan;
+}
+
+SameValue sameOf(const MergeRules& rules)
+{
+    return rules.same ? rules.same
+                      : [](const QString&, const QVariant& a, const QVariant& b) { return sameStoredValue(a, b); };
+}
+
+} // namespace
+
+MergePlan planMergeInOrder(const std::optional<QVariantMap>& base, const QStringList& names,
+                           std::span<const QVariant* const> ours, std::span<const QVariant* const> theirs,
+                           const MergeRules& rules)
+{
+    if (!base || keysInCapitals(*base))
+        return planInOrder(base, names, ours, theirs, sameOf(rules), rules.derived);
+    // A base of names in other letter cases: by the maps' rules, which find each name whatever its case.
+    QVariantMap mine;
+    QVariantMap other;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (const QVariant* v = ours[static_cast<std::size_t>(i)])
+            mine.insert(names.at(i), *v);
+        if (const QVariant* v = theirs[static_cast<std::size_t>(i)])
+            other.insert(names.at(i), *v);
+    }
+    return planMerge(base, mine, other, rules);
+}
+
 MergePlan planMerge(const std::optional<QVariantMap>& base, const QVariantMap& ours, const QVariantMap& theirs,
                     const MergeRules& rules)
 {
-    const SameValue same = rules.same ? rules.same : [](const QString&, const QVariant& a, const QVariant& b) {
-        return sameStoredValue(a, b);
-    };
-    MergePlan plan;
+    const SameValue same = sameOf(rules);
     // Every name in capitals on all sides: each is its own spelling, and the maps' order is the order of the names
     // in capitals, so the three are walked side by side, and the agreed state is made in that order. The rules are
     // those of the walk by index below.
     if (keysInCapitals(ours) && keysInCapitals(theirs) && (!base || keysInCapitals(*base))) {
-        static const QVariantMap none;
-        const QVariantMap& before = base ? *base : none;
-        InOrder other(theirs);
-        InOrder agreed(before);
-        QList<std::pair<QVariantMap::const_iterator, QVariant>> settled; // our fields' agreed values, in order
-        settled.reserve(ours.size());
+        QStringList names;
+        names.reserve(ours.size());
+        std::vector<const QVariant*> mine;
+        std::vector<const QVariant*> other;
+        mine.reserve(static_cast<std::size_t>(ours.size()));
+        other.reserve(static_cast<std::size_t>(ours.size()));
+        InOrder walk(theirs);
         for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
-            const QString& name = it.key();
-            const QVariant* otherNow = other.find(name);
-            const QVariant* was = agreed.find(name);
-            if (rules.derived.contains(name) || !otherNow)
-                continue;
-            const QVariant& mineNow = it.value();
-            if (same(name, mineNow, *otherNow)) {
-                settled.append({it, mineNow});
-                continue;
-            }
-            if (!base) {
-                plan.clashes << name;
-                continue;
-            }
-            const QVariant wasValue = was ? *was : QVariant();
-            const bool changedHere = !same(name, wasValue, mineNow);
-            const bool changedThere = !same(name, wasValue, *otherNow);
-            if (changedHere && changedThere) {
-                plan.clashes << name;
-            } else if (changedHere) {
-                plan.toTheirs.insert(name, mineNow);
-                settled.append({it, mineNow});
-            } else {
-                plan.toOurs.insert(name, *otherNow);
-                settled.append({it, *otherNow});
-            }
+            names << it.key();
+            mine.push_back(&it.value());
+            other.push_back(walk.find(it.key()));
         }
-        // The base's fields with the settled values over them, each put at the end.
-        auto kept = before.cbegin();
-        for (const auto& [field, value] : std::as_const(settled)) {
-            for (; kept != before.cend() && kept.key() < field.key(); ++kept)
-                plan.agreed.insert(plan.agreed.cend(), kept.key(), kept.value());
-            if (kept != before.cend() && kept.key() == field.key())
-                ++kept;
-            plan.agreed.insert(plan.agreed.cend(), field.key(), value);
-        }
-        for (; kept != before.cend(); ++kept)
-            plan.agreed.insert(plan.agreed.cend(), kept.key(), kept.value());
-        return plan;
+        return planInOrder(base, names, mine, other, same, rules.derived);
     }
 
+    MergePlan plan;
     if (base)
         plan.agreed = *base;
     const Fields other(theirs);

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <span>
 
 // Two copies of one record brought together: a window's row and the row another program saved, a contact and its
 // card, a stand-in row and the family's, a series and its rows. Each pair keeps the state both sides last agreed on
@@ -46,6 +47,13 @@ struct MergePlan
 // differ is a clash: neither side is taken for the older one.
 [[nodiscard]] MergePlan planMerge(const std::optional<QVariantMap>& base, const QVariantMap& ours,
                                   const QVariantMap& theirs, const MergeRules& rules = {});
+
+// The same for a record whose fields are all named in capitals, in ascending order (`names`), each side's value
+// given at the field's place (null: that side lacks the field): a sync that plans a hundred fields for each of a
+// thousand contacts gives its values so, without a map of each side. The map form plans through the same walk.
+[[nodiscard]] MergePlan planMergeInOrder(const std::optional<QVariantMap>& base, const QStringList& names,
+                                         std::span<const QVariant* const> ours, std::span<const QVariant* const> theirs,
+                                         const MergeRules& rules = {});
 
 // Settles a clash by the user's answer: the value kept goes to the side that did not hold it, and becomes agreed.
 void settleClash(MergePlan& plan, const QString& field, const QVariantMap& ours, const QVariantMap& theirs,

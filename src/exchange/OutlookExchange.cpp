@@ -27,8 +27,10 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace exchange::outlook {
@@ -273,7 +275,18 @@ struct RowFields
 {
     QVarLengthArray<qint16, kFieldCount> ids;
     QVariantList values;
-    QString base; // a new contact's agreed state with its card, as the link keeps it
+    QString base; // the contact's agreed state with its card, as the link keeps it: a new one's, or `carried`'s
+    // A linked contact's settled plan carried out on its mapped fields where they were mapped: whether the card
+    // changed any, whether its photo comes in, and the contact's key once written.
+    struct Carried
+    {
+        bool write = false;
+        bool photoTaken = false;
+        QString sortName;
+    };
+    std::optional<Carried> carried;
+    bool cardPhoto = false; // the card has a photo (a new contact's picture)
+    QStringList leftOut;    // what the card holds beyond the book, in words
 };
 
 // The full name in the book's own form: a person's surname in the name case and the first names as written
@@ -534,6 +547,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         QString key;
         enum { Copy, Nameless, Known, Listed } kind;
         QStringList cells;
+        QString rowKey;  // a listed card's: its row's key, and its name's as a namesake's is looked for
+        QString nameKey; // (made here, on the cores)
     };
     struct Files
     {
@@ -554,7 +569,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             const bool readable = PimStore::readContactFile(
                 files.at(f), bytes,
                 [&](platform::pim::StoredContact&& contact) {
-                    Card card{entryKey(contact.entryId), Card::Copy, {}};
+                    Card card{entryKey(contact.entryId), Card::Copy, {}, {}, {}};
                     if (card.key.isEmpty()) {
                         out.cards << std::move(card);
                         return;
@@ -578,6 +593,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         // beyond the book.
                         card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
+                        card.rowKey = entryKey(card.cells.value(kEntryIdColumn));
+                        card.nameKey = namesakeKey(card.cells.value(kFileAsColumn));
                     }
                     out.cards << std::move(card);
                 },
@@ -594,7 +611,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     for (const auto& link : std::as_const(links))
         linked.insert(link.first);
     // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
-    // that person twice. The book's names are read while the cores read the cards: at the first cards taken.
+    // that person twice. The book's names are read while the cores read the cards: at the first new card taken. An
+    // import that lists linked cards alone never needs them.
     const auto nameKey = [](QString name) { return namesakeKey(std::move(name)); };
     std::optional<QSet<QString>> held;
     dao::Status names;
@@ -617,8 +635,6 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     QSet<QString> present; // every card's key, and those of the files not read
     present.reserve(files.size());
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
-        if (!held)
-            readHeld();
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
         for (const QString& key : std::as_const(part.unread))
@@ -637,10 +653,13 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             // or found in the book: its import would overwrite the contact with the copy.
             met.insert(card.key);
             if (card.kind == Card::Listed) {
-                const QStringList& row = preview.rows.emplace_back(std::move(card.cells));
-                if (held->contains(nameKey(row.value(kFileAsColumn))) &&
-                    !linked.contains(entryKey(row.value(kEntryIdColumn))))
-                    preview.namesakes << preview.rows.size() - 1;
+                preview.rows.emplace_back(std::move(card.cells));
+                if (!linked.contains(card.rowKey)) {
+                    if (!held)
+                        readHeld();
+                    if (held->contains(card.nameKey))
+                        preview.namesakes << preview.rows.size() - 1;
+                }
                 step(percentOf(preview.rows.size(), kListedReference));
             }
         }
@@ -656,9 +675,6 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                 preview.deletedHere << i;
         }
     }
-    // Without a card to take, the book's names are still read: a book that cannot be read is said so.
-    if (!held)
-        readHeld();
     if (!names) {
         preview.error = names.error().description;
         return preview;
@@ -781,9 +797,10 @@ struct RowPlan
 // The plan of one linked contact against its row as `rows` read it: the card's changes since `base`; and the contact's
 // key as stored.
 RowPlan planOf(const common::RowsById& rows, qint64 id, const contacts::CardTerms& card,
-               const std::optional<QVariantMap>& base, const RuleSettings& settings)
+               const std::optional<QVariantMap>& base, const RuleSettings& settings,
+               std::shared_ptr<QHash<QString, int>> spellings = {})
 {
-    const contacts::ContactFieldText field = rows.fields(id);
+    const contacts::ContactFieldText field = spellings ? rows.fields(id, std::move(spellings)) : rows.fields(id);
     return RowPlan{common::planTermsSync(card, base, field, settings.dateDisplay), field(QStringLiteral("SORTNAME"))};
 }
 
@@ -863,7 +880,7 @@ struct TakenFromCard
     QStringList taken;
     contacts::CardTerms values;
     QStringList moved;
-    QString base; // as the table keeps it (data::baseText)
+    QVariantMap base;
     QString sortName;
     QByteArray stamp;
 };
@@ -881,7 +898,7 @@ std::optional<TakenFromCard> settleRow(RowPlan planned, const std::optional<Clas
     }
     TakenFromCard out;
     out.taken = sync.plan.toOurs.keys();
-    out.base = data::baseText(common::baseAfterImport(sync, out.taken));
+    out.base = common::baseAfterImport(sync, out.taken);
     for (const QString& key : std::as_const(out.taken))
         out.values.insert(key, sync.reading.terms.value(key));
     for (const QString& key : std::as_const(sync.moved)) {
@@ -899,7 +916,7 @@ MergedRow mergeRow(const TakenFromCard& settled, const RuleSettings& settings, R
 {
     MergedRow out;
     out.taken = settled.taken;
-    out.base = data::baseOfText(settled.base).value_or(QVariantMap());
+    out.base = settled.base;
     QSet<qint16> wanted{kNewImport, static_cast<qint16>(kModifiedColumn)};
     QHash<qint16, QString> termOf; // the term that brings each wanted field
     for (const QString& key : std::as_const(out.taken)) {
@@ -946,6 +963,23 @@ MergedRow mergeRow(const TakenFromCard& settled, const RuleSettings& settings, R
     return out;
 }
 
+// A linked contact's settled plan carried out on its mapped fields (RowFields::carried), its photo judged by the
+// card's as planned (`cardPhoto`); the agreed state after it as the link keeps it.
+QString carryOut(TakenFromCard settled, const QString& cardPhoto, const RuleSettings& settings,
+                 const FieldWidths& widths, RowFields& fields)
+{
+    MergedRow merged = mergeRow(settled, settings, fields, widths);
+    settled = {}; // the agreed state is the merge's alone now: given its key in place
+    const QString& photo = cardPhoto;
+    RowFields::Carried carried;
+    carried.write = !merged.taken.isEmpty();
+    carried.photoTaken = carried.write && merged.taken.contains(QStringLiteral("PHOTO")) && !photo.isEmpty() &&
+                         merged.base.value(QStringLiteral("PHOTO")).toString() == photo;
+    carried.sortName = merged.sortName;
+    fields.carried = std::move(carried);
+    return data::baseText(contacts::withBookKeys(std::move(merged.base), merged.sortName));
+}
+
 // The number the engine gives the book's state as this connection sees it: unchanged while no other connection (another
 // program, another window) committed a change. None when it cannot be read.
 std::optional<qint64> bookVersion(dao::Database& db)
@@ -966,12 +1000,12 @@ struct LinkState
     bool merged = true;
     std::optional<QVariantMap> agreed;
 };
-LinkState agreedOnImport(const QHash<qint64, data::CardLink>& links, qint64 id, const contacts::CardTerms& card,
+LinkState agreedOnImport(const QHash<qint64, data::CardLinkText>& links, qint64 id, const contacts::CardTerms& card,
                          const QString& linkTime, const QString& cardTime, const RuleSettings& settings)
 {
     const auto link = links.constFind(id);
-    if (link != links.cend() && link->base)
-        return {true, common::settledBase(link->base, card)};
+    if (std::optional<QVariantMap> base = link == links.cend() ? std::nullopt : data::baseOfText(link->base))
+        return {true, common::settledBase(base, card)};
     const auto then = platform::pim::readModificationText(linkTime, settings.shortDateFormat);
     const auto now = platform::pim::readModificationText(cardTime, settings.shortDateFormat);
     if (!then || !now || then->secsTo(*now) < 0)
@@ -1012,16 +1046,27 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
-    // What each listed linked contact last agreed on with its card (the others' are not read); the table made before
-    // the transaction, for its links.
+    // Each listed linked contact, once, with the row that lists it first: what it last agreed on with its card is read
+    // (the others' are not), and the table made before the transaction, for its links.
     QList<qint64> listed;
-    for (const ListRow& row : rows) {
-        const QString key = entryKey(row.cells.value(kEntryIdColumn));
-        const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-        if (found != stored.constEnd())
+    QList<qsizetype> listedRow;
+    QStringList cardKeys; // each checked row's card's key, made once
+    cardKeys.reserve(rows.size());
+    {
+        QSet<qint64> met;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const ListRow& row = rows.at(i);
+            const QString& key =
+                cardKeys.emplace_back(row.checked ? entryKey(row.cells.value(kEntryIdColumn)) : QString());
+            const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+            if (found == stored.constEnd() || met.contains(found->id))
+                continue;
+            met.insert(found->id);
             listed << found->id;
+            listedRow << i;
+        }
     }
-    auto links = data::readCardLinks(contacts, listed);
+    auto links = data::readCardLinkTexts(contacts, listed);
     if (!links) {
         result.error = links.error().description;
         return result;
@@ -1039,55 +1084,92 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     struct Planned
     {
         contacts::CardTerms card;
-        std::optional<QVariantMap> agreed;
-        std::optional<TakenFromCard> settled; // none: left for later
+        std::optional<TakenFromCard> settled; // none: left for later (the agreed state is read again from `links`)
+        bool merged = true;                   // false: the link brings nothing of its card (agreedOnImport)
+        qsizetype row = -1;                   // the row that lists it first
     };
     QHash<qint64, ClashAnswer> answers;
     QHash<qint64, Planned> planned;
+    planned.reserve(listed.size());
+    for (qsizetype k = 0; k < listed.size(); ++k)
+        planned.insert(listed.at(k), Planned{{}, {}, true, listedRow.at(k)});
     constexpr qsizetype kRowsARead = 256;
-    QList<qint64> share;
-    const auto planShare = [&]() -> dao::Status {
-        common::RowsById read;
-        if (dao::Status s = read.read(contacts, QStringLiteral("[CONTACTS]"), share); !s)
-            return s;
-        for (const qint64 id : std::as_const(share)) {
-            Planned& p = planned[id];
-            RowPlan plan = planOf(read, id, p.card, p.agreed, settings);
-            std::optional<ClashAnswer> answer;
-            if (!plan.sync.plan.clashes.isEmpty()) {
-                answer = ClashAnswer{plan.sync.plan.clashes, common::askCardClashes(plan.sync), clashValues(plan.sync)};
-                answers.insert(id, *answer);
-            }
-            p.settled = settleRow(std::move(plan), answer);
-            if (p.settled)
-                p.settled->stamp = rowStamp(read, id);
+    // A share of the listed contacts read in one statement, then planned on the machine's cores, a part of the share
+    // each: a plan reads nothing but its row, its card and its link. A plan with a clash waits for the question,
+    // asked here in the order of the rows.
+    // `meanwhile` runs here while the cores plan (the next share's read).
+    const auto planShare = [&](qsizetype begin, const common::RowsById& read,
+                               const std::function<dao::Status()>& meanwhile) -> dao::Status {
+        const QList<qint64> share = listed.mid(begin, kRowsARead);
+        std::vector<Planned*> targets;
+        targets.reserve(static_cast<std::size_t>(share.size()));
+        for (const qint64 id : share)
+            targets.push_back(&planned[id]);
+        std::vector<std::optional<RowPlan>> asking(targets.size());
+        constexpr qsizetype kRowsAPlan = 16;
+        std::thread planner([&] {
+            eachOnCores((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
+                const auto spellings = std::make_shared<QHash<QString, int>>();
+                for (qsizetype k = part * kRowsAPlan; k < std::min(share.size(), (part + 1) * kRowsAPlan); ++k) {
+                    const auto at = static_cast<std::size_t>(k);
+                    const qint64 id = share.at(k);
+                    const QStringList& cells = rows.at(listedRow.at(begin + k)).cells;
+                    const auto found = stored.constFind(cardKeys.at(listedRow.at(begin + k)));
+                    Planned& p = *targets[at];
+                    p.card = termsOfCell(cells.value(kTermsCell));
+                    LinkState link =
+                        agreedOnImport(*links, id, p.card, found->time, cells.value(kModifiedColumn), settings);
+                    p.merged = link.merged;
+                    if (!p.merged)
+                        continue;
+                    RowPlan plan = planOf(read, id, p.card, link.agreed, settings, spellings);
+                    if (!plan.sync.plan.clashes.isEmpty()) {
+                        asking[at] = std::move(plan);
+                        continue;
+                    }
+                    p.settled = settleRow(std::move(plan), std::nullopt);
+                    if (p.settled)
+                        p.settled->stamp = rowStamp(read, id);
+                }
+            });
+        });
+        const dao::Status done = meanwhile();
+        planner.join();
+        if (!done)
+            return done;
+        for (std::size_t at = 0; at < asking.size(); ++at) {
+            if (!asking[at])
+                continue;
+            const qint64 id = share.at(static_cast<qsizetype>(at));
+            RowPlan& plan = *asking[at];
+            const ClashAnswer answer{plan.sync.plan.clashes, common::askCardClashes(plan.sync), clashValues(plan.sync)};
+            answers.insert(id, answer);
+            targets[at]->settled = settleRow(std::move(plan), answer);
+            if (targets[at]->settled)
+                targets[at]->settled->stamp = rowStamp(read, id);
         }
-        share.clear();
         return {};
     };
-    for (const ListRow& row : rows) {
-        const QString key = entryKey(row.cells.value(kEntryIdColumn));
-        const auto found = !row.checked || key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-        if (found == stored.constEnd() || planned.contains(found->id))
-            continue;
-        contacts::CardTerms card = termsOfCell(row.cells.value(kTermsCell));
-        LinkState link =
-            agreedOnImport(*links, found->id, card, found->time, row.cells.value(kModifiedColumn), settings);
-        if (!link.merged)
-            continue;
-        planned.insert(found->id, Planned{std::move(card), std::move(link.agreed), std::nullopt});
-        share << found->id;
-        if (share.size() == kRowsARead) {
-            if (status = planShare(); !status) {
-                result.error = status.error().description;
-                return result;
-            }
+    // Each share is read while the cores plan the one before it.
+    const auto readShare = [&](qsizetype begin, common::RowsById& read) {
+        return begin < listed.size() ? read.read(contacts, QStringLiteral("[CONTACTS]"), listed.mid(begin, kRowsARead))
+                                     : dao::Status();
+    };
+    {
+        common::RowsById read;
+        common::RowsById next;
+        status = readShare(0, read);
+        for (qsizetype begin = 0; begin < listed.size() && status; begin += kRowsARead) {
+            status = planShare(begin, read, [&] { return readShare(begin + kRowsARead, next); });
+            std::swap(read, next);
         }
     }
-    if (status = planShare(); !status) {
+    if (!status) {
         result.error = status.error().description;
         return result;
     }
+    // A link that brings nothing of its card is merged by none of its rows.
+    planned.removeIf([](const auto& it) { return !it.value().merged; });
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     QSet<qint64> writtenHere;
@@ -1108,7 +1190,11 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 if (p.settled && p.settled->stamp == stamp)
                     continue;
                 const auto answer = answers.constFind(part.at(k));
-                p.settled = settleRow(planOf(read, part.at(k), p.card, p.agreed, settings),
+                const QStringList& cells = rows.at(p.row).cells;
+                const LinkState link =
+                    agreedOnImport(*links, part.at(k), p.card, stored.constFind(cardKeys.at(p.row))->time,
+                                   cells.value(kModifiedColumn), settings);
+                p.settled = settleRow(planOf(read, part.at(k), p.card, link.agreed, settings),
                                       answer == answers.cend() ? std::nullopt : std::optional(*answer));
                 if (p.settled)
                     p.settled->stamp = stamp;
@@ -1137,6 +1223,16 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
+            // The plan of each linked contact its row is the first to list, settled before: carried out where the
+            // row is mapped, and let go of there.
+            std::vector<Planned*> plannedOf(static_cast<std::size_t>(end - begin), nullptr);
+            for (qsizetype i = begin; i < end; ++i) {
+                const QString& key = cardKeys.at(i);
+                const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+                const auto kept = found == stored.constEnd() ? planned.end() : planned.find(found->id);
+                if (kept != planned.end() && kept->row == i && kept->settled)
+                    plannedOf[static_cast<std::size_t>(i - begin)] = &*kept;
+            }
             // Each part maps its own rows' places and nothing else.
             eachOnCores((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
                 const qsizetype from = begin + part * kRowsAPart;
@@ -1145,12 +1241,21 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     if (rows.at(i).checked) {
                         RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
                         mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
+                        row.carried.reset();
                         // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
                         // only read while the cores map.)
-                        const QString key = entryKey(c.value(kEntryIdColumn));
+                        const QString& key = cardKeys.at(i);
+                        row.cardPhoto = c.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"));
+                        row.leftOut = c.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts);
                         if (key.isEmpty() || !stored.contains(key))
                             row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
-                        else
+                        else if (Planned* p = plannedOf[static_cast<std::size_t>(i - begin)]) {
+                            row.base = carryOut(*std::move(p->settled), p->card.value(QStringLiteral("PHOTO")),
+                                                settings, fields->widths, row);
+                            // None but this row uses the plan: let go of here, on the cores.
+                            p->card = {};
+                            p->settled.reset();
+                        } else
                             row.base.clear();
                     }
                 }
@@ -1158,14 +1263,21 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             for (qsizetype i = begin; i < end && status; ++i) {
                 const ListRow& row = rows.at(i);
                 if (row.checked) {
-                    const QString key = entryKey(row.cells.value(kEntryIdColumn));
+                    const QString& key = cardKeys.at(i);
                     const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
                     RowFields& written = mapped[static_cast<std::size_t>(i - begin)];
                     // A linked row planned before, written by none of the rows before it, keeps its plan;
                     // else (a card listed twice, a contact this run made) it is planned as it is now.
                     const auto kept = found == stored.constEnd() ? planned.constEnd() : planned.constFind(found->id);
                     const bool keepsPlan = kept != planned.cend() && !writtenHere.contains(found->id);
-                    const contacts::CardTerms card = keepsPlan ? kept->card
+                    if (written.carried && !keepsPlan) { // its plan carried out for nothing: mapped again
+                        mapFields(row.cells, settings, *fields, typedFullName(row.cells, settings.upperCase), written);
+                        written.carried.reset();
+                        written.base.clear();
+                    }
+                    // A plan carried out where the row was mapped needs the card no more.
+                    const contacts::CardTerms card = written.carried ? contacts::CardTerms()
+                                                     : keepsPlan     ? kept->card
                                                      : found != stored.constEnd()
                                                          ? termsOfCell(row.cells.value(kTermsCell))
                                                          : contacts::CardTerms();
@@ -1175,7 +1287,11 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     std::optional<QVariantMap> base;
                     QString sortName;
                     bool photoChanged = false;
-                    if (found != stored.constEnd()) {
+                    if (written.carried) {
+                        id = found->id;
+                        write = written.carried->write;
+                        sortName = written.carried->sortName;
+                    } else if (found != stored.constEnd()) {
                         id = found->id;
                         // Only planned rows were merged when planned.
                         const LinkState link = keepsPlan ? LinkState{}
@@ -1219,7 +1335,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         break;
                     const qint64 contactId = id ? *id : contacts.lastInsertRowId();
                     writtenHere.insert(contactId);
-                    if (!id) // a new contact: its agreed state was made with its fields
+                    if (!id || written.carried) // its agreed state was made with its fields
                         linksMade << data::CardLinkText{contactId, file, std::move(written.base)};
                     else if (base)
                         linksMade << data::CardLinkText{contactId, file, data::baseText(*base)};
@@ -1228,12 +1344,13 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         linksMade.clear();
                     }
                     // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
-                    const bool photoTaken = !id ? row.cells.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"))
-                                                : base &&
-                                                      base->value(QStringLiteral("PHOTO")).toString() ==
-                                                          card.value(QStringLiteral("PHOTO")) &&
-                                                      !card.value(QStringLiteral("PHOTO")).isEmpty() && write &&
-                                                      photoChanged;
+                    const bool photoTaken = !id               ? written.cardPhoto
+                                            : written.carried ? written.carried->photoTaken
+                                                              : base &&
+                                                                    base->value(QStringLiteral("PHOTO")).toString() ==
+                                                                        card.value(QStringLiteral("PHOTO")) &&
+                                                                    !card.value(QStringLiteral("PHOTO")).isEmpty() &&
+                                                                    write && photoChanged;
                     if (status && photoTaken) {
                         if (const auto picture = importPhoto(settings, file, row.cells.value(kEntryIdColumn)))
                             status = contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [FILENAME]=? WHERE [ID]=?"),
@@ -1245,7 +1362,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         ++result.written;
                         if (!id && !key.isEmpty())
                             stored.insert(key, Stored{contactId, row.cells.value(kModifiedColumn)});
-                        for (const QString& words : row.cells.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts))
+                        for (const QString& words : std::as_const(written.leftOut))
                             result.leftOut.add(row.cells.value(kFileAsColumn), RecordLeftOut{{words}, {}});
                     }
                     result.handled << i;

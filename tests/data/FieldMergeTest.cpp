@@ -212,4 +212,81 @@ TEST(FieldMerge, NamesInCapitalsPlanAsAnyOtherSpelling)
     }
 }
 
+// The merge of fields given by their places beside a list of names: every field changed on one side, then the other,
+// then both, is planned under its own name alone, and the agreed state holds it there; the plan is the one the maps
+// of the same values give.
+TEST(FieldMerge, FieldsGivenByPlaceEachPlanUnderTheirOwnName)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QStringLiteral("FIELD%1").arg(i, 2, 10, QLatin1Char('0'));
+    QVariantMap base;
+    for (const QString& name : std::as_const(names))
+        base.insert(name, name.toLower());
+    base.insert(QStringLiteral("ONLY IN THE BASE"), QStringLiteral("kept"));
+    enum class Side { Theirs, Ours, Both };
+    for (const Side side : {Side::Theirs, Side::Ours, Side::Both}) {
+        for (qsizetype changed = 0; changed < names.size(); ++changed) {
+            SCOPED_TRACE(names.at(changed).toStdString() + " side " + std::to_string(int(side)));
+            std::vector<QVariant> ours;
+            std::vector<QVariant> theirs;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                ours.emplace_back(base.value(names.at(i)));
+                theirs.emplace_back(base.value(names.at(i)));
+            }
+            const auto at = static_cast<std::size_t>(changed);
+            if (side != Side::Ours)
+                theirs[at] = QStringLiteral("theirs");
+            if (side != Side::Theirs)
+                ours[at] = QStringLiteral("ours");
+            std::vector<const QVariant*> mine;
+            std::vector<const QVariant*> other;
+            QVariantMap mineMap;
+            QVariantMap otherMap;
+            for (std::size_t i = 0; i < ours.size(); ++i) {
+                mine.push_back(&ours[i]);
+                other.push_back(&theirs[i]);
+                mineMap.insert(names.at(qsizetype(i)), ours[i]);
+                otherMap.insert(names.at(qsizetype(i)), theirs[i]);
+            }
+            const MergePlan plan = data::planMergeInOrder(base, names, mine, other);
+            const QString name = names.at(changed);
+            switch (side) {
+            case Side::Theirs:
+                EXPECT_EQ(plan.toOurs, (QVariantMap{{name, QStringLiteral("theirs")}}));
+                EXPECT_TRUE(plan.toTheirs.isEmpty());
+                EXPECT_EQ(plan.agreed.value(name), QStringLiteral("theirs"));
+                break;
+            case Side::Ours:
+                EXPECT_EQ(plan.toTheirs, (QVariantMap{{name, QStringLiteral("ours")}}));
+                EXPECT_TRUE(plan.toOurs.isEmpty());
+                EXPECT_EQ(plan.agreed.value(name), QStringLiteral("ours"));
+                break;
+            case Side::Both:
+                EXPECT_EQ(plan.clashes, QStringList{name});
+                EXPECT_EQ(plan.agreed.value(name), base.value(name)) << "a clash keeps the base's value";
+                break;
+            }
+            for (const QString& rest : std::as_const(names)) {
+                if (rest != name) {
+                    EXPECT_EQ(plan.agreed.value(rest), base.value(rest)) << rest.toStdString();
+                }
+            }
+            EXPECT_EQ(plan.agreed.value(QStringLiteral("ONLY IN THE BASE")), QStringLiteral("kept"));
+            const MergePlan byMaps = planMerge(base, mineMap, otherMap);
+            EXPECT_EQ(plan.toOurs, byMaps.toOurs);
+            EXPECT_EQ(plan.toTheirs, byMaps.toTheirs);
+            EXPECT_EQ(plan.clashes, byMaps.clashes);
+            EXPECT_EQ(plan.agreed, byMaps.agreed);
+        }
+    }
+    // A field one side lacks (null at its place) is neither sent nor asked.
+    std::vector<QVariant> values{QStringLiteral("new"), QStringLiteral("field01")};
+    const std::vector<const QVariant*> mine{&values[0], &values[1]};
+    const std::vector<const QVariant*> other{nullptr, &values[1]};
+    const MergePlan lacking = data::planMergeInOrder(base, {names.at(0), names.at(1)}, mine, other);
+    EXPECT_TRUE(lacking.nothingToDo());
+    EXPECT_EQ(lacking.agreed.value(names.at(0)), base.value(names.at(0)));
+}
+
 } // namespace
