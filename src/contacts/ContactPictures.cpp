@@ -184,6 +184,10 @@ void ContactPictures::showContact(qint64 id)
 
 void ContactPictures::ShowPic()
 {
+    // A window never shown yet lays the picture out at its show (the resize that show sends): the picture, a
+    // default one drawn at random, is read once at the size it is shown at, not at every step of the opening.
+    if (!m_form.testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
     const books::LayoutRects& rects = m_form.rects();
     const books::TwipRect tree = rects.get(QStringLiteral("TreeView"));
     const double buttonsTop = rects.get(QStringLiteral("cmdAll")).top;

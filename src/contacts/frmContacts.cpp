@@ -487,6 +487,9 @@ void frmContacts::build()
                 control<QComboBox>(QStringLiteral("cbo%1Address%2").arg(QLatin1String(block), QLatin1String(kind))));
     }
     m_lists->watch(control<QComboBox>(QStringLiteral("cboCategory")));
+    m_reasons = new common::ListOnDemand([this] { fillAnniversaryReasons(); }, this);
+    for (int i = 0; i < 6; ++i)
+        m_reasons->watch(control<QComboBox>(arrayName("cboAnniversary", i)));
     connect(control<QLineEdit>(QStringLiteral("txtSurname")), &QLineEdit::textEdited, this,
             [this] { CheckForDuplicates(); });
 
@@ -851,7 +854,6 @@ void frmContacts::open()
         common::ReadColourSetting(g.IniPath, QStringLiteral("ContactsBackColour"), g.DefaultBackColour);
     m_backColour = stored ? *stored : palette().color(QPalette::Window);
     GetColours();
-    fillAnniversaryReasons();
     readRowSource(true);
     common::paintControl(*control(QStringLiteral("cmdAll")), kChosenView);
     m_lists->invalidate();

@@ -167,6 +167,8 @@ private:
     ContactPictures* m_pictures = nullptr;
     // The address and category lists, read from the whole book at their first use after a change.
     common::ListOnDemand* m_lists = nullptr;
+    // The anniversaries' reasons, read from the diary's subjects when the user first reaches one of their boxes.
+    common::ListOnDemand* m_reasons = nullptr;
     // Closing writes the contact once; a refused write asks whether to close anyway.
     bool writeOnClose();
     bool m_writtenOnClose = false;

@@ -951,6 +951,8 @@ TEST_F(frmContactsTest, DatesPageBindsEveryBirthdayAndAnniversaryRow)
     const QString data = homeFile("ZELTO.MDB");
     ASSERT_TRUE(testdb::makeDatabase(data, data::DatabaseFile::Main));
     data::appGlobals().DataPath = data;
+    for (const char* subject : {"Wedding", "Engagement"})
+        testdb::insert(data, "Subjects", {{"Subject", subject}});
     const int subjects = testdb::rows(data, "SELECT [Subject] FROM [Subjects]").size();
     const qint64 id = testdb::insert(m_path, "Contacts",
                                      {{"LastName", "ADAMS"},
@@ -972,7 +974,6 @@ TEST_F(frmContactsTest, DatesPageBindsEveryBirthdayAndAnniversaryRow)
     EXPECT_TRUE(form.control<QCheckBox>("chkAutoCard(2)")->isChecked());
     EXPECT_EQ(form.control<QLineEdit>("txtAnnivSurName(5)")->text(), "Bo and Cy");
     EXPECT_EQ(form.control<QComboBox>("cboAnniversary(5)")->currentText(), "Wedding");
-    EXPECT_EQ(form.control<QComboBox>("cboAnniversary(0)")->count(), subjects) << "every subject is a reason";
     EXPECT_FALSE(form.control("chkAutoEmail(0)")->isEnabled()) << "no birthday mail without AutoEmail";
 
     form.show();
@@ -980,6 +981,14 @@ TEST_F(frmContactsTest, DatesPageBindsEveryBirthdayAndAnniversaryRow)
     QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(form.control<QComboBox>("cboAnniversary(3)")->lineEdit(), &focusIn);
     EXPECT_EQ(form.dateRow(), 3);
+    // The reasons are read when the user reaches one of their boxes, and each box keeps the reason it shows.
+    QApplication::processEvents();
+    for (int i : {0, 5})
+        EXPECT_EQ(form.control<QComboBox>(QStringLiteral("cboAnniversary(%1)").arg(i))->count(), subjects)
+            << "every subject is a reason";
+    EXPECT_EQ(subjects, 2);
+    EXPECT_EQ(form.control<QComboBox>("cboAnniversary(5)")->currentText(), "Wedding");
+    EXPECT_EQ(form.control<QComboBox>("cboAnniversary(0)")->currentText(), "");
 
     form.control<QLineEdit>("txtdob(4)")->setText("01/02/2001");
     form.control<QLineEdit>("txtAnniversaryDate(2)")->setText("03/04/2005");
