@@ -138,9 +138,9 @@ struct PlannedCard
     std::optional<CardBatch::FileStamp> stamp; // the file before it was read
     QString file;
     QString uid;
-    std::optional<CardWritten> written; // its base and bytes gone once the plan wrote the card's waiting file
-    QString waiting;                    // that file, for the batch to keep
-    QString base;                       // the link's base, as the table keeps it
+    std::optional<CardWritten> written;    // its base and bytes gone once the plan wrote the card's waiting file
+    platform::pim::WaitingContact waiting; // that file, for the batch to keep; removed where it is not kept
+    QString base;                          // the link's base, as the table keeps it
     QString error;
 };
 
@@ -319,9 +319,9 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     // The card waits hidden beside its file, written here rather than on the run's thread, which keeps it in the
     // batch; a card of a folder not found inside the root is left to that thread, which refuses it.
     if (in.insideFolders.contains(QFileInfo(planned.written->file).absolutePath())) {
-        planned.waiting =
-            in.store->writeAside(planned.written->file, planned.written->bytes, in.insideFolders, &planned.error);
-        if (planned.waiting.isEmpty()) {
+        planned.waiting = in.store->writeAside(planned.written->file, planned.written->bytes, in.insideFolders);
+        if (!planned.waiting.error().isEmpty()) {
+            planned.error = planned.waiting.error();
             planned.outcome = PlannedCard::Outcome::Failed;
             return planned;
         }
@@ -455,8 +455,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         const CardWritten& written = *planned.written;
         if (written.written) {
-            if (!planned.waiting.isEmpty())
-                m_store.keepAside(written.file, std::exchange(planned.waiting, {}));
+            if (!planned.waiting.file().isEmpty())
+                m_store.keepAside(planned.waiting);
             else if (!m_store.putEdited(written.file, written.bytes))
                 return failed(m_store.lastError());
             m_written.insert(written.file, {planned.uid, written.modified});
@@ -487,12 +487,9 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         for (PlannedCard& planned : plans) {
             const qint64 id = linkedIds.at(at++);
-            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow) {
-                // A card its plan wrote before the stop is the batch's, which drops it.
-                if (!planned.waiting.isEmpty())
-                    m_store.keepAside(planned.written->file, planned.waiting);
+            // A card its plan wrote before the stop is removed with its plan.
+            if (stopped || planned.outcome == PlannedCard::Outcome::NoRow)
                 continue;
-            }
             status = writePlanned(id, rows.of(at - 1).fields(id), planned);
             if (status && step && !step(++done, linkedIds.size()))
                 status = db::error(kRunCancelled, QStringLiteral("CardBatch"), QStringLiteral("Cancelled."));

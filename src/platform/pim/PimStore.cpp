@@ -1019,26 +1019,24 @@ bool PimStore::folderInside(const QString& folder) const
     return !m_root.isEmpty() && resolvesInside(folder, QFileInfo(m_root).canonicalFilePath());
 }
 
-QString PimStore::writeAside(const QString& file, const QByteArray& bytes, const QSet<QString>& checkedFolders,
-                             QString* error) const
+WaitingContact PimStore::writeAside(const QString& file, const QByteArray& bytes,
+                                    const QSet<QString>& checkedFolders) const
 {
     const QString shown = QDir::toNativeSeparators(file);
-    if (!m_batch || !checkedFolders.contains(QFileInfo(file).absolutePath())) {
-        *error = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
-        return {};
-    }
+    if (!m_batch || !checkedFolders.contains(QFileInfo(file).absolutePath()))
+        return {file, {}, QStringLiteral("The card %1 is not inside the address book folder.").arg(shown)};
     struct stat info;
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        *error = QStringLiteral("The card %1 is not a plain file.").arg(shown);
-        return {};
-    }
-    return writeHidden(file, m_mark, bytes, *error);
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {file, {}, QStringLiteral("The card %1 is not a plain file.").arg(shown)};
+    QString error;
+    QString hidden = writeHidden(file, m_mark, bytes, error);
+    return {file, std::move(hidden), std::move(error)};
 }
 
-void PimStore::keepAside(const QString& file, const QString& waiting)
+void PimStore::keepAside(WaitingContact& waiting)
 {
-    m_batchFolders.insert(QFileInfo(file).absolutePath());
-    m_waiting.insert(file, waiting);
+    m_batchFolders.insert(QFileInfo(waiting.file()).absolutePath());
+    m_waiting.insert(waiting.file(), waiting.release());
     m_listed = false;
 }
 

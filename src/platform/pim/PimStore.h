@@ -84,8 +84,8 @@ struct NewContactPlace
     QString mark;
 };
 
-// A new card's waiting file, written on a run's own thread (PimStore::writeNewContact) until the batch takes it
-// (takeNewContact). One dropped before that is removed: a run that stops writes no card it does not link.
+// A card's waiting file, written on a run's own thread (PimStore::writeNewContact, writeAside) until the batch takes
+// it (takeNewContact, keepAside). One dropped before that is removed: a run that stops writes no card it does not link.
 class WaitingContact
 {
 public:
@@ -179,13 +179,13 @@ public:
     [[nodiscard]] bool putEdited(const QString& file, const QByteArray& bytes);
     // putEdited inside a batch, for a run that writes its cards on several threads: writeAside() writes the waiting
     // file of one card on any thread, touching nothing of the store, when its folder is among `checkedFolders` (each
-    // found inside the root by folderInside() before); it gives the waiting file, or an empty text with `error` set.
-    // The batch's thread then makes each waiting file the batch's with keepAside(), as putEdited would have, before
-    // prepareBatch() or dropBatch().
+    // found inside the root by folderInside() before); its error() tells why it was not written. The batch's thread
+    // then makes each waiting file the batch's with keepAside(), as putEdited would have, before prepareBatch() or
+    // dropBatch(); one never kept is removed.
     [[nodiscard]] bool folderInside(const QString& folder) const;
-    [[nodiscard]] QString writeAside(const QString& file, const QByteArray& bytes, const QSet<QString>& checkedFolders,
-                                     QString* error) const;
-    void keepAside(const QString& file, const QString& waiting);
+    [[nodiscard]] WaitingContact writeAside(const QString& file, const QByteArray& bytes,
+                                            const QSet<QString>& checkedFolders) const;
+    void keepAside(WaitingContact& waiting);
 
     // The walk of the contacts exchange. The root is the store: its folders and their folders are read, deeper
     // ones not, nor the root's own files. A folder named exactly "Deleted Items" has its own cards passed over
