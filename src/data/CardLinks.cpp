@@ -8,6 +8,7 @@
 #include "platform/dao/RowView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace data {
@@ -114,9 +115,12 @@ bool appendLine(QString& out, QStringView key, QStringView value, bool nested)
         return true;
     if (nested)
         out += u'@';
-    if (number >= 0)
-        out += QString::number(number);
-    else if (key.contains(u'\t') || key.contains(u'\n'))
+    if (number >= 0) {
+        // Written for every line of every base a run makes: the digits without a string of their own.
+        char digits[20];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        out += QLatin1StringView(digits, written - digits);
+    } else if (key.contains(u'\t') || key.contains(u'\n'))
         return false;
     else
         (out += u'\'') += key;

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -368,8 +367,9 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
         case 23: {
             // The list is the contact's Categories; its first one the category the book files it under.
             set(kCategories, cell);
-            static const QRegularExpression separators(QStringLiteral("[,;]"));
-            set(kCategory, cell.section(separators, 0, 0).trimmed());
+            const qsizetype end =
+                std::ranges::find_if(cell, [](QChar ch) { return ch == u',' || ch == u';'; }) - cell.cbegin();
+            set(kCategory, cell.first(end).trimmed());
             continue;
         }
         case 41:
@@ -413,7 +413,7 @@ QString agreedTextOfNewRow(const QStringList& c, const RowFields& row, const QSt
     static const QString bookKey = contacts::withBookKeys({}, {}).firstKey();
     QList<std::pair<QStringView, QStringView>> fields;
     fields.reserve(48);
-    for (const QStringView pair : QStringView(cellAt(c, kTermsCell)).split(u'\x1e', Qt::SkipEmptyParts)) {
+    for (const QStringView pair : qTokenize(QStringView(cellAt(c, kTermsCell)), u'\x1e', Qt::SkipEmptyParts)) {
         const qsizetype at = pair.indexOf(u'\x1f');
         if (at > 0 && at + 1 < pair.size())
             fields.append({pair.first(at), pair.sliced(at + 1)});
@@ -1245,7 +1245,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
                         // only read while the cores map.)
                         const QString& key = cardKeys.at(i);
-                        row.cardPhoto = c.value(kTermsCell).contains(QStringLiteral("PHOTO\x1f"));
+                        row.cardPhoto = cellAt(c, kTermsCell).contains(QStringLiteral("PHOTO\x1f"));
                         row.leftOut = c.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts);
                         if (key.isEmpty() || !stored.contains(key))
                             row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
