@@ -412,6 +412,30 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
     }
 }
 
+// A card's list of categories comes in whole; the contact files under its first, by either separator a book writes.
+TEST_F(OutlookExchangeTest, AnImportedContactFilesUnderTheFirstCategoryOfItsList)
+{
+    const std::pair<const char*, const char*> lists[] = {
+        {"Rodina,Přátelé,Škola", "Rodina"},
+        {"Family;Golf", "Family"},
+        {" Kid's friends , Škola", "Kid's friends"},
+        {";Golf", ""},
+        {"Golf", "Golf"},
+        {"", ""},
+    };
+    QList<ol::ListRow> rows;
+    for (const auto& [list, first] : lists)
+        rows << ol::ListRow{row({{0, QString::fromUtf8(list)}, {23, QString::fromUtf8(list)}}), true};
+    ASSERT_EQ(ol::importContacts(m_db, rows, {kDmy, false}).written, std::size(lists));
+    const auto all = contacts();
+    ASSERT_EQ(all.size(), std::ssize(lists));
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const auto& [list, first] = lists[i];
+        EXPECT_EQ(all.at(i).value("CATEGORIES").toString(), QString::fromUtf8(list)) << list;
+        EXPECT_EQ(all.at(i).value("CATEGORY").toString(), QString::fromUtf8(first)) << list;
+    }
+}
+
 // The import writes each contact's order key with its name, so the imported contact is listed in its place at once
 // (not first until a reading fills the key), an updated one under its new name; the book's triggers, off while the
 // rows are written, clear the key of another writer's rows again while the window lets events through and after.
