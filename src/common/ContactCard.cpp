@@ -8,6 +8,7 @@
 #include "data/SchemaTables.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
+#include "platform/LastingText.h"
 #include "platform/TextCut.h"
 
 #include <QCryptographicHash>
@@ -963,6 +964,9 @@ const QList<TermLine>& termLines()
         out << TermLine{QStringLiteral("GENDER"), QStringLiteral("GENDER"), {}, -1, 0};
         out << TermLine{QStringLiteral("BIRTHDAY"), QStringLiteral("BDAY"), {}, -1, 0};
         out << TermLine{QStringLiteral("PHOTO"), QStringLiteral("PHOTO"), {}, -1, 0};
+        // Every map of a card's terms holds copies of these keys.
+        for (TermLine& line : out)
+            line.key = platform::lastingText(line.key);
         return out;
     }();
     return lines;
@@ -1409,7 +1413,8 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
         for (const std::span<const TextMapping> mappings :
              {std::span<const TextMapping>(kTexts), std::span<const TextMapping>(kExchangeTexts)}) {
             for (const TextMapping& m : mappings)
-                out << Named{QString::fromLatin1(m.field), QString::fromLatin1(m.field).toUpper(),
+                out << Named{QString::fromLatin1(m.field),
+                             platform::lastingText(QString::fromLatin1(m.field).toUpper()),
                              std::string_view(m.property) == "LABEL"};
         }
         return out;
@@ -1421,7 +1426,7 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
             for (const QString& name : {QString::fromLatin1(a.poBox), prefix + QStringLiteral("Street"),
                                         prefix + QStringLiteral("City"), prefix + QStringLiteral("State"),
                                         QString::fromLatin1(a.postalCode), prefix + QStringLiteral("Country")})
-                out << Named{name, name.toUpper()};
+                out << Named{name, platform::lastingText(name.toUpper())};
         }
         return out;
     }();

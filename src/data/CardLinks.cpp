@@ -4,6 +4,7 @@
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
 #include "data/basDatabase.h"
+#include "platform/LastingText.h"
 #include "platform/TextCut.h"
 #include "platform/dao/RowView.h"
 
@@ -80,7 +81,7 @@ const KeyNumbers& keyNumbers()
     static const KeyNumbers numbers = [] {
         KeyNumbers out;
         for (const char* key : kKeys) {
-            out.names << QString::fromLatin1(key);
+            out.names << platform::lastingText(QString::fromLatin1(key)); // copied into every base read
         }
         for (qsizetype i = 0; i < out.names.size(); ++i)
             out.byView.insert(QStringView(out.names.at(i)), i);
