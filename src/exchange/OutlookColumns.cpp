@@ -560,13 +560,25 @@ QString termsCellText(const contacts::CardTerms& terms)
 
 contacts::CardTerms termsOfCell(const QString& text)
 {
+    // Read for every contact an import plans: each term under the list's own key, found by the cell's text of it.
+    static const QHash<QStringView, qsizetype> numbers = [] {
+        QHash<QStringView, qsizetype> out;
+        const QStringList& keys = contacts::termKeys();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            out.insert(QStringView(keys.at(i)), i);
+        return out;
+    }();
+    const QStringList& keys = contacts::termKeys();
     contacts::CardTerms terms;
-    for (const QString& key : contacts::termKeys())
+    terms.reserve(keys.size());
+    for (const QString& key : keys)
         terms.insert(key, QString());
-    for (const QStringView pair : QStringView(text).split(u'\x1e', Qt::SkipEmptyParts)) {
+    for (const QStringView pair : qTokenize(QStringView(text), u'\x1e', Qt::SkipEmptyParts)) {
         const qsizetype at = pair.indexOf(u'\x1f');
-        if (at > 0)
-            terms.insert(pair.first(at).toString(), pair.sliced(at + 1).toString());
+        if (at <= 0)
+            continue;
+        const qsizetype number = numbers.value(pair.first(at), -1);
+        terms.insert(number >= 0 ? keys.at(number) : pair.first(at).toString(), pair.sliced(at + 1).toString());
     }
     return terms;
 }

@@ -239,3 +239,21 @@ TEST(OutlookColumnsTest, APersonNamedByFormattedNameAloneKeepsTheName)
 }
 
 } // namespace
+
+// A card's terms carried in the list's cell come back each under its own key: every term at once, each with a value
+// of its own, and each alone; a value holding the cell's pair separator loses only that character.
+TEST(OutlookColumnsTest, EveryTermComesBackFromTheCellUnderItsOwnKey)
+{
+    contacts::CardTerms all;
+    for (const QString& key : contacts::termKeys())
+        all.insert(key, QStringLiteral("value of ") + key.toLower());
+    const contacts::CardTerms back = ol::termsOfCell(ol::termsCellText(all));
+    EXPECT_EQ(back, all);
+    for (const QString& key : contacts::termKeys()) {
+        const contacts::CardTerms one = ol::termsOfCell(ol::termsCellText({{key, QStringLiteral("a\x1e"
+                                                                                                "b\nc")}}));
+        ASSERT_EQ(one.size(), contacts::termKeys().size()) << key.toStdString();
+        for (auto it = one.cbegin(); it != one.cend(); ++it)
+            EXPECT_EQ(it.value(), it.key() == key ? QStringLiteral("ab\nc") : QString()) << it.key().toStdString();
+    }
+}
