@@ -514,6 +514,48 @@ QString cellText(const QVariant& value)
     return common::db::text(value);
 }
 
+// Whether the card names someone by its first N (a family or given name) or its first ORG (a company), the lines
+// CardValues::hasName reads those names from: a card the preview passes over is then not read further. A card
+// without them is read in full, whose FN may still name a person.
+bool namedByNorOrg(const platform::pim::VCard& card)
+{
+    static const QString n = QStringLiteral("N");
+    static const QString org = QStringLiteral("ORG");
+    if (const platform::pim::Property* names = card.first(n)) {
+        const QStringList parts = names->components();
+        if (!parts.value(0).trimmed().isEmpty() || !parts.value(1).trimmed().isEmpty())
+            return true;
+    }
+    const platform::pim::Property* company = card.first(org);
+    return company && !company->components().value(0).trimmed().isEmpty();
+}
+
+// The text of each card's time of change as the book keeps it, made once for a run of cards of one REV: a folder
+// that one export wrote holds thousands of them, and the local time's text is dear.
+class CardTimes
+{
+public:
+    explicit CardTimes(const QString& shortDateFormat) : m_format(shortDateFormat) {}
+    QString of(const platform::pim::StoredContact& contact)
+    {
+        static const QString revName = QStringLiteral("REV");
+        const QString rev = contact.card.text(revName);
+        if (!rev.isEmpty() && rev == m_rev)
+            return m_text;
+        const std::optional<QDateTime> revTime = platform::pim::readCardTime(rev);
+        QString text =
+            platform::pim::modificationText(revTime ? *revTime : platform::pim::contactModified(contact), m_format);
+        m_rev = revTime ? rev : QString(); // a card without a REV read takes its file's time
+        m_text = text;
+        return text;
+    }
+
+private:
+    const QString& m_format;
+    QString m_rev;
+    QString m_text;
+};
+
 } // namespace
 
 ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, const RuleSettings& settings,
@@ -563,6 +605,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     const auto readPart = [&](qsizetype part) {
         Files out;
         QByteArray bytes; // every file's bytes in turn
+        CardTimes times(settings.shortDateFormat);
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
             qsizetype faulty = 0;
@@ -574,9 +617,13 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         out.cards << std::move(card);
                         return;
                     }
-                    const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
-                                                                         settings.shortDateFormat);
+                    const QString time = times.of(contact);
                     const bool listed = !versions.contains(versionKey(card.key, time));
+                    if (!listed && namedByNorOrg(contact.card)) {
+                        card.kind = Card::Known;
+                        out.cards << std::move(card);
+                        return;
+                    }
                     // The card's values, read once; its terms too for a card listed.
                     const contacts::CardReading reading = contacts::readCard(
                         contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values);
