@@ -10,6 +10,7 @@
 #include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/SeenCardFiles.h"
 #include "platform/AppHome.h"
 #include "platform/NameOrder.h"
 #include "platform/PrivateFile.h"
@@ -27,6 +28,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -530,29 +532,32 @@ bool namedByNorOrg(const platform::pim::VCard& card)
     return company && !company->components().value(0).trimmed().isEmpty();
 }
 
-// The text of each card's time of change as the book keeps it, made once for a run of cards of one REV: a folder
-// that one export wrote holds thousands of them, and the local time's text is dear.
+// A card's time of change (platform::pim::contactModified) in UTC seconds since 1970.
+qint64 cardModified(const platform::pim::StoredContact& contact)
+{
+    static const QString revName = QStringLiteral("REV");
+    const std::optional<QDateTime> rev = platform::pim::readCardTime(contact.card.text(revName));
+    return (rev ? *rev : platform::pim::contactModified(contact)).toSecsSinceEpoch();
+}
+
+// The text of a card's time of change as the book keeps it, made once for a run of cards of one time: a folder that
+// one export wrote holds thousands of them, and the local time's text is dear.
 class CardTimes
 {
 public:
     explicit CardTimes(const QString& shortDateFormat) : m_format(shortDateFormat) {}
-    QString of(const platform::pim::StoredContact& contact)
+    const QString& of(qint64 modified)
     {
-        static const QString revName = QStringLiteral("REV");
-        const QString rev = contact.card.text(revName);
-        if (!rev.isEmpty() && rev == m_rev)
-            return m_text;
-        const std::optional<QDateTime> revTime = platform::pim::readCardTime(rev);
-        QString text =
-            platform::pim::modificationText(revTime ? *revTime : platform::pim::contactModified(contact), m_format);
-        m_rev = revTime ? rev : QString(); // a card without a REV read takes its file's time
-        m_text = text;
-        return text;
+        if (m_text.isNull() || modified != m_modified) {
+            m_modified = modified;
+            m_text = platform::pim::modificationText(QDateTime::fromSecsSinceEpoch(modified, Qt::UTC), m_format);
+        }
+        return m_text;
     }
 
 private:
     const QString& m_format;
-    QString m_rev;
+    qint64 m_modified = 0;
     QString m_text;
 };
 
@@ -565,6 +570,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     ContactPreview preview;
     QSet<QString> versions;
     QList<std::pair<QString, LostCard>> links; // each linked contact by its key
+    // The folder is listed while the book's links are read.
+    std::future<QStringList> listing = std::async(std::launch::async, [&store] { return store.contactFiles(); });
     const dao::Status read = data::forEachRow(
         contacts,
         QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
@@ -598,28 +605,56 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         qsizetype unreadable = 0;
         qsizetype faulty = 0;
         QStringList unread; // the keys of the files not read: the store names a card's file after its UID
+        QList<std::pair<QString, SeenFile>> seen; // the files read whole, as they were found
+        QStringList passed;                       // and those passed over as seen before
     };
     constexpr qsizetype kFilesAtOnce = 64;
-    const QStringList files = store.contactFiles();
+    const QStringList files = listing.get();
     const QDir root(store.root());
+    const std::shared_ptr<const SeenFiles> seenBefore = seenCardFiles();
+    // The cards of a file seen before as it is now, unless one of them is to be listed: read again then.
+    const auto passedOver = [&](const SeenFile& file, CardTimes& times, QList<Card>& cards) {
+        for (const SeenCard& seen : file.cards) {
+            if (!seen.key.isEmpty() && seen.named && !versions.contains(versionKey(seen.key, times.of(seen.modified))))
+                return false;
+        }
+        for (const SeenCard& seen : file.cards)
+            cards << Card{
+                seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}, {}};
+        return true;
+    };
     const auto readPart = [&](qsizetype part) {
         Files out;
         QByteArray bytes; // every file's bytes in turn
         CardTimes times(settings.shortDateFormat);
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
+            const QString& path = files.at(f);
+            // Taken before the file is read: a write while it is read moves it, and the file is read again next time.
+            const std::optional<platform::pim::FileStamp> stamp = platform::pim::settledFileStamp(path);
+            if (stamp) {
+                const auto before = seenBefore->constFind(path);
+                if (before != seenBefore->cend() && before->stamp == *stamp && passedOver(*before, times, out.cards)) {
+                    out.passed << path;
+                    continue;
+                }
+            }
+            SeenFile seen{stamp.value_or(platform::pim::FileStamp{}), {}};
             qsizetype faulty = 0;
             const bool readable = PimStore::readContactFile(
-                files.at(f), bytes,
+                path, bytes,
                 [&](platform::pim::StoredContact&& contact) {
                     Card card{entryKey(contact.entryId), Card::Copy, {}, {}, {}};
                     if (card.key.isEmpty()) {
+                        seen.cards << SeenCard{};
                         out.cards << std::move(card);
                         return;
                     }
-                    const QString time = times.of(contact);
+                    const qint64 modified = cardModified(contact);
+                    const QString time = times.of(modified);
                     const bool listed = !versions.contains(versionKey(card.key, time));
                     if (!listed && namedByNorOrg(contact.card)) {
+                        seen.cards << SeenCard{card.key, modified, true};
                         card.kind = Card::Known;
                         out.cards << std::move(card);
                         return;
@@ -628,6 +663,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     const contacts::CardReading reading = contacts::readCard(
                         contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values);
                     const CardValues values(contact.card, reading);
+                    seen.cards << SeenCard{card.key, modified, values.hasName()};
                     if (!values.hasName()) {
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
@@ -650,7 +686,9 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             if (!readable && faulty == 0)
                 ++out.unreadable;
             if (!readable || faulty > 0)
-                out.unread << entryKey(QFileInfo(files.at(f)).completeBaseName());
+                out.unread << entryKey(QFileInfo(path).completeBaseName());
+            else if (stamp)
+                out.seen.append({path, std::move(seen)});
         }
         return out;
     };
@@ -681,9 +719,14 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     met.reserve(files.size());
     QSet<QString> present; // every card's key, and those of the files not read
     present.reserve(files.size());
+    QList<std::pair<QString, SeenFile>> seenNow;
+    QStringList passed;
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
+        for (auto& [path, seen] : part.seen)
+            seenNow.append({path, std::move(seen)});
+        passed += part.passed;
         for (const QString& key : std::as_const(part.unread))
             present.insert(key);
         for (Card& card : part.cards) {
@@ -711,6 +754,17 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
+    // What the folder holds now, unless every file was one seen before and passed over: those and the files read
+    // whole as they were found; none that changed since it was read.
+    if (!seenNow.isEmpty() || passed.size() != seenBefore->size()) {
+        SeenFiles kept;
+        kept.reserve(passed.size() + seenNow.size());
+        for (const QString& path : std::as_const(passed))
+            kept.insert(path, seenBefore->value(path));
+        for (auto& [path, seen] : seenNow)
+            kept.insert(path, std::move(seen));
+        keepSeenCardFiles(std::move(kept));
+    }
     // A card whose contact was deleted here is no new contact, unless a contact links it again (one brought back).
     if (!deletedHere.isEmpty()) {
         QSet<QString> deleted;
