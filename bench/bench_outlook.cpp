@@ -485,17 +485,23 @@ void BM_LinkedHouseholdFirstImport(benchmark::State& state)
         (void)benchdata::prepareContactOrder(*db);
     }
     qsizetype written = 0;
+    qint64 previewMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = household.fresh(empty);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         QList<ol::ListRow> rows;
         for (QStringList& cells :
              ol::previewContacts(platform::pim::PimStore(household.store), *db, {kDmy, false}).rows)
             rows << ol::ListRow{std::move(cells), true};
+        previewMs += clock.elapsed();
         written = ol::importContacts(*db, rows, {kDmy, false}).written;
     }
     state.counters["written"] = static_cast<double>(written);
+    state.counters["preview_ms"] =
+        benchmark::Counter(static_cast<double>(previewMs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LinkedHouseholdFirstImport)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
