@@ -630,16 +630,18 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
             const QString& path = files.at(f);
-            // Taken before the file is read: a write while it is read moves it, and the file is read again next time.
-            const std::optional<platform::pim::FileStamp> stamp = platform::pim::settledFileStamp(path);
-            if (stamp) {
-                const auto before = seenBefore->constFind(path);
-                if (before != seenBefore->cend() && before->stamp == *stamp && passedOver(*before, times, out.cards)) {
+            // A file seen before is looked at first, and passed over as it was; another is stamped as it is opened.
+            // Either stamp is taken before the file is read: a write while it is read moves it.
+            std::optional<platform::pim::FileStamp> stamp;
+            if (const auto before = seenBefore->constFind(path); before != seenBefore->cend()) {
+                stamp = platform::pim::settledFileStamp(path);
+                if (stamp && before->stamp == *stamp && passedOver(*before, times, out.cards)) {
                     out.passed << path;
                     continue;
                 }
             }
-            SeenFile seen{stamp.value_or(platform::pim::FileStamp{}), {}};
+            const bool stampedBefore = stamp.has_value();
+            SeenFile seen;
             qsizetype faulty = 0;
             const bool readable = PimStore::readContactFile(
                 path, bytes,
@@ -681,14 +683,16 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     }
                     out.cards << std::move(card);
                 },
-                &faulty);
+                &faulty, stampedBefore ? nullptr : &stamp);
             out.faulty += faulty;
             if (!readable && faulty == 0)
                 ++out.unreadable;
             if (!readable || faulty > 0)
                 out.unread << entryKey(QFileInfo(path).completeBaseName());
-            else if (stamp)
+            else if (stamp) {
+                seen.stamp = *stamp;
                 out.seen.append({path, std::move(seen)});
+            }
         }
         return out;
     };
@@ -719,14 +723,28 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     met.reserve(files.size());
     QSet<QString> present; // every card's key, and those of the files not read
     present.reserve(files.size());
-    QList<std::pair<QString, SeenFile>> seenNow;
+    // What the folder holds now: the files passed over and those read whole as they were found, none that changed
+    // since it was read. Made while the cores read, from the first file read whole on; a look that read none keeps
+    // what it found, unless files went.
+    std::optional<SeenFiles> seenNow;
     QStringList passed;
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
+        if (!seenNow && !part.seen.isEmpty()) {
+            seenNow.emplace();
+            seenNow->reserve(files.size());
+            for (const QString& path : std::as_const(passed))
+                seenNow->insert(path, seenBefore->value(path));
+        }
+        if (seenNow) {
+            for (const QString& path : std::as_const(part.passed))
+                seenNow->insert(path, seenBefore->value(path));
+        } else {
+            passed += part.passed;
+        }
         for (auto& [path, seen] : part.seen)
-            seenNow.append({path, std::move(seen)});
-        passed += part.passed;
+            seenNow->insert(path, std::move(seen));
         for (const QString& key : std::as_const(part.unread))
             present.insert(key);
         for (Card& card : part.cards) {
@@ -754,15 +772,13 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
-    // What the folder holds now, unless every file was one seen before and passed over: those and the files read
-    // whole as they were found; none that changed since it was read.
-    if (!seenNow.isEmpty() || passed.size() != seenBefore->size()) {
+    if (seenNow) {
+        keepSeenCardFiles(std::move(*seenNow));
+    } else if (passed.size() != seenBefore->size()) {
         SeenFiles kept;
-        kept.reserve(passed.size() + seenNow.size());
+        kept.reserve(passed.size());
         for (const QString& path : std::as_const(passed))
             kept.insert(path, seenBefore->value(path));
-        for (auto& [path, seen] : seenNow)
-            kept.insert(path, std::move(seen));
         keepSeenCardFiles(std::move(kept));
     }
     // A card whose contact was deleted here is no new contact, unless a contact links it again (one brought back).

@@ -121,8 +121,9 @@ TEST_F(SeenCardFilesTest, AChangeAfterTheLastLookIsListedHoweverLittleTheFileSho
     {
         const char* what;
         std::function<void(SeenCardFilesTest&)> change;
-        QStringList listedWith; // a value of the one row listed; none listed when empty
-        QList<int> lost;        // the cards' contacts, 0 the first
+        QStringList listedWith;  // a value of the one row listed; none listed when empty
+        QList<int> lost;         // the cards' contacts, 0 the first
+        qsizetype seenAfter = 3; // the files the next look may pass over
     };
     const QList<Case> cases{
         {"rewritten in place, the same size, its time put back",
@@ -150,11 +151,12 @@ TEST_F(SeenCardFilesTest, AChangeAfterTheLastLookIsListedHoweverLittleTheFileSho
          [](SeenCardFilesTest& t) { t.write(t.file(2), rewritten(2)); },
          {"+420 777 000 002"},
          {}},
-        {"deleted", [](SeenCardFilesTest& t) { ASSERT_TRUE(QFile::remove(t.file(2))); }, {}, {1}},
+        {"deleted", [](SeenCardFilesTest& t) { ASSERT_TRUE(QFile::remove(t.file(2))); }, {}, {1}, 2},
         {"a new card beside them",
          [](SeenCardFilesTest& t) { t.write(t.file(4), person(4)); },
          {"+420 601 000 004"},
-         {}},
+         {},
+         4},
         {"its contact unlinked in the book, the file as it was",
          [](SeenCardFilesTest& t) { ASSERT_TRUE(ol::unlinkContacts(t.m_db, {t.m_ids.at(1)}).ok()); },
          {"+420 601 000 002"},
@@ -180,6 +182,7 @@ TEST_F(SeenCardFilesTest, AChangeAfterTheLastLookIsListedHoweverLittleTheFileSho
         for (const int at : c.lost)
             expectedLost << m_ids.at(at);
         EXPECT_EQ(lost, expectedLost);
+        EXPECT_EQ(ol::seenCardFiles()->size(), c.seenAfter);
     }
 }
 
