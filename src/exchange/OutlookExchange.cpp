@@ -569,13 +569,13 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     Steps step(progress);
     ContactPreview preview;
     QSet<QString> versions;
-    QList<std::pair<QString, LostCard>> links; // each linked contact by its key
+    QList<std::pair<QString, qint64>> links; // each linked contact's key and ID
     // The folder is listed while the book's links are read.
     std::future<QStringList> listing = std::async(std::launch::async, [&store] { return store.contactFiles(); });
+    const bool keyed = data::prepareContactOrder(contacts);
+    // In the table's order: the order of names is wanted only for a card gone, which most imports have none of.
     const dao::Status read = data::forEachRow(
-        contacts,
-        QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
-            data::contactNameOrder(data::prepareContactOrder(contacts)),
+        contacts, QStringLiteral("SELECT [ID],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''"),
         {}, [&versions, &links](const dao::Recordset& rs) {
             if (links.isEmpty()) { // the linked contacts' number once, as the first row tells it
                 versions.reserve(rs.recordCount());
@@ -583,7 +583,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
             const QString key = entryKey(cellText(rs.get("ENTRYID")));
             versions.insert(versionKey(key, cellText(rs.get("LASTMODIFICATIONTIME"))));
-            links << std::pair(key, LostCard{rs.get("ID").toLongLong(), cellText(rs.get("SORTNAME"))});
+            links << std::pair(key, rs.get("ID").toLongLong());
         });
     if (!read) {
         preview.error = read.error().description;
@@ -796,12 +796,26 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         preview.error = names.error().description;
         return preview;
     }
-    // A contact whose card is in no folder of a store that can be read lost it to another program.
+    // A contact whose card is in no folder of a store that can be read lost it to another program: named in the
+    // order of the book's names.
+    QSet<qint64> lost;
     if (store.isSetUp()) {
-        for (const auto& [key, contact] : std::as_const(links)) {
+        for (const auto& [key, id] : std::as_const(links)) {
             if (!present.contains(key))
-                preview.lost << contact;
+                lost.insert(id);
         }
+    }
+    if (!lost.isEmpty()) {
+        const dao::Status named =
+            data::forEachRow(contacts,
+                             QStringLiteral("SELECT [ID],[SORTNAME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
+                                 data::contactNameOrder(keyed),
+                             {}, [&preview, &lost](const dao::Recordset& rs) {
+                                 if (const qint64 id = rs.get("ID").toLongLong(); lost.contains(id))
+                                     preview.lost << LostCard{id, cellText(rs.get("SORTNAME"))};
+                             });
+        if (!named)
+            preview.error = named.error().description;
     }
     return preview;
 }
