@@ -432,6 +432,7 @@ void linkedImport(benchmark::State& state, int changedCards)
     qsizetype listed = 0;
     qsizetype written = 0;
     qint64 previewMs = 0;
+    qint64 firstPreviewMs = -1; // the program's first look at the folder; a later one may pass over files seen then
     qint64 importMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -443,7 +444,10 @@ void linkedImport(benchmark::State& state, int changedCards)
         for (QStringList& cells :
              ol::previewContacts(platform::pim::PimStore(household.store), *db, {kDmy, false}).rows)
             rows << ol::ListRow{std::move(cells), true};
-        previewMs += clock.restart();
+        const qint64 ms = clock.restart();
+        previewMs += ms;
+        if (firstPreviewMs < 0)
+            firstPreviewMs = ms;
         written = ol::importContacts(*db, rows, {kDmy, false}).written;
         importMs += clock.elapsed();
         listed = rows.size();
@@ -454,6 +458,7 @@ void linkedImport(benchmark::State& state, int changedCards)
     state.counters["listed"] = static_cast<double>(listed);
     state.counters["written"] = static_cast<double>(written);
     state.counters["preview_ms"] = perRun(previewMs);
+    state.counters["preview_first_ms"] = static_cast<double>(firstPreviewMs);
     state.counters["import_ms"] = perRun(importMs);
 }
 

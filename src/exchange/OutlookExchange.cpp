@@ -10,6 +10,7 @@
 #include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/SeenCardFiles.h"
 #include "platform/AppHome.h"
 #include "platform/NameOrder.h"
 #include "platform/PrivateFile.h"
@@ -26,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -514,6 +516,51 @@ QString cellText(const QVariant& value)
     return common::db::text(value);
 }
 
+// Whether the card names someone by its first N (a family or given name) or its first ORG (a company), the lines
+// CardValues::hasName reads those names from: a card the preview passes over is then not read further. A card
+// without them is read in full, whose FN may still name a person.
+bool namedByNorOrg(const platform::pim::VCard& card)
+{
+    static const QString n = QStringLiteral("N");
+    static const QString org = QStringLiteral("ORG");
+    if (const platform::pim::Property* names = card.first(n)) {
+        const QStringList parts = names->components();
+        if (!parts.value(0).trimmed().isEmpty() || !parts.value(1).trimmed().isEmpty())
+            return true;
+    }
+    const platform::pim::Property* company = card.first(org);
+    return company && !company->components().value(0).trimmed().isEmpty();
+}
+
+// A card's time of change (platform::pim::contactModified) in UTC seconds since 1970.
+qint64 cardModified(const platform::pim::StoredContact& contact)
+{
+    static const QString revName = QStringLiteral("REV");
+    const std::optional<QDateTime> rev = platform::pim::readCardTime(contact.card.text(revName));
+    return (rev ? *rev : platform::pim::contactModified(contact)).toSecsSinceEpoch();
+}
+
+// The text of a card's time of change as the book keeps it, made once for a run of cards of one time: a folder that
+// one export wrote holds thousands of them, and the local time's text is dear.
+class CardTimes
+{
+public:
+    explicit CardTimes(const QString& shortDateFormat) : m_format(shortDateFormat) {}
+    const QString& of(qint64 modified)
+    {
+        if (m_text.isNull() || modified != m_modified) {
+            m_modified = modified;
+            m_text = platform::pim::modificationText(QDateTime::fromSecsSinceEpoch(modified, Qt::UTC), m_format);
+        }
+        return m_text;
+    }
+
+private:
+    const QString& m_format;
+    qint64 m_modified = 0;
+    QString m_text;
+};
+
 } // namespace
 
 ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, const RuleSettings& settings,
@@ -522,11 +569,13 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     Steps step(progress);
     ContactPreview preview;
     QSet<QString> versions;
-    QList<std::pair<QString, LostCard>> links; // each linked contact by its key
+    QList<std::pair<QString, qint64>> links; // each linked contact's key and ID
+    // The folder is listed while the book's links are read.
+    std::future<QStringList> listing = std::async(std::launch::async, [&store] { return store.contactFiles(); });
+    const bool keyed = data::prepareContactOrder(contacts);
+    // In the table's order: the order of names is wanted only for a card gone, which most imports have none of.
     const dao::Status read = data::forEachRow(
-        contacts,
-        QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
-            data::contactNameOrder(data::prepareContactOrder(contacts)),
+        contacts, QStringLiteral("SELECT [ID],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''"),
         {}, [&versions, &links](const dao::Recordset& rs) {
             if (links.isEmpty()) { // the linked contacts' number once, as the first row tells it
                 versions.reserve(rs.recordCount());
@@ -534,7 +583,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
             const QString key = entryKey(cellText(rs.get("ENTRYID")));
             versions.insert(versionKey(key, cellText(rs.get("LASTMODIFICATIONTIME"))));
-            links << std::pair(key, LostCard{rs.get("ID").toLongLong(), cellText(rs.get("SORTNAME"))});
+            links << std::pair(key, rs.get("ID").toLongLong());
         });
     if (!read) {
         preview.error = read.error().description;
@@ -556,31 +605,67 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         qsizetype unreadable = 0;
         qsizetype faulty = 0;
         QStringList unread; // the keys of the files not read: the store names a card's file after its UID
+        QList<std::pair<QString, SeenFile>> seen; // the files read whole, as they were found
+        QStringList passed;                       // and those passed over as seen before
     };
     constexpr qsizetype kFilesAtOnce = 64;
-    const QStringList files = store.contactFiles();
+    const QStringList files = listing.get();
     const QDir root(store.root());
+    const std::shared_ptr<const SeenFiles> seenBefore = seenCardFiles();
+    // The cards of a file seen before as it is now, unless one of them is to be listed: read again then.
+    const auto passedOver = [&](const SeenFile& file, CardTimes& times, QList<Card>& cards) {
+        for (const SeenCard& seen : file.cards) {
+            if (!seen.key.isEmpty() && seen.named && !versions.contains(versionKey(seen.key, times.of(seen.modified))))
+                return false;
+        }
+        for (const SeenCard& seen : file.cards)
+            cards << Card{
+                seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}, {}};
+        return true;
+    };
     const auto readPart = [&](qsizetype part) {
         Files out;
         QByteArray bytes; // every file's bytes in turn
+        CardTimes times(settings.shortDateFormat);
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
+            const QString& path = files.at(f);
+            // A file seen before is looked at first, and passed over as it was; another is stamped as it is opened.
+            // Either stamp is taken before the file is read: a write while it is read moves it.
+            std::optional<platform::pim::FileStamp> stamp;
+            if (const auto before = seenBefore->constFind(path); before != seenBefore->cend()) {
+                stamp = platform::pim::settledFileStamp(path);
+                if (stamp && before->stamp == *stamp && passedOver(*before, times, out.cards)) {
+                    out.passed << path;
+                    continue;
+                }
+            }
+            const bool stampedBefore = stamp.has_value();
+            SeenFile seen;
             qsizetype faulty = 0;
             const bool readable = PimStore::readContactFile(
-                files.at(f), bytes,
+                path, bytes,
                 [&](platform::pim::StoredContact&& contact) {
                     Card card{entryKey(contact.entryId), Card::Copy, {}, {}, {}};
                     if (card.key.isEmpty()) {
+                        seen.cards << SeenCard{};
                         out.cards << std::move(card);
                         return;
                     }
-                    const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
-                                                                         settings.shortDateFormat);
+                    const qint64 modified = cardModified(contact);
+                    const QString time = times.of(modified);
                     const bool listed = !versions.contains(versionKey(card.key, time));
+                    if (!listed && namedByNorOrg(contact.card)) {
+                        seen.cards << SeenCard{card.key, modified, true};
+                        card.kind = Card::Known;
+                        out.cards << std::move(card);
+                        return;
+                    }
                     // The card's values, read once; its terms too for a card listed.
                     const contacts::CardReading reading = contacts::readCard(
                         contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values);
                     const CardValues values(contact.card, reading);
+                    seen.cards << SeenCard{card.key, modified, values.hasName()};
                     if (!values.hasName()) {
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
@@ -598,12 +683,16 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     }
                     out.cards << std::move(card);
                 },
-                &faulty);
+                &faulty, stampedBefore ? nullptr : &stamp);
             out.faulty += faulty;
             if (!readable && faulty == 0)
                 ++out.unreadable;
             if (!readable || faulty > 0)
-                out.unread << entryKey(QFileInfo(files.at(f)).completeBaseName());
+                out.unread << entryKey(QFileInfo(path).completeBaseName());
+            else if (stamp) {
+                seen.stamp = *stamp;
+                out.seen.append({path, std::move(seen)});
+            }
         }
         return out;
     };
@@ -634,9 +723,28 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     met.reserve(files.size());
     QSet<QString> present; // every card's key, and those of the files not read
     present.reserve(files.size());
+    // What the folder holds now: the files passed over and those read whole as they were found, none that changed
+    // since it was read. Made while the cores read, from the first file read whole on; a look that read none keeps
+    // what it found, unless files went.
+    std::optional<SeenFiles> seenNow;
+    QStringList passed;
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
+        if (!seenNow && !part.seen.isEmpty()) {
+            seenNow.emplace();
+            seenNow->reserve(files.size());
+            for (const QString& path : std::as_const(passed))
+                seenNow->insert(path, seenBefore->value(path));
+        }
+        if (seenNow) {
+            for (const QString& path : std::as_const(part.passed))
+                seenNow->insert(path, seenBefore->value(path));
+        } else {
+            passed += part.passed;
+        }
+        for (auto& [path, seen] : part.seen)
+            seenNow->insert(path, std::move(seen));
         for (const QString& key : std::as_const(part.unread))
             present.insert(key);
         for (Card& card : part.cards) {
@@ -664,6 +772,15 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
+    if (seenNow) {
+        keepSeenCardFiles(std::move(*seenNow));
+    } else if (passed.size() != seenBefore->size()) {
+        SeenFiles kept;
+        kept.reserve(passed.size());
+        for (const QString& path : std::as_const(passed))
+            kept.insert(path, seenBefore->value(path));
+        keepSeenCardFiles(std::move(kept));
+    }
     // A card whose contact was deleted here is no new contact, unless a contact links it again (one brought back).
     if (!deletedHere.isEmpty()) {
         QSet<QString> deleted;
@@ -679,12 +796,26 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         preview.error = names.error().description;
         return preview;
     }
-    // A contact whose card is in no folder of a store that can be read lost it to another program.
+    // A contact whose card is in no folder of a store that can be read lost it to another program: named in the
+    // order of the book's names.
+    QSet<qint64> lost;
     if (store.isSetUp()) {
-        for (const auto& [key, contact] : std::as_const(links)) {
+        for (const auto& [key, id] : std::as_const(links)) {
             if (!present.contains(key))
-                preview.lost << contact;
+                lost.insert(id);
         }
+    }
+    if (!lost.isEmpty()) {
+        const dao::Status named =
+            data::forEachRow(contacts,
+                             QStringLiteral("SELECT [ID],[SORTNAME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
+                                 data::contactNameOrder(keyed),
+                             {}, [&preview, &lost](const dao::Recordset& rs) {
+                                 if (const qint64 id = rs.get("ID").toLongLong(); lost.contains(id))
+                                     preview.lost << LostCard{id, cellText(rs.get("SORTNAME"))};
+                             });
+        if (!named)
+            preview.error = named.error().description;
     }
     return preview;
 }

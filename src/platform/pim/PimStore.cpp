@@ -256,7 +256,7 @@ QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const
 // without waiting for a writer and its kind taken from the opened file, before any read. The room of `bytes` is
 // kept: a walk of twenty thousand cards that passes the same array for each asks the allocator for it once, where
 // a fresh large block per file also made it sweep its free lists each time.
-bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
+bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes, std::optional<FileStamp>* stamp = nullptr)
 {
     tooLarge = false;
     // A link is followed only while it stays inside the store, which the walk checks before.
@@ -273,6 +273,8 @@ bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
         tooLarge = true;
         return false;
     }
+    if (stamp)
+        *stamp = settledFileStamp(fd);
     // Room for the size the file has and a little more, so that a read that comes back short tells its end without
     // another call; a file that grows meanwhile gets more room, up to the bound.
     bytes.resize(std::max<qsizetype>(static_cast<qsizetype>(info.st_size) + 1, 4096));
@@ -583,12 +585,12 @@ QStringList PimStore::contactFiles() const
 }
 
 bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std::function<void(StoredContact&&)>& take,
-                               qsizetype* faulty)
+                               qsizetype* faulty, std::optional<FileStamp>* stamp)
 {
     if (faulty)
         *faulty = 0;
     bool tooLarge = false;
-    if (!readItemInto(file, tooLarge, bytes))
+    if (!readItemInto(file, tooLarge, bytes, stamp))
         return false;
     QList<VCard> cards = readVCards(bytes, nullptr, faulty);
     if (cards.isEmpty())

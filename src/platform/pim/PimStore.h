@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pim/Events.h"
+#include "platform/pim/FileStamp.h"
 #include "platform/pim/Tasks.h"
 #include "platform/pim/VCard.h"
 
@@ -196,10 +197,12 @@ public:
     [[nodiscard]] QStringList contactFiles() const;
     // The contacts of one file of the walk handed to `take`, group cards left out; false, with none handed, for
     // a file that cannot be read or holds no card. `bytes` is room for the file's bytes, kept from file to file;
-    // `faulty`, when given, gets the number of cards left out for a card begun inside them (readVCards).
+    // `faulty`, when given, gets the number of cards left out for a card begun inside them (readVCards); `stamp` the
+    // file's settledFileStamp as it was opened, before it was read.
     // Touches nothing shared: files may be read on several threads at once.
     static bool readContactFile(const QString& file, QByteArray& bytes,
-                                const std::function<void(StoredContact&&)>& take, qsizetype* faulty = nullptr);
+                                const std::function<void(StoredContact&&)>& take, qsizetype* faulty = nullptr,
+                                std::optional<FileStamp>* stamp = nullptr);
 
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
