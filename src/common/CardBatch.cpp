@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -780,30 +781,38 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         else
             ++put;
     };
-    // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: a rename that frees the
-    // card it replaces (no hold) waits for the disk on some disks. After a stop, each is judged by its link, one by
-    // one.
-    constexpr qsizetype kCardsAShare = 256;
-    std::vector<const platform::pim::WaitingItem*> toPlace;
-    for (qsizetype begin = 0; begin < left.size(); begin += kCardsAShare) {
-        const qsizetype end = std::min(left.size(), begin + kCardsAShare);
-        toPlace.clear();
-        for (qsizetype i = begin; i < end; ++i) {
-            const platform::pim::WaitingItem& item = left.at(i);
-            const std::optional<qint64> id = committed(item);
-            if (!id)
-                continue;
-            if (writtenMeanwhile)
+    // The cards a run wrote a moment ago go in place on the machine's cores, one set of threads for them all: a rename
+    // that frees the card it replaces (no hold) waits for the disk on some disks. The calling thread, one of them,
+    // tells the progress. After a stop, each is judged by its link, one by one.
+    if (writtenMeanwhile) {
+        std::vector<const platform::pim::WaitingItem*> toPlace;
+        toPlace.reserve(static_cast<std::size_t>(left.size()));
+        for (const platform::pim::WaitingItem& item : left) {
+            if (committed(item))
                 toPlace.push_back(&item);
-            else
-                place(item, writtenSince(*id, item.file));
         }
-        eachOnCores(qsizetype(toPlace.size()), [&](qsizetype k) {
+        const auto count = qsizetype(toPlace.size());
+        std::atomic<qsizetype> done = 0;
+        qsizetype told = 0; // on the calling thread: each card in place is told once, in order
+        const auto tell = [&](qsizetype upTo) {
+            while (step && told < upTo)
+                step(++told, count);
+        };
+        const std::thread::id caller = std::this_thread::get_id();
+        eachOnCores(count, [&](qsizetype k) {
             const platform::pim::WaitingItem& item = *toPlace[static_cast<std::size_t>(k)];
             place(item, writtenMeanwhile(item.file));
+            const qsizetype now = ++done;
+            if (std::this_thread::get_id() == caller)
+                tell(now);
         });
-        if (step) {
-            for (qsizetype i = begin; i < end; ++i)
+        tell(count);
+    } else {
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            const platform::pim::WaitingItem& item = left.at(i);
+            if (const std::optional<qint64> id = committed(item))
+                place(item, writtenSince(*id, item.file));
+            if (step)
                 step(i + 1, left.size());
         }
     }
