@@ -142,6 +142,8 @@ struct PlannedCard
     std::optional<CardWritten> written;    // its base and bytes gone once the plan wrote the card's waiting file
     platform::pim::WaitingContact waiting; // that file, for the batch to keep; removed where it is not kept
     QString base;                          // the link's base, as the table keeps it
+    QString linkFile;                      // the card's file as the link keeps it, relative to the folder's root
+    QString linkTime;                      // the link's time, as the book keeps it
     QString error;
 };
 
@@ -239,6 +241,7 @@ struct PlanInputs
     const platform::pim::PimStore* store = nullptr;
     QSet<QString> insideFolders; // of `folders`, those found inside the folder's root: their cards' plans write them
     FileClaims* claims = nullptr;
+    QString root; // the folder's root, as the links name their files from it
 };
 
 // The stamp of a file before it is read; its digest, where its time does not tell it, is of the bytes then read.
@@ -310,6 +313,9 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
     // folder tells which holds (settledBase).
     planned.base = data::baseText(agreedBefore ? withPending(*std::move(agreedBefore), agreedAfter) : agreedAfter);
+    // The link's texts here too, off the run's thread, which writes the links.
+    planned.linkFile = QDir(in.root).relativeFilePath(planned.written->file);
+    planned.linkTime = platform::pim::modificationText(planned.written->modified, in.shortDateFormat);
     planned.outcome = PlannedCard::Outcome::Ready;
     if (!planned.written->written)
         return planned;
@@ -373,7 +379,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                       m_now,
                       &m_store,
                       {},
-                      &claims};
+                      &claims,
+                      m_store.root()};
     for (const QString& folder : m_store.contactFolders()) {
         const QString path = QFileInfo(folder).absoluteFilePath();
         inputs.folders.insert(path);
@@ -466,11 +473,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         m_uids.insert(planned.uid);
         if (const dao::Status s =
-                db.execute(update, {planned.uid.left(platform::pim::kLinkedIdLength),
-                                    platform::pim::modificationText(written.modified, inputs.shortDateFormat), id});
+                db.execute(update, {planned.uid.left(platform::pim::kLinkedIdLength), planned.linkTime, id});
             !s)
             return s;
-        links.append({id, root.relativeFilePath(written.file), std::move(planned.base)});
+        links.append({id, std::move(planned.linkFile), std::move(planned.base)});
         if (links.size() < kLinksAtOnce)
             return {};
         return data::storeCardLinkTexts(db, std::exchange(links, {}));
