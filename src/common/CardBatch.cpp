@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,8 @@ struct PlannedCard
     std::optional<CardWritten> written;    // its base and bytes gone once the plan wrote the card's waiting file
     platform::pim::WaitingContact waiting; // that file, for the batch to keep; removed where it is not kept
     QString base;                          // the link's base, as the table keeps it
+    QString linkFile;                      // the card's file as the link keeps it, relative to the folder's root
+    QString linkTime;                      // the link's time, as the book keeps it
     QString error;
 };
 
@@ -238,6 +241,7 @@ struct PlanInputs
     const platform::pim::PimStore* store = nullptr;
     QSet<QString> insideFolders; // of `folders`, those found inside the folder's root: their cards' plans write them
     FileClaims* claims = nullptr;
+    QString root; // the folder's root, as the links name their files from it
 };
 
 // The stamp of a file before it is read; its digest, where its time does not tell it, is of the bytes then read.
@@ -309,6 +313,9 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     // The link keeps the state before the run beside the one its card is to bring: the card a stop leaves in the
     // folder tells which holds (settledBase).
     planned.base = data::baseText(agreedBefore ? withPending(*std::move(agreedBefore), agreedAfter) : agreedAfter);
+    // The link's texts here too, off the run's thread, which writes the links.
+    planned.linkFile = QDir(in.root).relativeFilePath(planned.written->file);
+    planned.linkTime = platform::pim::modificationText(planned.written->modified, in.shortDateFormat);
     planned.outcome = PlannedCard::Outcome::Ready;
     if (!planned.written->written)
         return planned;
@@ -372,7 +379,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                       m_now,
                       &m_store,
                       {},
-                      &claims};
+                      &claims,
+                      m_store.root()};
     for (const QString& folder : m_store.contactFolders()) {
         const QString path = QFileInfo(folder).absoluteFilePath();
         inputs.folders.insert(path);
@@ -465,11 +473,10 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         m_uids.insert(planned.uid);
         if (const dao::Status s =
-                db.execute(update, {planned.uid.left(platform::pim::kLinkedIdLength),
-                                    platform::pim::modificationText(written.modified, inputs.shortDateFormat), id});
+                db.execute(update, {planned.uid.left(platform::pim::kLinkedIdLength), planned.linkTime, id});
             !s)
             return s;
-        links.append({id, root.relativeFilePath(written.file), std::move(planned.base)});
+        links.append({id, std::move(planned.linkFile), std::move(planned.base)});
         if (links.size() < kLinksAtOnce)
             return {};
         return data::storeCardLinkTexts(db, std::exchange(links, {}));
@@ -780,30 +787,38 @@ qsizetype settle(const QString& storeRoot, dao::Database& contacts, const QSet<Q
         else
             ++put;
     };
-    // The cards a run wrote a moment ago go in place a share at a time on the machine's cores: a rename that frees the
-    // card it replaces (no hold) waits for the disk on some disks. After a stop, each is judged by its link, one by
-    // one.
-    constexpr qsizetype kCardsAShare = 256;
-    std::vector<const platform::pim::WaitingItem*> toPlace;
-    for (qsizetype begin = 0; begin < left.size(); begin += kCardsAShare) {
-        const qsizetype end = std::min(left.size(), begin + kCardsAShare);
-        toPlace.clear();
-        for (qsizetype i = begin; i < end; ++i) {
-            const platform::pim::WaitingItem& item = left.at(i);
-            const std::optional<qint64> id = committed(item);
-            if (!id)
-                continue;
-            if (writtenMeanwhile)
+    // The cards a run wrote a moment ago go in place on the machine's cores, one set of threads for them all: a rename
+    // that frees the card it replaces (no hold) waits for the disk on some disks. The calling thread, one of them,
+    // tells the progress. After a stop, each is judged by its link, one by one.
+    if (writtenMeanwhile) {
+        std::vector<const platform::pim::WaitingItem*> toPlace;
+        toPlace.reserve(static_cast<std::size_t>(left.size()));
+        for (const platform::pim::WaitingItem& item : left) {
+            if (committed(item))
                 toPlace.push_back(&item);
-            else
-                place(item, writtenSince(*id, item.file));
         }
-        eachOnCores(qsizetype(toPlace.size()), [&](qsizetype k) {
+        const auto count = qsizetype(toPlace.size());
+        std::atomic<qsizetype> done = 0;
+        qsizetype told = 0; // on the calling thread: each card in place is told once, in order
+        const auto tell = [&](qsizetype upTo) {
+            while (step && told < upTo)
+                step(++told, count);
+        };
+        const std::thread::id caller = std::this_thread::get_id();
+        eachOnCores(count, [&](qsizetype k) {
             const platform::pim::WaitingItem& item = *toPlace[static_cast<std::size_t>(k)];
             place(item, writtenMeanwhile(item.file));
+            const qsizetype now = ++done;
+            if (std::this_thread::get_id() == caller)
+                tell(now);
         });
-        if (step) {
-            for (qsizetype i = begin; i < end; ++i)
+        tell(count);
+    } else {
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            const platform::pim::WaitingItem& item = left.at(i);
+            if (const std::optional<qint64> id = committed(item))
+                place(item, writtenSince(*id, item.file));
+            if (step)
                 step(i + 1, left.size());
         }
     }

@@ -7,6 +7,7 @@
 #include "common/TextHelpers.h"
 #include "common/WaitingCardsLook.h"
 #include "data/CardLinks.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/AppHomeFile.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 #include <string_view>
 
 namespace common {
@@ -42,6 +44,7 @@ struct TableStep
     QString key;           // the column that names a row
     QStringList fields;    // read, in this order
     bool contacts = false; // the contacts' names and keys, else the one field in the run's style
+    bool keyed = false;    // the contacts' order key is written with their names (data/ContactOrderKeys.h)
 };
 
 class CaseConverter
@@ -141,6 +144,10 @@ dao::Status write(dao::Database& database, const TableStep& step, const QList<Ro
         for (const auto& [field, value] : change.values) {
             sets << QStringLiteral("[%1]=?").arg(field);
             params << db::textParam(value);
+            if (step.keyed && field == QLatin1String("SORTNAME")) {
+                sets << QStringLiteral("[%1]=?").arg(QLatin1String(data::kContactOrderKey));
+                params << data::contactKeyFor(value);
+            }
         }
         params << change.key;
         if (dao::Status s = database.execute(QStringLiteral("UPDATE [%1].[%2] SET %3 WHERE %4=?")
@@ -310,6 +317,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
                            QStringLiteral("CompanyName"), QStringLiteral("Private"),    QStringLiteral("SORTNAME"),
                            QStringLiteral("Fullname"),    QStringLiteral("FileAs")};
             step.contacts = true;
+            step.keyed = data::hasContactKeyField(database);
         } else {
             step.fields = {QLatin1String(std::string_view(table) == "INVENTORY" ? "ITEM"
                                          : std::string_view(table) == "EVENTS"  ? "SUBJECT"
@@ -341,8 +349,14 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         QList<RowChange> changes;
         scope.stage(stageOf(step));
         status = changesOf(database, step, converter, scope, changes);
-        if (status)
+        if (status) {
+            // Each renamed contact takes its key from the run: the book's triggers, which would clear it (the same
+            // key, as the case does not change it) for every list to fill again, are off while the names are written.
+            std::optional<data::ContactTriggersOff> keysWrittenHere;
+            if (step.keyed)
+                keysWrittenHere.emplace(database);
             status = write(database, step, changes, scope);
+        }
         if (!status)
             break;
         if (!noted && !changes.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "data/CardLinks.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "platform/dao/Engine.h"
 #include "platform/pim/PimStore.h"
@@ -249,6 +250,41 @@ TEST_F(NameCaseTest, KeysEachContactAsTheWindowKeysItsNames)
     }
 }
 
+// The run writes each renamed contact's order key with its names: no list has to fill the keys of the whole book
+// again, and the list's order follows the new names. A book from before the key is renamed all the same.
+TEST_F(NameCaseTest, EachRenamedContactKeepsItsOrderKey)
+{
+    const qint64 plain = contact("jan", "", "novák", "", true);
+    const qint64 business = contact("", "", "", "weiße rose gmbh", false);
+    {
+        // The book as the program keeps it: keys filled, and the triggers that clear a renamed contact's key.
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(data::prepareContactOrder(*db));
+    }
+    for (const bool upper : {true, false}) {
+        SCOPED_TRACE(upper ? "capitals" : "proper case");
+        ASSERT_TRUE(common::ConvertNameCase(request(upper)).ok());
+        for (const qint64 id : {plain, business}) {
+            const QVariantMap row = contactRow(id);
+            EXPECT_FALSE(row.value("SORTNAME").toString().isEmpty());
+            EXPECT_EQ(row.value("SORTKEY").toString(), data::contactKeyFor(row.value("SORTNAME").toString()));
+        }
+        EXPECT_EQ(sortName(plain), upper ? "NOVÁK, Jan" : "Novák, Jan");
+    }
+    {
+        // Another program's rename after the run is still caught by the book's triggers.
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTNAME]='Other' WHERE [ID]=?", {plain}));
+    }
+    EXPECT_TRUE(contactRow(plain).value("SORTKEY").isNull());
+
+    ASSERT_TRUE(testdb::dropContactOrderKey(m_contacts));
+    ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
+    EXPECT_EQ(sortName(plain), "NOVÁK, Jan");
+}
+
 TEST_F(NameCaseTest, TitlesItemsAndSubjectsButNotTheSubjectList)
 {
     insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
@@ -289,14 +325,18 @@ TEST_F(NameCaseTest, ProgressPerTableWithRows)
 TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
 {
     const qint64 first = contact("ann", "", "early", "", true);
-    // A later contact's row is refused, as a file another program holds would refuse it.
+    // A later contact's row is refused, as a file another program holds would refuse it: its new last name would
+    // begin as another contact's does where an index allows one of each. (The run writes the contacts' names with
+    // the connection's triggers off.)
     const qint64 refused = contact("bo", "", "late", "", true);
+    const qint64 other = contact("Zed", "", "Lane", "", true);
     {
         auto db = common::db::open(m_contacts);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Contacts WHEN OLD.ID=%1 "
-                                               "BEGIN SELECT RAISE(ABORT, 'held'); END")
-                                    .arg(refused)));
+        ASSERT_TRUE(db->execute(QStringLiteral("CREATE UNIQUE INDEX refuse ON Contacts(unicode(LastName)) "
+                                               "WHERE ID IN (%1,%2)")
+                                    .arg(refused)
+                                    .arg(other)));
     }
     insert(m_movies, "MOVIES", {{"TITLE", "never reached"}});
     ProgressLog progress;
@@ -311,7 +351,7 @@ TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
     {
         auto db = common::db::open(m_contacts);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute("DROP TRIGGER refuse"));
+        ASSERT_TRUE(db->execute("DROP INDEX refuse"));
     }
     insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
     {
