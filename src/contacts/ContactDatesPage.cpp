@@ -1,6 +1,7 @@
 #include "contacts/ContactDatesPage.h"
 
 #include "common/AlertSounds.h"
+#include "common/EditableOnDemand.h"
 #include "common/FieldBinder.h"
 #include "common/FormHelpers.h"
 #include "common/KeptAtStop.h"
@@ -143,7 +144,7 @@ void ContactDatesPage::buildAnniversaries(QGridLayout& grid)
                                          i == 0 ? QStringLiteral(" Lastname whom Anniversary applies to ")
                                                 : QStringLiteral(" Name whom Anniversary applies to "));
         m_reason[i] = make<QComboBox>(indexed("cboAnniversary", i), QStringLiteral(" Anniversary Category "));
-        m_reason[i]->setEditable(true);
+        common::makeEditableOnDemand(*m_reason[i]);
         m_reason[i]->setInsertPolicy(QComboBox::NoInsert);
         m_reason[i]->setMinimumContentsLength(12);
         m_annivDate[i] = make<QLineEdit>(indexed("txtAnniversaryDate", i), QStringLiteral(" Anniversary Date "));

@@ -162,7 +162,7 @@ ContactPictures::ContactPictures(frmContacts& form, common::FieldBinder& binder)
     auto* slides = form.control<QPushButton>(QStringLiteral("cmdSlideShow"));
     disconnect(slides, &QPushButton::clicked, m_sets, nullptr);
     connect(slides, &QPushButton::clicked, this, [this] {
-        (void)m_sets->saveShownSet();
+        (void)readSets().saveShownSet();
         m_sets->slideShow();
     });
     connect(form.control<QPushButton>(QStringLiteral("cmdSortPic")), &QPushButton::clicked, this, [this] {
@@ -178,8 +178,22 @@ QString ContactPictures::fullName() const
 
 void ContactPictures::showContact(qint64 id)
 {
-    m_sets->showRecord(id);
+    // Until a set is first needed (the Pictures page shown, a set added or saved, the slide show, the contact page)
+    // the panel has read nothing and only notes the contact: its read would hold up the window's first paint for a
+    // page that is not shown. Once read, it follows every move at once, so that what it holds is written in turn.
+    m_setsContact = id;
+    if (m_setsRead)
+        m_sets->showRecord(id);
     ShowPic();
+}
+
+books::PictureSetPanel& ContactPictures::readSets()
+{
+    if (!m_setsRead) {
+        m_setsRead = true;
+        m_sets->showRecord(m_setsContact);
+    }
+    return *m_sets;
 }
 
 void ContactPictures::ShowPic()
@@ -235,13 +249,15 @@ void ContactPictures::GetFilePath()
 
 bool ContactPictures::addSet()
 {
-    if (m_sets->recordId() <= 0)
+    if (readSets().recordId() <= 0)
         return false;
     return m_sets->addSet(common::FieldBinder::controlValue(m_form.control(QStringLiteral("lblSortName"))).toString());
 }
 
 void ContactPictures::setPageShown(bool shown)
 {
+    if (shown)
+        (void)readSets();
     for (const char* name : {"dtaGeneral", "cmdSortPic"}) {
         if (QWidget* w = m_form.control(QLatin1String(name)))
             w->setVisible(shown);
@@ -259,7 +275,7 @@ void ContactPictures::layOut()
         }
     }
     ShowPic();
-    m_sets->LoadOtherPics();
+    LoadOtherPics();
 }
 
 void ContactPictures::allowInput(bool on)

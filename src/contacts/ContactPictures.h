@@ -41,13 +41,19 @@ public:
     void ShowPic();
     // The main picture's picker; the chosen path goes in with the contact's next save.
     void GetFilePath();
-    void LoadOtherPics() { m_sets->LoadOtherPics(); }
+    // Paints the slots of the set shown; before the sets are read there is none to paint.
+    void LoadOtherPics()
+    {
+        if (m_setsRead)
+            m_sets->LoadOtherPics();
+    }
     // New on the Pictures page: a set for the shown contact (none while its ID is 0); false when none was added.
     bool addSet();
     // Save on the Pictures page after a sort number was typed: the sets re-sorted and shown again, the contact
     // left unsaved. False when Save goes on as usual.
-    bool saveResorted(bool pageShown) { return m_sets->saveResorted(pageShown); }
-    dao::Status saveShownSet() { return m_sets->saveShownSet(); }
+    bool saveResorted(bool pageShown) { return m_setsRead && m_sets->saveResorted(pageShown); }
+    // Sets never read hold nothing typed.
+    dao::Status saveShownSet() { return m_setsRead ? m_sets->saveShownSet() : dao::Status{}; }
     // Places the captions and sort numbers where the layout put them, then paints the main picture and the slots.
     void layOut();
     // The set navigator and gallery button follow the Pictures page.
@@ -56,13 +62,15 @@ public:
     void allowInput(bool on);
     void setBackground(const QColor& colour) { m_sets->setBackground(colour); }
 
-    [[nodiscard]] books::PictureSetPanel& sets() { return *m_sets; }
+    // The panel, its sets read for the contact shown.
+    [[nodiscard]] books::PictureSetPanel& sets() { return readSets(); }
     // The size (twips) the main picture was painted at last.
     [[nodiscard]] QSizeF mainPictureSize() const { return m_mainSize; }
     [[nodiscard]] bool showsDefaultPicture() const { return m_defaultShown; }
 
 private:
     [[nodiscard]] QString fullName() const;
+    books::PictureSetPanel& readSets();
 
     frmContacts& m_form;
     books::PictureSetPanel* m_sets = nullptr; // a child of the window, like its controls
@@ -73,6 +81,8 @@ private:
     QLabel* m_note = nullptr;
     QSizeF m_mainSize;
     bool m_defaultShown = false;
+    bool m_setsRead = false;  // the panel has read a contact's sets
+    qint64 m_setsContact = 0; // the contact the sets are for
 };
 
 } // namespace contacts

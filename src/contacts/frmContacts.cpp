@@ -7,6 +7,7 @@
 #include "common/ContactOrderFill.h"
 #include "common/DbValues.h"
 #include "common/DeleteQuestion.h"
+#include "common/EditableOnDemand.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/LinkedCards.h"
@@ -581,7 +582,7 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
             QWidget* box = nullptr;
             if (name.startsWith(QLatin1String("cbo"))) {
                 auto* combo = new QComboBox;
-                combo->setEditable(true);
+                common::makeEditableOnDemand(*combo);
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 box = combo;
             } else {

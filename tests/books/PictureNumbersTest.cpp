@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -68,6 +69,13 @@ protected:
                     auto* number = form.findChild<QLineEdit*>(QStringLiteral("txtPicNum(1)"));
                     auto* caption = form.findChild<QPlainTextEdit*>(QStringLiteral("txtCaption(1)"));
                     ASSERT_NE(number, nullptr);
+                    // Slots on a page of tabs are typed into once the user has shown that page.
+                    for (QWidget* w = number; w; w = w->parentWidget()) {
+                        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget()
+                                                                                     : nullptr);
+                            tabs && tabs->indexOf(w) >= 0)
+                            tabs->setCurrentWidget(w);
+                    }
                     ASSERT_GT(sets.recordId(), 0) << "no record to type into";
                     const QString where = code + u'/' + form.objectName();
                     // A window whose New makes the record's first set (the golfer's) never shows a record without.

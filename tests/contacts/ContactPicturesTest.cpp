@@ -193,6 +193,29 @@ TEST_F(ContactPicturesTest, ACopiedHomeShowsTheContactsOwnPictures)
         << "a save without a change of picture leaves the name to the one-off pass";
 }
 
+TEST_F(ContactPicturesTest, TheSetsAreReadForTheContactShownWhenThePageIsFirstShown)
+{
+    const qint64 first = contact("Adams", "Ann");
+    const qint64 second = contact("Brown", "Bob");
+    testdb::insert(m_path, "ContactData", {{"ID", second}, {"PICFILE1", picture("Roo.jpg")}});
+    frmContacts form;
+    ASSERT_TRUE(form.findRecord(first));
+    form.resize(1100, 760);
+    form.show();
+    QApplication::processEvents();
+    // Moved on before the Pictures page was ever shown: the page shows the contact moved to.
+    ASSERT_TRUE(form.findRecord(second));
+    EXPECT_FALSE(slot(form, 0)->hasPicture()) << "nothing read before the page is shown";
+    showPictures(form);
+    EXPECT_TRUE(slot(form, 0)->hasPicture());
+    EXPECT_EQ(form.pictures().sets().recordId(), second);
+    // Once read, the sets follow every move.
+    form.control<QTabWidget>("SSTab1")->setCurrentIndex(0);
+    ASSERT_TRUE(form.findRecord(first));
+    EXPECT_FALSE(slot(form, 0)->hasPicture());
+    EXPECT_EQ(form.pictures().sets().recordId(), first);
+}
+
 TEST_F(ContactPicturesTest, NewOnThePicturesPageAddsASetOnlyForAStoredContact)
 {
     const qint64 id = contact("Lane", "Kim");
