@@ -587,12 +587,18 @@ void frmQuillo::openRecordForm(bool blank)
 
 bool frmQuillo::recordStillThere(const SubjectView& view, qint64 id) const
 {
-    auto database = dao::Engine::instance().openDatabase(m_globals.databasePath(view.file), false, true,
-                                                         data::databaseFileSpec(view.file).connect);
+    const QString sql = QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(view.table);
+    const QString& path = m_globals.databasePath(view.file);
+    // Asked through the connection the list read its rows with, while it holds one to this very file: opening
+    // another costs the form's window more than the question.
+    if (dao::Database* held = m_subjects->grid().model().heldConnection(path)) {
+        auto rows = held->openRecordset(sql, dao::RecordsetType::Snapshot, {id});
+        return !rows || rows->recordCount() > 0;
+    }
+    auto database = dao::Engine::instance().openDatabase(path, false, true, data::databaseFileSpec(view.file).connect);
     if (!database)
         return true; // the form reports a file it cannot open
-    auto rows = database->openRecordset(QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(view.table),
-                                        dao::RecordsetType::Snapshot, {id});
+    auto rows = database->openRecordset(sql, dao::RecordsetType::Snapshot, {id});
     return !rows || rows->recordCount() > 0;
 }
 

@@ -725,21 +725,43 @@ TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Whether the list asks through the connection it read with (the contacts) or opens one (a book in the data file),
+// a row another program deleted is told, and a row still there opens.
 TEST_F(SubjectBrowserTest, ARowDeletedMeanwhileIsReportedNotOpened)
 {
-    const qint64 id = insert("INVENTORY", {{"ITEM", "Ladder"}});
-    common::ScopedRecordForm inventory("I", fakeForm());
-    auto w = load();
-    w->DisplayCategory("Inventory");
-    grid(*w).setCurrentCell(0, 1);
-    ASSERT_EQ(w->subjectGrid().currentId(), id);
-    auto db = dao::Engine::instance().openDatabase(dataPath());
-    ASSERT_TRUE(db->execute("DELETE FROM [INVENTORY]").ok());
-    testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
-    w->ShowEdit();
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(grid(*w).model().recordCount(), 0); // read again
+    struct Book
+    {
+        const char* category;
+        const char* code;
+        QString path;
+        const char* table;
+        testdb::Row row;
+    };
+    const Book books[] = {
+        {"Inventory", "I", dataPath(), "INVENTORY", {{"ITEM", "Ladder"}}},
+        {"Contacts", "P", data::appGlobals().ContactsDBPath, "CONTACTS", {{"SORTNAME", "Ames"}}},
+    };
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.category);
+        const qint64 id = testdb::insert(book.path, book.table, book.row);
+        common::ScopedRecordForm form(book.code, fakeForm(id));
+        auto w = load();
+        w->DisplayCategory(book.category);
+        grid(*w).setCurrentCell(0, 1);
+        ASSERT_EQ(w->subjectGrid().currentId(), id);
+        w->ShowEdit();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.takeFirst().second, id);
+
+        grid(*w).setCurrentCell(0, 1);
+        auto db = dao::Engine::instance().openDatabase(book.path);
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [%1]").arg(book.table)).ok());
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w->ShowEdit();
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(grid(*w).model().recordCount(), 0); // read again
+    }
 }
 
 TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
