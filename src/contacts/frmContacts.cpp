@@ -36,6 +36,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -296,6 +297,7 @@ frmContacts::frmContacts(QWidget* parent, qint64 openOn) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
+    setWindowIcon(platform::ownedWindowIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     m_focus = new common::FocusColouring(this);
     // The keys of a book an earlier version left are filled once the window has closed: a share's write would have

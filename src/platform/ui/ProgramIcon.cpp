@@ -1,6 +1,7 @@
 #include "platform/ui/ProgramIcon.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <utility>
@@ -72,6 +73,23 @@ QIcon programIcon(const QString& program)
             files.append({QSize(size, size), file});
     }
     return QIcon::fromTheme(program, files.isEmpty() ? QIcon() : QIcon(new ShippedIconEngine(std::move(files))));
+}
+
+const QIcon& ownedWindowIcon()
+{
+    // Kept for the life of the process: its pictures must not outlive the application's end in a static.
+    static const QIcon* const icon = [] {
+        const QIcon whole = QGuiApplication::windowIcon();
+        auto* small = new QIcon;
+        for (const QSize& size : whole.availableSizes()) {
+            if (size.width() <= 64 && size.height() <= 64)
+                small->addPixmap(whole.pixmap(size, 1.0));
+        }
+        if (small->isNull())
+            *small = whole;
+        return small;
+    }();
+    return *icon;
 }
 
 } // namespace platform

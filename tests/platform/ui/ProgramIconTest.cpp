@@ -1,6 +1,7 @@
 #include "platform/ui/ProgramIcon.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -35,6 +36,29 @@ TEST(ProgramIcon, EachSizeIsListedAndDrawnFromItsOwnPicture)
     EXPECT_FALSE(icon.pixmap(QSize(40, 40)).isNull());
 
     EXPECT_TRUE(platform::programIcon(QStringLiteral("nosuchprogram")).isNull());
+}
+
+// A window over the main window gets the application's title-bar sizes alone, each its own picture, made once.
+TEST(ProgramIcon, AnOwnedWindowTakesTheSmallSizesOfTheApplicationsIcon)
+{
+    const QStringList themePaths = QIcon::themeSearchPaths();
+    const QTemporaryDir noTheme;
+    QIcon::setThemeSearchPaths({noTheme.path()});
+    const QIcon whole = platform::programIcon(QStringLiteral("zeltoplan"));
+    QIcon::setThemeSearchPaths(themePaths);
+    const QIcon before = QGuiApplication::windowIcon();
+    QGuiApplication::setWindowIcon(whole);
+
+    const QIcon& owned = platform::ownedWindowIcon();
+    const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    EXPECT_EQ(owned.availableSizes(), sizes);
+    for (const QSize& size : sizes)
+        EXPECT_EQ(owned.pixmap(size).toImage(), whole.pixmap(size).toImage()) << size.width();
+    // The same icon, not made again, whatever the application's icon becomes.
+    QGuiApplication::setWindowIcon(QIcon());
+    EXPECT_EQ(&platform::ownedWindowIcon(), &owned);
+    EXPECT_EQ(platform::ownedWindowIcon().availableSizes(), sizes);
+    QGuiApplication::setWindowIcon(before);
 }
 
 } // namespace
