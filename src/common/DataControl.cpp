@@ -202,11 +202,8 @@ dao::Status DataControl::readSource(const std::function<std::optional<KeysRead>(
                  more = rs->moveNext().ok() && !rs->eof())
                 m_keys << rs->value(0).valueOr(QVariant()).toLongLong();
         }
-        auto shape = m_db->openRecordset(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
-            dao::RecordsetType::Snapshot);
-        if (shape)
-            setFieldInfo(*shape);
+        // The row shown gives the fields' names and types, its table's every column as a query of none would.
+        m_fieldInfoDue = true;
     } else {
         auto rs = m_db->openRecordset(m_source.sql, dao::RecordsetType::Dynaset, m_source.params);
         if (!rs) {
@@ -222,8 +219,20 @@ dao::Status DataControl::readSource(const std::function<std::optional<KeysRead>(
     int start = count == 0 ? -1 : current == Current::Last ? count - 1 : 0;
     if (const qsizetype at = startKey != 0 && keyed() ? m_keys.indexOf(startKey) : -1; at >= 0)
         start = static_cast<int>(at);
+    if (start < 0 && m_fieldInfoDue)
+        readFieldInfo();
     show(start);
     return {};
+}
+
+void DataControl::readFieldInfo()
+{
+    m_fieldInfoDue = false;
+    auto shape = m_db->openRecordset(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
+        dao::RecordsetType::Snapshot);
+    if (shape)
+        setFieldInfo(*shape);
 }
 
 int DataControl::recordCount()
@@ -299,8 +308,13 @@ void DataControl::loadRow()
         auto rs = m_db->openRecordset(
             QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(bracketed(m_table), bracketed(m_keyField)),
             dao::RecordsetType::Dynaset, {m_keys.at(m_position)});
-        if (!rs)
+        if (!rs) {
+            if (m_fieldInfoDue)
+                readFieldInfo();
             return;
+        }
+        if (std::exchange(m_fieldInfoDue, false))
+            setFieldInfo(*rs);
         m_rows.emplace(std::move(*rs));
     } else if (m_rows) {
         if (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position)))

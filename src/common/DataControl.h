@@ -229,6 +229,8 @@ private:
     void show(int position);
     void loadRow();
     void setFieldInfo(const dao::Recordset& rs);
+    // The fields' names and types from a query of no row, where no row read gives them.
+    void readFieldInfo();
     [[nodiscard]] QString selectOf(const QString& columns) const;
     [[nodiscard]] bool keyed() const { return !m_keyField.isEmpty(); }
 
@@ -242,7 +244,8 @@ private:
     std::optional<dao::Error> m_fileTrouble;
     std::optional<dao::Recordset> m_rows; // a source without a key: every row; else the current row alone
     QList<qint64> m_keys;
-    KeyReader m_keysToCome; // while m_keys holds the current row's key alone
+    KeyReader m_keysToCome;      // while m_keys holds the current row's key alone
+    bool m_fieldInfoDue = false; // the source was read again: the next row read gives the fields' names and types
     int m_position = -1;
     qint64 m_startKey = 0;
 
