@@ -194,6 +194,9 @@ std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id,
     const std::optional<dao::ChangeStamp> stamp = database.changeStamp();
     if (!stamp || !data::hasContactOrderKey(database))
         return std::nullopt;
+    // The window's connection is new, its cache empty: the counts below walk hundreds of the order's pages spread
+    // over the file, each a system call of its own unless the file is mapped.
+    database.readThroughMap();
     const ContactRowsRead found = readVisible(database, QStringLiteral(" AND [ID]=?"), {false, id});
     if (found.error || found.rows.size() != 1)
         return std::nullopt;
