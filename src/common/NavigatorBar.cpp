@@ -33,6 +33,8 @@ NavigatorBar::NavigatorBar(const QString& name, const QString& caption, QWidget*
     auto* previous = arrow("Previous", QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"));
     m_caption = new QLabel(caption, this);
     m_caption->setObjectName(name + QStringLiteral("Caption"));
+    // Text as typed: "<Pre - Next>" read as markup opens a preformatted block and shows nothing.
+    m_caption->setTextFormat(Qt::PlainText);
     m_caption->setAlignment(Qt::AlignCenter);
     row->addWidget(m_caption, 1);
     auto* next = arrow("Next", QStyle::SP_MediaSeekForward, QStringLiteral("Next"));

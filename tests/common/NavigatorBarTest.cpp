@@ -56,4 +56,15 @@ TEST(NavigatorBar, AWideBarKeepsTheStyleArrowsAndGetsThemBackAfterNarrowing)
     EXPECT_GE(wide.captionRoom(), wide.captionText());
 }
 
+// A caption is text as typed, never markup: the contacts window's "<Pre - Next>" opens as an HTML tag would.
+TEST(NavigatorBar, ACaptionThatLooksLikeATagIsShownAsTyped)
+{
+    for (const char* caption : {"<Pre - Next>", "<b>Edit</b>", "<Pictures>"}) {
+        const Bar bar(QString::fromLatin1(caption), {400, 19});
+        const QLabel* label = bar.bar.captionLabel();
+        EXPECT_EQ(label->text(), QString::fromLatin1(caption));
+        EXPECT_GE(label->sizeHint().width(), bar.captionText()) << caption;
+    }
+}
+
 } // namespace
