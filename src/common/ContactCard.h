@@ -109,8 +109,8 @@ struct CardReading
     QStringList unplaced;
 };
 // How much of a card is read: its values alone (fields and loose, without places, for a reader of thousands of cards
-// that lists few), or its terms and where each stands too; Held as Places, but `terms` has only the terms the card
-// gives (a reader of thousands of new cards that asks each term by value).
+// that lists few), or its terms and where each stands too; Held: the terms the card gives alone, without places (a
+// reader of thousands of new cards that asks each term by value), and the lines left over.
 enum class CardDetail { Values, Places, Held };
 [[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
 
