@@ -6,6 +6,7 @@
 #include "platform/TextCut.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 
@@ -540,20 +541,51 @@ QString namesakeKey(QString name)
     return key;
 }
 
+namespace {
+
+// Each term's place in the list of terms (contacts::termKeys), by its key: a card's terms are walked as they are held
+// (a few dozen of a hundred) and put in the list's order.
+const QHash<QString, qsizetype>& termNumbers()
+{
+    static const QHash<QString, qsizetype> numbers = [] {
+        QHash<QString, qsizetype> out;
+        const QStringList& keys = contacts::termKeys();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            out.insert(keys.at(i), i);
+        return out;
+    }();
+    return numbers;
+}
+
+} // namespace
+
 QString termsCellText(const contacts::CardTerms& terms)
 {
-    // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text.
-    QString out;
-    for (const QString& key : contacts::termKeys()) {
-        QString value = terms.value(key);
-        if (value.isEmpty())
+    // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text. The
+    // terms in the list's order, the empty ones and any not in the list left out.
+    QVarLengthArray<std::pair<qsizetype, const QString*>, 64> held;
+    qsizetype size = 0;
+    for (auto it = terms.cbegin(); it != terms.cend(); ++it) {
+        if (it.value().isEmpty())
             continue;
+        const auto number = termNumbers().constFind(it.key());
+        if (number == termNumbers().cend())
+            continue;
+        held.append({*number, &it.value()});
+        size += it.key().size() + it.value().size() + 2;
+    }
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString out;
+    out.reserve(size);
+    for (const auto& [number, value] : held) {
         if (!out.isEmpty())
             out += u'\x1e';
-        out += key;
+        out += contacts::termKeys().at(number);
         out += u'\x1f';
-        value.remove(u'\x1e');
-        out += value;
+        if (value->contains(u'\x1e'))
+            out += QString(*value).remove(u'\x1e');
+        else
+            out += *value;
     }
     return out;
 }
@@ -600,20 +632,28 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
         else
             add(QStringLiteral("web and chat addresses beyond the book's fields"));
     }
-    // Asked of every card listed: each term's column with a width, looked up once.
-    static const QList<std::pair<QString, const Column*>> widthOfTerm = [] {
-        QList<std::pair<QString, const Column*>> out;
-        for (const QString& key : contacts::termKeys()) {
-            const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
+    // Asked of every card listed: each term's column with a width, looked up once. The card's terms are walked as
+    // held, and the longer ones named in the list's order.
+    static const QHash<QString, std::pair<qsizetype, const Column*>> widthOfTerm = [] {
+        QHash<QString, std::pair<qsizetype, const Column*>> out;
+        const QStringList& keys = contacts::termKeys();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const Column* column = keys.at(i) == u"FULLNAME" ? nullptr : columnOfField(keys.at(i));
             if (column && column->width > 0)
-                out.emplace_back(key, column);
+                out.insert(keys.at(i), {i, column});
         }
         return out;
     }();
-    for (const auto& [key, column] : widthOfTerm) {
-        if (platform::characterCount(reading.terms.value(key)) > column->width)
-            add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
+    QVarLengthArray<std::pair<qsizetype, const Column*>, 8> longer;
+    for (auto it = reading.terms.cbegin(); it != reading.terms.cend(); ++it) {
+        const auto found = widthOfTerm.constFind(it.key());
+        if (found != widthOfTerm.cend() && it.value().size() > found->second->width &&
+            platform::characterCount(it.value()) > found->second->width)
+            longer.append(*found);
     }
+    std::sort(longer.begin(), longer.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, column] : longer)
+        add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
     return words;
 }
 
