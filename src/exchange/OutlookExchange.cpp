@@ -612,16 +612,19 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     const QStringList files = listing.get();
     const QDir root(store.root());
     const std::shared_ptr<const SeenFiles> seenBefore = seenCardFiles();
-    // The cards of a file seen before as it is now, unless one of them is to be listed: read again then.
-    const auto passedOver = [&](const SeenFile& file, CardTimes& times, QList<Card>& cards) {
-        for (const SeenCard& seen : file.cards) {
-            if (!seen.key.isEmpty() && seen.named && !versions.contains(versionKey(seen.key, times.of(seen.modified))))
-                return false;
-        }
+    // Whether a file seen before, if it is as it was, lists none of its cards: read again otherwise, whatever its
+    // stamp.
+    const auto listsNone = [&](const SeenFile& file, CardTimes& times) {
+        return std::none_of(file.cards.cbegin(), file.cards.cend(), [&](const SeenCard& seen) {
+            return !seen.key.isEmpty() && seen.named &&
+                   !versions.contains(versionKey(seen.key, times.of(seen.modified)));
+        });
+    };
+    // The cards of a file seen before as it is now.
+    const auto passedOver = [](const SeenFile& file, QList<Card>& cards) {
         for (const SeenCard& seen : file.cards)
             cards << Card{
                 seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}, {}};
-        return true;
     };
     const auto readPart = [&](qsizetype part) {
         Files out;
@@ -630,12 +633,15 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
             const QString& path = files.at(f);
-            // A file seen before is looked at first, and passed over as it was; another is stamped as it is opened.
-            // Either stamp is taken before the file is read: a write while it is read moves it.
+            // A file seen before that lists none of its cards is looked at first, and passed over as it was; another
+            // is stamped as it is opened. Either stamp is taken before the file is read: a write while it is read
+            // moves it.
             std::optional<platform::pim::FileStamp> stamp;
-            if (const auto before = seenBefore->constFind(path); before != seenBefore->cend()) {
+            if (const auto before = seenBefore->constFind(path);
+                before != seenBefore->cend() && listsNone(*before, times)) {
                 stamp = platform::pim::settledFileStamp(path);
-                if (stamp && before->stamp == *stamp && passedOver(*before, times, out.cards)) {
+                if (stamp && before->stamp == *stamp) {
+                    passedOver(*before, out.cards);
                     out.passed << path;
                     continue;
                 }
