@@ -532,6 +532,35 @@ bool namedByNorOrg(const platform::pim::VCard& card)
     return company && !company->components().value(0).trimmed().isEmpty();
 }
 
+// A file's path inside the folder, as QDir::relativeFilePath gives it, without splitting both paths into lists of
+// their parts for every card: a file the folder's listing named is the folder's clean path, "/" and the rest.
+class PathInFolder
+{
+public:
+    explicit PathInFolder(const QString& root) : m_root(root), m_prefix(QDir::cleanPath(m_root.absolutePath()))
+    {
+        if (!m_prefix.endsWith(u'/'))
+            m_prefix += u'/';
+    }
+    [[nodiscard]] QString of(const QString& file) const
+    {
+        if (file.startsWith(m_prefix) && isClean(QStringView(file).sliced(m_prefix.size())))
+            return file.sliced(m_prefix.size());
+        return m_root.relativeFilePath(file);
+    }
+
+private:
+    static bool isClean(QStringView rest)
+    {
+        return !rest.isEmpty() && std::ranges::none_of(qTokenize(rest, u'/'), [](QStringView part) {
+            return part.isEmpty() || part == u"." || part == u"..";
+        });
+    }
+
+    QDir m_root;
+    QString m_prefix;
+};
+
 // A card's time of change (platform::pim::contactModified) in UTC seconds since 1970.
 qint64 cardModified(const platform::pim::StoredContact& contact)
 {
@@ -610,7 +639,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = listing.get();
-    const QDir root(store.root());
+    const PathInFolder inFolder(store.root());
     const std::shared_ptr<const SeenFiles> seenBefore = seenCardFiles();
     // Whether a file seen before, if it is as it was, lists none of its cards: read again otherwise, whatever its
     // stamp.
@@ -682,7 +711,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         card.cells = contactCells(contact, values, settings, time);
                         // What the import compares and links besides: the card's terms, its file, what it holds
                         // beyond the book.
-                        card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
+                        card.cells << termsCellText(reading.terms) << inFolder.of(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
                         card.rowKey = entryKey(card.cells.value(kEntryIdColumn));
                         card.nameKey = namesakeKey(card.cells.value(kFileAsColumn));
