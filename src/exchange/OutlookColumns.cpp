@@ -170,18 +170,6 @@ QString bracketed(const QString& first, const QString& second)
     return first + QStringLiteral(" (") + second + u')';
 }
 
-// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
-// the ones this program writes: each fills the first free field of its kind (contacts::readCard), in a short list
-// rather than a hash: a card has a few of them, and a preview reads thousands of cards.
-LooseValues looseValues(const contacts::CardReading& reading)
-{
-    LooseValues loose;
-    loose.reserve(reading.loose.size());
-    for (const contacts::LooseValue& value : reading.loose)
-        loose.append({value.field, value.text});
-    return loose;
-}
-
 std::optional<QDateTime> cardDate(const QString& text)
 {
     if (text.startsWith(QLatin1String("--"))) // a day without a year is no date of the book
@@ -326,7 +314,7 @@ const StoredNames& keys()
 CardValues::CardValues(const VCard& card) : CardValues(card, contacts::readCard(card, contacts::CardDetail::Values)) {}
 
 CardValues::CardValues(const VCard& card, const contacts::CardReading& reading)
-    : m_fields(reading.fields), m_loose(looseValues(reading))
+    : m_fields(reading.fields), m_loose(reading.loose)
 {
     // Many address books give a person's name as FN alone, without N parts or with empty ones, also beside the
     // company: the person's name comes from FN. A card of the company itself (its kind, or FN the company's name)
@@ -406,9 +394,9 @@ QString CardValues::upperValue(const QString& key, int derived) const
         const QString stored = m_fields.value(key);
         if (!stored.isEmpty())
             return stored;
-        for (const auto& [field, text] : m_loose) {
-            if (field == key)
-                return text;
+        for (const contacts::LooseValue& loose : m_loose) {
+            if (loose.field == key)
+                return loose.text;
         }
         return {};
     }
@@ -513,12 +501,12 @@ std::array<QString, kColumnCount> CardValues::storedValues() const
     }
     // An empty stored value gives way to the first loose value of its field.
     std::array<bool, kColumnCount> loose{};
-    for (const auto& [field, text] : m_loose) {
-        if (const auto found = kColumnsOf.constFind(field); found != kColumnsOf.cend()) {
+    for (const contacts::LooseValue& value : m_loose) {
+        if (const auto found = kColumnsOf.constFind(value.field); found != kColumnsOf.cend()) {
             for (const int column : *found) {
                 const auto c = static_cast<std::size_t>(column);
                 if (out[c].isEmpty() && !loose[c]) {
-                    out[c] = text;
+                    out[c] = value.text;
                     loose[c] = true;
                 }
             }
