@@ -673,6 +673,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
     // The columns, then whether the card names a company, its contact person and its own full name.
     cells.reserve(kColumnCount + 6);
     const VCard& card = contact.card;
+    const bool organisation = namesCompany(card);
     for (const Column& column : kColumns) {
         const auto i = static_cast<std::size_t>(column.index);
         const QString& property = properties[i];
@@ -701,7 +702,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             // A card without a file-as of its own files as a name typed here would.
             if (column.index == kFileAsColumn && !values.givesFileAs()) {
                 const contacts::NameBoxes named =
-                    rowNames(cells, businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                    rowNames(cells, businessRow(cells.value(23), cells.value(2), cells.value(26), organisation),
                              settings.upperCase);
                 if (!named.sortName.trimmed().isEmpty()) {
                     cells << textCell(column, named.sortName, settings.upperCase);
@@ -716,16 +717,18 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             break;
         }
     }
-    cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
+    static const QString contactPerson = QStringLiteral("CONTACT");
+    static const QString ownFullName = QString::fromLatin1(contacts::kOwnFullName);
+    cells << (organisation ? QStringLiteral("org") : QString()) << values.upperValue(contactPerson);
     // The full name the card's book keeps in its own form, while it still names the card's person; the cell is
     // there, empty, without one, so the cells after it keep their numbers.
     QString own;
-    if (const QString carried = card.text(QString::fromLatin1(contacts::kOwnFullName)); !carried.isEmpty())
+    if (const QString carried = card.text(ownFullName); !carried.isEmpty())
         own = contacts::ownFullName({cells.value(4),
                                      cells.value(2),
                                      cells.value(0),
                                      cells.value(1),
-                                     !businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                                     !businessRow(cells.value(23), cells.value(2), cells.value(26), organisation),
                                      {},
                                      {},
                                      carried});
