@@ -622,11 +622,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     // depends on the cards before them (a copy of an id already met) is decided here, in the walk's order.
     struct Card
     {
-        QString key;
+        QString key; // also a listed card's row's, whose entry id cell is the card's id cut as the key cuts it
         enum { Copy, Nameless, Known, Listed } kind;
         QStringList cells;
-        QString rowKey;  // a listed card's: its row's key, and its name's as a namesake's is looked for
-        QString nameKey; // (made here, on the cores)
+        QString nameKey; // a listed card's name's, as a namesake's is looked for (made here, on the cores)
     };
     struct Files
     {
@@ -653,7 +652,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     const auto passedOver = [](const SeenFile& file, QList<Card>& cards) {
         for (const SeenCard& seen : file.cards)
             cards << Card{
-                seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}, {}};
+                seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}};
     };
     const auto readPart = [&](qsizetype part) {
         Files out;
@@ -681,7 +680,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             const bool readable = PimStore::readContactFile(
                 path, bytes,
                 [&](platform::pim::StoredContact&& contact) {
-                    Card card{entryKey(contact.entryId), Card::Copy, {}, {}, {}};
+                    Card card{entryKey(contact.entryId), Card::Copy, {}, {}};
                     if (card.key.isEmpty()) {
                         seen.cards << SeenCard{};
                         out.cards << std::move(card);
@@ -713,7 +712,6 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         // beyond the book.
                         card.cells << termsCellText(reading.terms) << inFolder.of(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
-                        card.rowKey = entryKey(card.cells.value(kEntryIdColumn));
                         card.nameKey = namesakeKey(card.cells.value(kFileAsColumn));
                     }
                     out.cards << std::move(card);
@@ -796,8 +794,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             // or found in the book: its import would overwrite the contact with the copy.
             met.insert(card.key);
             if (card.kind == Card::Listed) {
+                if (preview.rows.isEmpty()) // at most a row a file, in most folders
+                    preview.rows.reserve(files.size());
                 preview.rows.emplace_back(std::move(card.cells));
-                if (!linked.contains(card.rowKey)) {
+                if (!linked.contains(card.key)) {
                     if (!held)
                         readHeld();
                     if (held->contains(card.nameKey))
