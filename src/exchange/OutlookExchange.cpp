@@ -640,12 +640,16 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     const QStringList files = listing.get();
     const PathInFolder inFolder(store.root());
     const std::shared_ptr<const SeenFiles> seenBefore = seenCardFiles();
+    // Whether a card of this key and time is the book's as it is; never in a book that links no card (the first
+    // import), whose key of each card is not made.
+    const auto known = [&versions](const QString& key, const QString& time) {
+        return !versions.isEmpty() && versions.contains(versionKey(key, time));
+    };
     // Whether a file seen before, if it is as it was, lists none of its cards: read again otherwise, whatever its
     // stamp.
     const auto listsNone = [&](const SeenFile& file, CardTimes& times) {
         return std::none_of(file.cards.cbegin(), file.cards.cend(), [&](const SeenCard& seen) {
-            return !seen.key.isEmpty() && seen.named &&
-                   !versions.contains(versionKey(seen.key, times.of(seen.modified)));
+            return !seen.key.isEmpty() && seen.named && !known(seen.key, times.of(seen.modified));
         });
     };
     // The cards of a file seen before as it is now.
@@ -688,7 +692,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     }
                     const qint64 modified = cardModified(contact);
                     const QString time = times.of(modified);
-                    const bool listed = !versions.contains(versionKey(card.key, time));
+                    const bool listed = !known(card.key, time);
                     if (!listed && namedByNorOrg(contact.card)) {
                         seen.cards << SeenCard{card.key, modified, true};
                         card.kind = Card::Known;
