@@ -1204,8 +1204,13 @@ CardReading readCard(const VCard& card, CardDetail detail)
                 anniversary40 = value;
                 anniversary40At = at;
             }
-        } else if (!r.fields.contains(field)) {
-            r.fields.insert(field, value);
+        } else {
+            // The first value of a field holds: one look-up finds its slot or makes it.
+            const qsizetype before = r.fields.size();
+            QString& slot = r.fields[field];
+            if (r.fields.size() == before)
+                return;
+            slot = value;
             place(field, at, part);
             ownLines[at] = 1;
         }
