@@ -1117,10 +1117,12 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
     QList<std::pair<qsizetype, QStringList>> waiting; // lines of no known type, and the fields left to them
     for (qsizetype at = 0; at < card.properties.size(); ++at) {
         const Property& p = card.properties.at(at);
+        const bool address = p.name == u"ADR";
+        if (ownLines[at] != 0 && !address) // the card's own line: only an address gives its whole text below
+            continue;
         const LineShape* shape = looseShapeOf(p);
         if (!shape)
             continue;
-        const bool address = p.name == u"ADR";
         const QStringList& fields = looseShapeFields(*shape);
         if (address)
             label(p, fields.front());
