@@ -1074,13 +1074,13 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
         return std::none_of(std::begin(kParts), std::end(kParts),
                             [&](const QString& part) { return !part.isEmpty() && taken(field + part); });
     };
-    QSet<QString> labelled; // the addresses whose whole text a line gave
+    QVarLengthArray<QString, 4> labelled; // the addresses whose whole text a line gave (of four kinds)
     // The first address of each kind gives the whole address as one text, the field no line of its own carries,
     // whoever wrote the line.
     const auto label = [&](const Property& p, const QString& prefix) {
         if (labelled.contains(prefix))
             return;
-        labelled.insert(prefix);
+        labelled.append(prefix);
         const QStringList parts = p.components();
         QStringList lines;
         for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
