@@ -1166,6 +1166,11 @@ const QStringList& termKeys()
 
 CardReading readCard(const VCard& card, CardDetail detail)
 {
+    return readCard(card, detail, {});
+}
+
+CardReading readCard(const VCard& card, CardDetail detail, const std::function<void(const CardReading&)>& values)
+{
     CardReading r;
     r.fields.reserve(32);
     QString anniversary40;
@@ -1222,11 +1227,16 @@ CardReading readCard(const VCard& card, CardDetail detail)
         place(QStringLiteral("ANNIVERSARY"), anniversary40At, -1);
     }
     r.loose = looseOf(card, r.fields, ownLines);
+    if (values)
+        values(r);
     if (detail == CardDetail::Values)
         return r;
 
     CardTerms& t = r.terms;
-    t = r.fields;
+    if (values)
+        t = std::move(r.fields);
+    else
+        t = r.fields;
     if (detail == CardDetail::Places)
         t.reserve(termKeys().size()); // every term is in it at the end
     for (const LooseValue& v : std::as_const(r.loose)) {

@@ -699,19 +699,26 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                         out.cards << std::move(card);
                         return;
                     }
-                    // The card's values, read once; its terms too for a card listed.
+                    // The card's values, read once, and a listed card's cells made of them; then its terms,
+                    // from the values themselves.
+                    bool named = false;
                     const contacts::CardReading reading = contacts::readCard(
-                        contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values);
-                    const CardValues values(contact.card, reading);
-                    seen.cards << SeenCard{card.key, modified, values.hasName()};
-                    if (!values.hasName()) {
+                        contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values,
+                        [&](const contacts::CardReading& valuesRead) {
+                            const CardValues values(contact.card, valuesRead);
+                            named = values.hasName();
+                            if (named && listed)
+                                card.cells = contactCells(contact, values, settings, time);
+                        });
+                    seen.cards << SeenCard{card.key, modified, named};
+                    if (!named) {
+                        card.cells.clear();
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
                         return;
                     }
                     card.kind = listed ? Card::Listed : Card::Known;
                     if (card.kind == Card::Listed) {
-                        card.cells = contactCells(contact, values, settings, time);
                         // What the import compares and links besides: the card's terms, its file, what it holds
                         // beyond the book.
                         card.cells << termsCellText(reading.terms) << inFolder.of(contact.file)
