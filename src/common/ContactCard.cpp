@@ -1015,6 +1015,19 @@ const QList<LineShape>& looseLineShapes()
 
 namespace {
 
+// The fields of each shape of looseLineShapes, in its order, split once: every number, mail and address line of
+// every card read asks for them.
+const QStringList& looseShapeFields(const LineShape& shape)
+{
+    static const QList<QStringList> fields = [] {
+        QList<QStringList> out;
+        for (const LineShape& s : looseLineShapes())
+            out << QString::fromLatin1(s.fields).split(u',');
+        return out;
+    }();
+    return fields.at(&shape - looseLineShapes().constData());
+}
+
 // The shape that places a line of another address book: by the words of its TYPE the book knows, whatever others
 // it holds besides (khard's "X-_$!<Other>!$_", a phone's own label as "X-Oma"); none for a property of no such kind.
 const LineShape* looseShapeOf(const Property& p)
@@ -1037,11 +1050,14 @@ const LineShape* looseShapeOf(const Property& p)
     return nullptr;
 }
 
+// A mark or count for each line of a card, by its index in VCard::properties.
+using LineMarks = QVarLengthArray<int, 64>;
+
 // The lines other address books write, with types of their own (EMAIL;TYPE=home, TEL;TYPE=cell,voice, ADR;TYPE=HOME):
 // each fills the first field of its kind that the card's own lines leave free, in the card's order. A line of no type
 // the book knows that finds the first field of its shape taken waits until every other line is placed, so that it
 // takes no field a line of that field's type would fill.
-QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own, const QSet<qsizetype>& ownLines)
+QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own, const LineMarks& ownLines)
 {
     QList<LooseValue> loose;
     const auto taken = [&](const QString& field) {
@@ -1058,13 +1074,13 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
         return std::none_of(std::begin(kParts), std::end(kParts),
                             [&](const QString& part) { return !part.isEmpty() && taken(field + part); });
     };
-    QSet<QString> labelled; // the addresses whose whole text a line gave
+    QVarLengthArray<QString, 4> labelled; // the addresses whose whole text a line gave (of four kinds)
     // The first address of each kind gives the whole address as one text, the field no line of its own carries,
     // whoever wrote the line.
     const auto label = [&](const Property& p, const QString& prefix) {
         if (labelled.contains(prefix))
             return;
-        labelled.insert(prefix);
+        labelled.append(prefix);
         const QStringList parts = p.components();
         QStringList lines;
         for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
@@ -1101,21 +1117,19 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
     QList<std::pair<qsizetype, QStringList>> waiting; // lines of no known type, and the fields left to them
     for (qsizetype at = 0; at < card.properties.size(); ++at) {
         const Property& p = card.properties.at(at);
+        const bool address = p.name == u"ADR";
+        if (ownLines[at] != 0 && !address) // the card's own line: only an address gives its whole text below
+            continue;
         const LineShape* shape = looseShapeOf(p);
         if (!shape)
             continue;
-        const bool address = p.name == u"ADR";
-        QStringList fields = QString::fromLatin1(shape->fields).split(u',');
-        if (ownLines.contains(at)) {
-            if (address)
-                label(p, fields.front());
-            continue;
-        }
+        const QStringList& fields = looseShapeFields(*shape);
         if (address)
             label(p, fields.front());
+        if (ownLines[at] != 0)
+            continue;
         if (!*shape->words && !free(fields.front(), address)) {
-            fields.removeFirst();
-            waiting.append({at, fields});
+            waiting.append({at, fields.sliced(1)});
             continue;
         }
         for (const QString& field : std::as_const(fields)) {
@@ -1152,37 +1166,77 @@ const QStringList& termKeys()
 
 CardReading readCard(const VCard& card, CardDetail detail)
 {
+    return readCard(card, detail, {});
+}
+
+CardReading readCard(const VCard& card, CardDetail detail, const std::function<void(const CardReading&)>& values)
+{
     CardReading r;
     r.fields.reserve(32);
     QString anniversary40;
     qsizetype anniversary40At = -1;
-    QSet<qsizetype> ownLines;
-    // A reader of values alone (thousands of cards a preview passes over) keeps no places.
-    const bool withPlaces = detail != CardDetail::Values;
+    const qsizetype lines = card.properties.size();
+    LineMarks ownLines(lines, 0);
+    // A reader of values alone (thousands of cards a preview passes over) keeps no places; a reader of the terms
+    // alone (Held) only the number of terms placed on each line, for the lines left over.
+    const bool withPlaces = detail == CardDetail::Places;
+    const bool counted = detail == CardDetail::Held;
+    LineMarks placedOn(counted ? lines : 0, 0);
+    QVarLengthArray<std::pair<QString, qsizetype>, 48> heldPlaces; // Held: each field's line, as `places` would
+    const auto placeOf = [&heldPlaces](const QString& field) -> qsizetype* {
+        for (auto& [key, at] : heldPlaces) {
+            if (key == field)
+                return &at;
+        }
+        return nullptr;
+    };
+    const auto place = [&](const QString& field, qsizetype at, int part) {
+        if (withPlaces) {
+            r.places.insert(field, TermPlace{at, part});
+        } else if (counted) {
+            if (qsizetype* was = placeOf(field)) {
+                if (*was >= 0)
+                    --placedOn[*was];
+                *was = at;
+            } else {
+                heldPlaces.append({field, at});
+            }
+            if (at >= 0)
+                ++placedOn[at];
+        }
+    };
     walkFields(card, [&](const QString& field, const QString& value, qsizetype at, int part) {
         if (field == kAnniversary40) {
             if (anniversary40.isEmpty()) {
                 anniversary40 = value;
                 anniversary40At = at;
             }
-        } else if (!r.fields.contains(field)) {
-            r.fields.insert(field, value);
-            if (withPlaces)
-                r.places.insert(field, TermPlace{at, part});
-            ownLines.insert(at);
+        } else {
+            // The first value of a field holds: one look-up finds its slot or makes it.
+            const qsizetype before = r.fields.size();
+            QString& slot = r.fields[field];
+            if (r.fields.size() == before)
+                return;
+            slot = value;
+            place(field, at, part);
+            ownLines[at] = 1;
         }
     });
     if (r.fields.value(QStringLiteral("ANNIVERSARY")).isEmpty() && !anniversary40.isEmpty()) {
         r.fields.insert(QStringLiteral("ANNIVERSARY"), anniversary40);
-        if (withPlaces)
-            r.places.insert(QStringLiteral("ANNIVERSARY"), TermPlace{anniversary40At, -1});
+        place(QStringLiteral("ANNIVERSARY"), anniversary40At, -1);
     }
     r.loose = looseOf(card, r.fields, ownLines);
+    if (values)
+        values(r);
     if (detail == CardDetail::Values)
         return r;
 
     CardTerms& t = r.terms;
-    t = r.fields;
+    if (values)
+        t = std::move(r.fields);
+    else
+        t = r.fields;
     if (detail == CardDetail::Places)
         t.reserve(termKeys().size()); // every term is in it at the end
     for (const LooseValue& v : std::as_const(r.loose)) {
@@ -1190,9 +1244,11 @@ CardReading readCard(const VCard& card, CardDetail detail)
             continue;
         t.insert(v.field, v.text);
         if (v.property >= 0)
-            r.places.insert(v.field, TermPlace{v.property, v.part});
-        else
+            place(v.field, v.property, v.part);
+        else if (withPlaces)
             r.places.remove(v.field);
+        else
+            place(v.field, -1, -1);
     }
     // A person's name given as FN alone is the person's names, unless the card is the company's own.
     const QString fn = t.value(QStringLiteral("FULLNAME")).trimmed();
@@ -1215,25 +1271,38 @@ CardReading readCard(const VCard& card, CardDetail detail)
         gender = card.text(QStringLiteral("X-GENDER"));
     t.insert(QStringLiteral("GENDER"), genderTerm(gender));
     t.insert(QStringLiteral("KIND"), organisation ? QStringLiteral("org") : QString());
-    for (qsizetype at = 0; at < card.properties.size(); ++at) {
+    // The line the card's categories came from, as placed above.
+    const qsizetype categoriesAt = [&] {
+        static const QString categories = QStringLiteral("CATEGORIES");
+        if (withPlaces)
+            return r.places.value(categories).property;
+        const qsizetype* at = placeOf(categories);
+        return at ? *at : -1;
+    }();
+    for (qsizetype at = 0; at < lines; ++at) {
         const Property& p = card.properties.at(at);
-        if (p.name == u"CATEGORIES" && r.places.value(QStringLiteral("CATEGORIES")).property == at)
+        if (p.name == u"CATEGORIES" && categoriesAt == at)
             t.insert(QStringLiteral("CATEGORIES"), listItems(p.value).join(u','));
         else if (p.name == u"KIND" || p.name == u"X-ABSHOWAS")
-            r.places.insert(QStringLiteral("KIND"), TermPlace{at, -1});
+            place(QStringLiteral("KIND"), at, -1);
         else if (p.name == u"PHOTO" && !t.contains(QStringLiteral("PHOTO"))) {
             t.insert(QStringLiteral("PHOTO"), cardPhotoDigest(p));
-            r.places.insert(QStringLiteral("PHOTO"), TermPlace{at, -1});
+            place(QStringLiteral("PHOTO"), at, -1);
         }
     }
     // The lines of kinds the book keeps that it has no field left for.
-    QSet<qsizetype> placed;
-    for (const TermPlace& place : std::as_const(r.places))
-        placed.insert(place.property);
-    for (qsizetype at = 0; at < card.properties.size(); ++at) {
+    if (withPlaces) {
+        placedOn.resize(lines);
+        std::fill(placedOn.begin(), placedOn.end(), 0);
+        for (const TermPlace& kept : std::as_const(r.places)) {
+            if (kept.property >= 0)
+                ++placedOn[kept.property];
+        }
+    }
+    for (qsizetype at = 0; at < lines; ++at) {
         const QString& name = card.properties.at(at).name;
         if ((name == u"EMAIL" || name == u"TEL" || name == u"ADR" || name == u"URL" || name == u"IMPP") &&
-            !placed.contains(at))
+            placedOn[at] == 0)
             r.unplaced << name;
     }
     if (detail == CardDetail::Held)

@@ -109,10 +109,15 @@ struct CardReading
     QStringList unplaced;
 };
 // How much of a card is read: its values alone (fields and loose, without places, for a reader of thousands of cards
-// that lists few), or its terms and where each stands too; Held as Places, but `terms` has only the terms the card
-// gives (a reader of thousands of new cards that asks each term by value).
+// that lists few), or its terms and where each stands too; Held: the terms the card gives alone, without places (a
+// reader of thousands of new cards that asks each term by value), and the lines left over.
 enum class CardDetail { Values, Places, Held };
 [[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail = CardDetail::Places);
+// readCard, handing the card's values (fields and loose) to `values` before its terms are read; the terms are then
+// made from the fields themselves, which the reading no longer holds: a reader of thousands of cards that needs the
+// values only until then spares a copy of each card's fields. `values` keeps no share of the fields it is given.
+[[nodiscard]] CardReading readCard(const platform::pim::VCard& card, CardDetail detail,
+                                   const std::function<void(const CardReading&)>& values);
 
 // A linked card's values matched to the agreed ones (`base`) by value: a mail address, number or web address the
 // agreed state has in another field of its kind than the card's lines now give it, is read into that field, with

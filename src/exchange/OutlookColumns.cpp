@@ -6,6 +6,7 @@
 #include "platform/TextCut.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 
@@ -169,18 +170,6 @@ QString bracketed(const QString& first, const QString& second)
     return first + QStringLiteral(" (") + second + u')';
 }
 
-// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
-// the ones this program writes: each fills the first free field of its kind (contacts::readCard), in a short list
-// rather than a hash: a card has a few of them, and a preview reads thousands of cards.
-LooseValues looseValues(const contacts::CardReading& reading)
-{
-    LooseValues loose;
-    loose.reserve(reading.loose.size());
-    for (const contacts::LooseValue& value : reading.loose)
-        loose.append({value.field, value.text});
-    return loose;
-}
-
 std::optional<QDateTime> cardDate(const QString& text)
 {
     if (text.startsWith(QLatin1String("--"))) // a day without a year is no date of the book
@@ -325,7 +314,7 @@ const StoredNames& keys()
 CardValues::CardValues(const VCard& card) : CardValues(card, contacts::readCard(card, contacts::CardDetail::Values)) {}
 
 CardValues::CardValues(const VCard& card, const contacts::CardReading& reading)
-    : m_fields(reading.fields), m_loose(looseValues(reading))
+    : m_fields(reading.fields), m_loose(reading.loose)
 {
     // Many address books give a person's name as FN alone, without N parts or with empty ones, also beside the
     // company: the person's name comes from FN. A card of the company itself (its kind, or FN the company's name)
@@ -405,9 +394,9 @@ QString CardValues::upperValue(const QString& key, int derived) const
         const QString stored = m_fields.value(key);
         if (!stored.isEmpty())
             return stored;
-        for (const auto& [field, text] : m_loose) {
-            if (field == key)
-                return text;
+        for (const contacts::LooseValue& loose : m_loose) {
+            if (loose.field == key)
+                return loose.text;
         }
         return {};
     }
@@ -512,12 +501,12 @@ std::array<QString, kColumnCount> CardValues::storedValues() const
     }
     // An empty stored value gives way to the first loose value of its field.
     std::array<bool, kColumnCount> loose{};
-    for (const auto& [field, text] : m_loose) {
-        if (const auto found = kColumnsOf.constFind(field); found != kColumnsOf.cend()) {
+    for (const contacts::LooseValue& value : m_loose) {
+        if (const auto found = kColumnsOf.constFind(value.field); found != kColumnsOf.cend()) {
             for (const int column : *found) {
                 const auto c = static_cast<std::size_t>(column);
                 if (out[c].isEmpty() && !loose[c]) {
-                    out[c] = text;
+                    out[c] = value.text;
                     loose[c] = true;
                 }
             }
@@ -540,20 +529,51 @@ QString namesakeKey(QString name)
     return key;
 }
 
+namespace {
+
+// Each term's place in the list of terms (contacts::termKeys), by its key: a card's terms are walked as they are held
+// (a few dozen of a hundred) and put in the list's order.
+const QHash<QString, qsizetype>& termNumbers()
+{
+    static const QHash<QString, qsizetype> numbers = [] {
+        QHash<QString, qsizetype> out;
+        const QStringList& keys = contacts::termKeys();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            out.insert(keys.at(i), i);
+        return out;
+    }();
+    return numbers;
+}
+
+} // namespace
+
 QString termsCellText(const contacts::CardTerms& terms)
 {
-    // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text.
-    QString out;
-    for (const QString& key : contacts::termKeys()) {
-        QString value = terms.value(key);
-        if (value.isEmpty())
+    // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text. The
+    // terms in the list's order, the empty ones and any not in the list left out.
+    QVarLengthArray<std::pair<qsizetype, const QString*>, 64> held;
+    qsizetype size = 0;
+    for (auto it = terms.cbegin(); it != terms.cend(); ++it) {
+        if (it.value().isEmpty())
             continue;
+        const auto number = termNumbers().constFind(it.key());
+        if (number == termNumbers().cend())
+            continue;
+        held.append({*number, &it.value()});
+        size += it.key().size() + it.value().size() + 2;
+    }
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString out;
+    out.reserve(size);
+    for (const auto& [number, value] : held) {
         if (!out.isEmpty())
             out += u'\x1e';
-        out += key;
+        out += contacts::termKeys().at(number);
         out += u'\x1f';
-        value.remove(u'\x1e');
-        out += value;
+        if (value->contains(u'\x1e'))
+            out += QString(*value).remove(u'\x1e');
+        else
+            out += *value;
     }
     return out;
 }
@@ -600,20 +620,28 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
         else
             add(QStringLiteral("web and chat addresses beyond the book's fields"));
     }
-    // Asked of every card listed: each term's column with a width, looked up once.
-    static const QList<std::pair<QString, const Column*>> widthOfTerm = [] {
-        QList<std::pair<QString, const Column*>> out;
-        for (const QString& key : contacts::termKeys()) {
-            const Column* column = key == u"FULLNAME" ? nullptr : columnOfField(key);
+    // Asked of every card listed: each term's column with a width, looked up once. The card's terms are walked as
+    // held, and the longer ones named in the list's order.
+    static const QHash<QString, std::pair<qsizetype, const Column*>> widthOfTerm = [] {
+        QHash<QString, std::pair<qsizetype, const Column*>> out;
+        const QStringList& keys = contacts::termKeys();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const Column* column = keys.at(i) == u"FULLNAME" ? nullptr : columnOfField(keys.at(i));
             if (column && column->width > 0)
-                out.emplace_back(key, column);
+                out.insert(keys.at(i), {i, column});
         }
         return out;
     }();
-    for (const auto& [key, column] : widthOfTerm) {
-        if (platform::characterCount(reading.terms.value(key)) > column->width)
-            add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
+    QVarLengthArray<std::pair<qsizetype, const Column*>, 8> longer;
+    for (auto it = reading.terms.cbegin(); it != reading.terms.cend(); ++it) {
+        const auto found = widthOfTerm.constFind(it.key());
+        if (found != widthOfTerm.cend() && it.value().size() > found->second->width &&
+            platform::characterCount(it.value()) > found->second->width)
+            longer.append(*found);
     }
+    std::sort(longer.begin(), longer.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, column] : longer)
+        add(QStringLiteral("%1 longer than the book keeps").arg(QString::fromLatin1(column->header).toLower()));
     return words;
 }
 
@@ -645,6 +673,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
     // The columns, then whether the card names a company, its contact person and its own full name.
     cells.reserve(kColumnCount + 6);
     const VCard& card = contact.card;
+    const bool organisation = namesCompany(card);
     for (const Column& column : kColumns) {
         const auto i = static_cast<std::size_t>(column.index);
         const QString& property = properties[i];
@@ -673,7 +702,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             // A card without a file-as of its own files as a name typed here would.
             if (column.index == kFileAsColumn && !values.givesFileAs()) {
                 const contacts::NameBoxes named =
-                    rowNames(cells, businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                    rowNames(cells, businessRow(cells.value(23), cells.value(2), cells.value(26), organisation),
                              settings.upperCase);
                 if (!named.sortName.trimmed().isEmpty()) {
                     cells << textCell(column, named.sortName, settings.upperCase);
@@ -688,16 +717,18 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             break;
         }
     }
-    cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
+    static const QString contactPerson = QStringLiteral("CONTACT");
+    static const QString ownFullName = QString::fromLatin1(contacts::kOwnFullName);
+    cells << (organisation ? QStringLiteral("org") : QString()) << values.upperValue(contactPerson);
     // The full name the card's book keeps in its own form, while it still names the card's person; the cell is
     // there, empty, without one, so the cells after it keep their numbers.
     QString own;
-    if (const QString carried = card.text(QString::fromLatin1(contacts::kOwnFullName)); !carried.isEmpty())
+    if (const QString carried = card.text(ownFullName); !carried.isEmpty())
         own = contacts::ownFullName({cells.value(4),
                                      cells.value(2),
                                      cells.value(0),
                                      cells.value(1),
-                                     !businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                                     !businessRow(cells.value(23), cells.value(2), cells.value(26), organisation),
                                      {},
                                      {},
                                      carried});

@@ -104,8 +104,8 @@ struct RuleSettings
 // The entry id as compared everywhere: its first 100 characters in capitals; empty for an empty id.
 [[nodiscard]] QString entryKey(const QString& entryId);
 
-// Values of other address books' cards, by the field they fill in capitals.
-using LooseValues = QList<std::pair<QString, QString>>;
+// Values of other address books' cards, by the field they fill in capitals (contacts::readCard), in the card's order.
+using LooseValues = QList<contacts::LooseValue>;
 
 // The property values of one card, read in one pass: by the contact item's property name ("" when the card has
 // none); names the card does not store (FileAs, the name orders) are derived from the name parts and the company.

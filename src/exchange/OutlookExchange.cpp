@@ -532,6 +532,35 @@ bool namedByNorOrg(const platform::pim::VCard& card)
     return company && !company->components().value(0).trimmed().isEmpty();
 }
 
+// A file's path inside the folder, as QDir::relativeFilePath gives it, without splitting both paths into lists of
+// their parts for every card: a file the folder's listing named is the folder's clean path, "/" and the rest.
+class PathInFolder
+{
+public:
+    explicit PathInFolder(const QString& root) : m_root(root), m_prefix(QDir::cleanPath(m_root.absolutePath()))
+    {
+        if (!m_prefix.endsWith(u'/'))
+            m_prefix += u'/';
+    }
+    [[nodiscard]] QString of(const QString& file) const
+    {
+        if (file.startsWith(m_prefix) && isClean(QStringView(file).sliced(m_prefix.size())))
+            return file.sliced(m_prefix.size());
+        return m_root.relativeFilePath(file);
+    }
+
+private:
+    static bool isClean(QStringView rest)
+    {
+        return !rest.isEmpty() && std::ranges::none_of(qTokenize(rest, u'/'), [](QStringView part) {
+            return part.isEmpty() || part == u"." || part == u"..";
+        });
+    }
+
+    QDir m_root;
+    QString m_prefix;
+};
+
 // A card's time of change (platform::pim::contactModified) in UTC seconds since 1970.
 qint64 cardModified(const platform::pim::StoredContact& contact)
 {
@@ -593,11 +622,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     // depends on the cards before them (a copy of an id already met) is decided here, in the walk's order.
     struct Card
     {
-        QString key;
+        QString key; // also a listed card's row's, whose entry id cell is the card's id cut as the key cuts it
         enum { Copy, Nameless, Known, Listed } kind;
         QStringList cells;
-        QString rowKey;  // a listed card's: its row's key, and its name's as a namesake's is looked for
-        QString nameKey; // (made here, on the cores)
+        QString nameKey; // a listed card's name's, as a namesake's is looked for (made here, on the cores)
     };
     struct Files
     {
@@ -610,18 +638,25 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = listing.get();
-    const QDir root(store.root());
+    const PathInFolder inFolder(store.root());
     const std::shared_ptr<const SeenFiles> seenBefore = seenCardFiles();
-    // The cards of a file seen before as it is now, unless one of them is to be listed: read again then.
-    const auto passedOver = [&](const SeenFile& file, CardTimes& times, QList<Card>& cards) {
-        for (const SeenCard& seen : file.cards) {
-            if (!seen.key.isEmpty() && seen.named && !versions.contains(versionKey(seen.key, times.of(seen.modified))))
-                return false;
-        }
+    // Whether a card of this key and time is the book's as it is; never in a book that links no card (the first
+    // import), whose key of each card is not made.
+    const auto known = [&versions](const QString& key, const QString& time) {
+        return !versions.isEmpty() && versions.contains(versionKey(key, time));
+    };
+    // Whether a file seen before, if it is as it was, lists none of its cards: read again otherwise, whatever its
+    // stamp.
+    const auto listsNone = [&](const SeenFile& file, CardTimes& times) {
+        return std::none_of(file.cards.cbegin(), file.cards.cend(), [&](const SeenCard& seen) {
+            return !seen.key.isEmpty() && seen.named && !known(seen.key, times.of(seen.modified));
+        });
+    };
+    // The cards of a file seen before as it is now.
+    const auto passedOver = [](const SeenFile& file, QList<Card>& cards) {
         for (const SeenCard& seen : file.cards)
             cards << Card{
-                seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}, {}};
-        return true;
+                seen.key, seen.key.isEmpty() ? Card::Copy : (seen.named ? Card::Known : Card::Nameless), {}, {}};
     };
     const auto readPart = [&](qsizetype part) {
         Files out;
@@ -630,12 +665,15 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
             const QString& path = files.at(f);
-            // A file seen before is looked at first, and passed over as it was; another is stamped as it is opened.
-            // Either stamp is taken before the file is read: a write while it is read moves it.
+            // A file seen before that lists none of its cards is looked at first, and passed over as it was; another
+            // is stamped as it is opened. Either stamp is taken before the file is read: a write while it is read
+            // moves it.
             std::optional<platform::pim::FileStamp> stamp;
-            if (const auto before = seenBefore->constFind(path); before != seenBefore->cend()) {
+            if (const auto before = seenBefore->constFind(path);
+                before != seenBefore->cend() && listsNone(*before, times)) {
                 stamp = platform::pim::settledFileStamp(path);
-                if (stamp && before->stamp == *stamp && passedOver(*before, times, out.cards)) {
+                if (stamp && before->stamp == *stamp) {
+                    passedOver(*before, out.cards);
                     out.passed << path;
                     continue;
                 }
@@ -646,7 +684,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             const bool readable = PimStore::readContactFile(
                 path, bytes,
                 [&](platform::pim::StoredContact&& contact) {
-                    Card card{entryKey(contact.entryId), Card::Copy, {}, {}, {}};
+                    Card card{entryKey(contact.entryId), Card::Copy, {}, {}};
                     if (card.key.isEmpty()) {
                         seen.cards << SeenCard{};
                         out.cards << std::move(card);
@@ -654,31 +692,37 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     }
                     const qint64 modified = cardModified(contact);
                     const QString time = times.of(modified);
-                    const bool listed = !versions.contains(versionKey(card.key, time));
+                    const bool listed = !known(card.key, time);
                     if (!listed && namedByNorOrg(contact.card)) {
                         seen.cards << SeenCard{card.key, modified, true};
                         card.kind = Card::Known;
                         out.cards << std::move(card);
                         return;
                     }
-                    // The card's values, read once; its terms too for a card listed.
+                    // The card's values, read once, and a listed card's cells made of them; then its terms,
+                    // from the values themselves.
+                    bool named = false;
                     const contacts::CardReading reading = contacts::readCard(
-                        contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values);
-                    const CardValues values(contact.card, reading);
-                    seen.cards << SeenCard{card.key, modified, values.hasName()};
-                    if (!values.hasName()) {
+                        contact.card, listed ? contacts::CardDetail::Held : contacts::CardDetail::Values,
+                        [&](const contacts::CardReading& valuesRead) {
+                            const CardValues values(contact.card, valuesRead);
+                            named = values.hasName();
+                            if (named && listed)
+                                card.cells = contactCells(contact, values, settings, time);
+                        });
+                    seen.cards << SeenCard{card.key, modified, named};
+                    if (!named) {
+                        card.cells.clear();
                         card.kind = Card::Nameless;
                         out.cards << std::move(card);
                         return;
                     }
                     card.kind = listed ? Card::Listed : Card::Known;
                     if (card.kind == Card::Listed) {
-                        card.cells = contactCells(contact, values, settings, time);
                         // What the import compares and links besides: the card's terms, its file, what it holds
                         // beyond the book.
-                        card.cells << termsCellText(reading.terms) << root.relativeFilePath(contact.file)
+                        card.cells << termsCellText(reading.terms) << inFolder.of(contact.file)
                                    << leftOutOfCard(reading).join(u'\n');
-                        card.rowKey = entryKey(card.cells.value(kEntryIdColumn));
                         card.nameKey = namesakeKey(card.cells.value(kFileAsColumn));
                     }
                     out.cards << std::move(card);
@@ -761,8 +805,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             // or found in the book: its import would overwrite the contact with the copy.
             met.insert(card.key);
             if (card.kind == Card::Listed) {
+                if (preview.rows.isEmpty()) // at most a row a file, in most folders
+                    preview.rows.reserve(files.size());
                 preview.rows.emplace_back(std::move(card.cells));
-                if (!linked.contains(card.rowKey)) {
+                if (!linked.contains(card.key)) {
                     if (!held)
                         readHeld();
                     if (held->contains(card.nameKey))

@@ -3,8 +3,8 @@
 #include "platform/pim/FileStamp.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <memory>
 
 namespace exchange::outlook {
@@ -22,7 +22,7 @@ struct SeenCard
 struct SeenFile
 {
     platform::pim::FileStamp stamp;
-    QList<SeenCard> cards;
+    QVarLengthArray<SeenCard, 1> cards; // a card a file, most folders: in place, without a block of its own
 };
 
 // By the file's path.
