@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace platform {
@@ -15,13 +16,13 @@ constexpr std::pair<char32_t, const char16_t*> kSpeltOut[] = {
     {U'Œ', u"OE"}, {U'œ', u"oe"}, {U'Þ', u"TH"}, {U'þ', u"th"}, {U'Ð', u"D"},  {U'ð', u"d"},
 };
 
+// The Latin letters of Europe: Basic Latin, Latin-1 and Latin Extended-A and -B.
+constexpr char16_t kLatinEnd = 0x250;
+
 } // namespace
 
-QString nameOrderKey(QStringView name)
+QString nameOrderKeyByDecomposing(QStringView name)
 {
-    // Most names of a household are in ASCII: their key is their text in small letters.
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return name.toString().toLower();
     const QList<uint> decomposed = name.toString().normalized(QString::NormalizationForm_KD).toUcs4();
     QString bare;
     bare.reserve(decomposed.size());
@@ -40,6 +41,30 @@ QString nameOrderKey(QStringView name)
     }
     // Capitals first: their mapping spells ß as SS, which the small letters then keep.
     return bare.toUpper().toLower();
+}
+
+QString nameOrderKey(QStringView name)
+{
+    // Most names of a household are in ASCII: their key is their text in small letters.
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return name.toString().toLower();
+    // Names in the Latin letters of Europe (every letter below kLatinEnd, none of them a mark) take the key of each
+    // letter alone, made once: a letter's decomposition and case fold never reach past it. A list of thousands of
+    // such names decomposed each of them whole.
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < kLatinEnd; })) {
+        static const std::array<QString, kLatinEnd> letters = [] {
+            std::array<QString, kLatinEnd> out;
+            for (char16_t c = 0; c < kLatinEnd; ++c)
+                out[c] = nameOrderKeyByDecomposing(QStringView(&c, 1));
+            return out;
+        }();
+        QString key;
+        key.reserve(name.size() + 4);
+        for (const QChar c : name)
+            key += letters[c.unicode()];
+        return key;
+    }
+    return nameOrderKeyByDecomposing(name);
 }
 
 int codePointCompare(QStringView a, QStringView b)

@@ -14,6 +14,9 @@ namespace platform {
 // stroked letters spelt out (Œ as OE, Ø as O), letter case folded as capitals fold (ß as ss), all in small letters.
 // Other scripts keep their letters and so follow the Latin ones; digits and punctuation come before letters.
 [[nodiscard]] QString nameOrderKey(QStringView name);
+// The same key made by decomposing the whole name, whatever its letters (the short way nameOrderKey takes for the
+// letters of Europe must give the very same).
+[[nodiscard]] QString nameOrderKeyByDecomposing(QStringView name);
 
 // Compares two texts code point by code point, as the engine compares the UTF-8 it stores: -1, 0 or 1.
 [[nodiscard]] int codePointCompare(QStringView a, QStringView b);

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -33,6 +34,31 @@ TEST(NameOrder, KeysFoldMarksLigaturesAndCaseAndKeepOtherScripts)
     };
     for (const auto& [name, key] : cases)
         EXPECT_EQ(platform::nameOrderKey(name), key) << name.toStdString();
+}
+
+// A name in the Latin letters of Europe is keyed letter by letter: the key is the one the whole name decomposed gives,
+// for every such letter alone, beside others and in names of many of them (ß, ŉ and ǰ spell out to more than one).
+TEST(NameOrder, ALatinNameKeyedLetterByLetterHasTheKeyOfTheWholeName)
+{
+    QStringList names;
+    for (char16_t c = 0; c < 0x250; ++c) {
+        const QString letter(QChar{c});
+        names << letter << QStringLiteral("Dvo") + letter + QStringLiteral("ák")
+              << letter + QStringLiteral("ß") + letter;
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        QString name;
+        for (int n = 1 + int(random() % 12); n > 0; --n)
+            name += QChar(char16_t(random() % 2 ? 0x20 + random() % 0x60 : 0x80 + random() % 0x1D0));
+        names << name;
+    }
+    names << "Ǆemal Šćepanović"
+          << "ŉ ǰ ß ǅ ǈ"
+          << "Ærøskøbing ÐÞ"
+          << "Żółć, Ĳsbrand";
+    for (const QString& name : std::as_const(names))
+        EXPECT_EQ(platform::nameOrderKey(name), platform::nameOrderKeyByDecomposing(name)) << name.toStdString();
 }
 
 // The lists read without the stored key sort as the book does: by key, then by the name with ASCII letters in either
