@@ -11,7 +11,10 @@ and its close (until the main window's last paint), then Appointments (back to t
 off after a record book until one due list is chosen alone), This Month and Next Month from the period menu. Each step is timed on two homes: "copied",
 the start on a fresh copy, as after a backup restored, a home copied or synced (every file has another inode and a
 new change time in another folder), and "settled", a copy the program was started on and closed once before, as a family
-starts it every day. With --months instead: next month and this month chosen from the period menu right after
+starts it every day. Both copy a home the program itself was started on first (twice, in a folder of the run's own),
+as a family's backup or copy is of a home the installed version has run on; a household another build made would
+carry that build's record of its once-per-file looks, and every copied start would do the update's work once more
+(--as-made copies the homes as given). With --months instead: next month and this month chosen from the period menu right after
 a start, each in a start of its own. With --series: a monthly series from today on (its row today and thirteen
 later ones, as a save of an earlier version left it) is put in the copy before the start; Today is clicked, the
 series' row opened in the diary editor and Save clicked with nothing changed (until the editor and the main window
@@ -325,6 +328,17 @@ def settle_home(program, home):
         screen.close()
 
 
+def own_home(program, home_source):
+    """A private copy of `home_source` that `program` was started on twice: the first start takes the home over
+    (a household another build made), the second looks once more at what the first wrote after its looks."""
+    home = tempfile.mkdtemp(prefix="user-path-own-")
+    subprocess.run(["cp", "-a", os.path.join(home_source, "."), home], check=True)
+    point_cards_here(home)
+    for _ in range(2):
+        settle_home(program, home)
+    return home
+
+
 def one_run(program, home_source, settled, months, look, series=False):
     home = tempfile.mkdtemp(prefix="user-path-")
     # cp keeps the files' times as a restore does, and copies a folder of twenty thousand cards in a moment.
@@ -409,6 +423,8 @@ def main():
                         "action")
     parser.add_argument("--busy", type=int, default=0, help="busy loops for the whole run (a machine at that load)")
     parser.add_argument("--pin", help="the cores the programs run on, as taskset takes them")
+    parser.add_argument("--as-made", action="store_true", help="copy the homes as given, not first started on by "
+                        "each program")
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM:HOME")
     args = parser.parse_args()
     PIN = args.pin
@@ -423,6 +439,11 @@ def main():
     results = {}
     unquiet = {}
     loads = []
+    own = []
+    if not args.as_made:
+        for i, (name, program, home) in enumerate(programs):
+            own.append(own_home(program, home))
+            programs[i] = (name, program, own[-1])
     busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.busy)]
     try:
         for run in range(args.runs):
@@ -442,7 +463,10 @@ def main():
         for loop in busy:
             loop.kill()
             loop.wait()
-    print(f"{args.runs} runs, {args.busy} busy loops, pinned to {PIN or 'no cores'}; load average (1 min) at the "
+        for home in own:
+            subprocess.run(["rm", "-rf", "--", home])
+    print(f"{args.runs} runs, {args.busy} busy loops, pinned to {PIN or 'no cores'}, homes "
+          f"{'as made' if args.as_made else 'started on by each program first'}; load average (1 min) at the "
           f"runs: min {min(loads):.1f}, median {statistics.median(loads):.1f}, max {max(loads):.1f}")
     names = [name for name, _, _ in programs]
     # The last program named beside each earlier one.

@@ -16,8 +16,10 @@ const std::vector<StartPass>& startPasses()
              (void)SweepBlankRows(c.home);
              return QStringList();
          }},
-        // Detail rows left by earlier versions are linked to their record before a book shows them.
-        {"detail rows", StartMoment::BeforeWindow, StartPassDeletes::Nothing,
+        // Detail rows left by earlier versions are linked to their record before the user can open one: a record's
+        // rows show only in its form. A look that opens every book's file (a home copied without its files' times,
+        // a first start after an update) then no longer holds up the window's first paint.
+        {"detail rows", StartMoment::WindowShown, StartPassDeletes::Nothing,
          [](const StartPassContext& c) {
              const QString notice = keptDetailRowsNotice(LinkAllRecordDetails(c.today));
              return notice.isEmpty() ? QStringList() : QStringList{notice};

@@ -13,6 +13,7 @@ namespace common {
 enum class StartMoment {
     BeforeWindow, // before any window lists a book
     WindowLoaded, // the main window is loaded, and shown next
+    WindowShown,  // the main window is on screen, before it takes the user's first input
 };
 
 // What a pass may delete. A start never deletes what a user typed.

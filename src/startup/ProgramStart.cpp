@@ -124,6 +124,11 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                                                                       {programFolder, QDate::currentDate()}))
                         dialogs::message(told, dialogs::Icon::Information);
             },
+        .booksChanged =
+            [this] {
+                if (m_mainWindow)
+                    m_mainWindow->GetData();
+            },
         .protectedFilesPreparing =
             [this](bool preparing) {
                 if (m_mainWindow)

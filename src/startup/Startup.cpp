@@ -294,6 +294,8 @@ void Startup::LoadZelto()
     if (!m_makePasswordFiles)
         Q_EMIT filesMade();
     QCoreApplication::processEvents();
+    // Painted now, and nothing typed or clicked into it yet.
+    runShownPasses();
     if (m_makePasswordFiles)
         QTimer::singleShot(0, this, &Startup::makePasswordFiles);
 
@@ -309,6 +311,19 @@ void Startup::LoadZelto()
     QCoreApplication::processEvents();
     m_busy.reset();
     QTimer::singleShot(0, this, &Startup::afterWindowShown);
+}
+
+void Startup::runShownPasses()
+{
+    const QStringList told =
+        common::RunStartPasses(common::StartMoment::WindowShown, {m_programFolder, QDate::currentDate()});
+    if (told.isEmpty())
+        return;
+    // A pass with something to tell made records: the window lists them before the user reads why.
+    if (m_hooks.booksChanged)
+        m_hooks.booksChanged();
+    for (const QString& text : told)
+        ask(text, dialogs::Icon::Information);
 }
 
 void Startup::makePasswordFiles()

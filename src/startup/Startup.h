@@ -41,6 +41,8 @@ struct StartupHooks
     std::function<void()> settled{};
     // The diary passes at the end of the splash; empty: roll-forward and purge on DataPath.
     std::function<void()> diaryPasses{};
+    // Told when a pass after the main window showed made or moved records a book lists: the window reads again.
+    std::function<void()> booksChanged{};
     // Told true when the main window shows while the password and journal files are still to be made (a first
     // start), and false once they are.
     std::function<void(bool)> protectedFilesPreparing{};
@@ -86,6 +88,7 @@ protected:
 private:
     void placeOnScreen();
     void afterWindowShown();
+    void runShownPasses();
     void makePasswordFiles();
     void readDatabasePaths();
     // Asks the user with the splash out of the way.

@@ -43,6 +43,7 @@ protected:
         bool mainWindowShownBeforeCalendar = false;
         int shownSteps = 0;
         bool mainWindowShownBeforeSteps = false;
+        int booksChanged = 0;
         // Each call of protectedFilesPreparing, with whether the window was shown and the two files there.
         std::vector<std::tuple<bool, bool, bool>> preparing;
     };
@@ -80,6 +81,7 @@ protected:
                     calls.mainWindowShownBeforeSteps = mainWindow.isVisible();
                 },
             .diaryPasses = [&calls] { ++calls.diaryPasses; },
+            .booksChanged = [&calls] { ++calls.booksChanged; },
             .protectedFilesPreparing =
                 [this, &calls](bool preparing) {
                     const data::AppGlobals& g = data::appGlobals();
@@ -273,8 +275,8 @@ TEST_F(StartupForm, ABlankRecordAKilledRunLeftIsGoneBeforeTheMainWindowLists)
 }
 
 // A golfer renamed in the last release kept his earlier rounds under his old name there. This version's first start
-// keeps every round, lists the old ones under a golfer of the old name, and says so once; the next start says
-// nothing.
+// keeps every round, lists the old ones under a golfer of the old name once its window is on screen (before the user
+// can open a golfer), has the window read its books again and says so once; the next start says nothing.
 TEST_F(StartupForm, RoundsOfAGolferRenamedInTheLastReleaseAreKeptAndTold)
 {
     const QString sports = makeDatabase(data::DatabaseFile::Sports);
@@ -284,7 +286,22 @@ TEST_F(StartupForm, RoundsOfAGolferRenamedInTheLastReleaseAreKeptAndTold)
     for (int i = 0; i < 2; ++i)
         insert(sports, "Golf", {{"USERNAME", "Bob"}, {"IDNUM", 0}, {"SCORE", 90 + i}});
 
-    const QString told = toldAtStart();
+    QString told;
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        Calls calls;
+        Startup splash(hooks(calls));
+        ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        EXPECT_TRUE(script.calls().empty());
+        EXPECT_EQ(calls.booksChanged, 0);
+        splash.LoadZelto();
+        EXPECT_TRUE(mainWindow.isVisible());
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_EQ(calls.booksChanged, 1);
+        told = script.lastMessage();
+        mainWindow.hide();
+    }
     EXPECT_TRUE(told.contains("2 rounds saved under \"Bob\"")) << told.toStdString();
     EXPECT_EQ(rows(sports, "SELECT [ID] FROM [Golf]").size(), 5);
     const QList<QVariantMap> bob = rows(sports, "SELECT [ID] FROM [General] WHERE [USERNAME]='Bob'");
@@ -299,7 +316,9 @@ TEST_F(StartupForm, RoundsOfAGolferRenamedInTheLastReleaseAreKeptAndTold)
     Calls calls;
     Startup second(hooks(calls));
     ASSERT_EQ(second.Load(), Startup::LoadResult::Continue);
+    second.LoadZelto();
     EXPECT_TRUE(again.calls().empty());
+    EXPECT_EQ(calls.booksChanged, 0);
     EXPECT_EQ(rows(sports, "SELECT [ID] FROM [General]").size(), 2);
 }
 
