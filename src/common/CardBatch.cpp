@@ -172,8 +172,11 @@ private:
 class RowShares
 {
 public:
-    RowShares(dao::Database& db, const QString& table, const QList<qint64>& ids)
-        : m_db(db), m_table(table), m_ids(ids), m_shares(std::size_t((ids.size() + kRowsAShare - 1) / kRowsAShare))
+    // `laid`: values the run is about to write to some of the rows, laid over them as they are read.
+    RowShares(dao::Database& db, const QString& table, const QList<qint64>& ids,
+              const QHash<qint64, CardBatch::RowValues>& laid)
+        : m_db(db), m_table(table), m_ids(ids), m_laid(laid),
+          m_shares(std::size_t((ids.size() + kRowsAShare - 1) / kRowsAShare))
     {
     }
 
@@ -184,10 +187,16 @@ public:
             return {};
         const qsizetype last = std::min(k, m_ids.size() - 1) / kRowsAShare;
         for (qsizetype share = m_read; share <= last; share = m_read) {
-            const dao::Status s =
-                m_shares[std::size_t(share)].read(m_db, m_table, m_ids.mid(share * kRowsAShare, kRowsAShare));
-            if (!s)
+            RowsById& rows = m_shares[std::size_t(share)];
+            const QList<qint64> ids = m_ids.mid(share * kRowsAShare, kRowsAShare);
+            if (const dao::Status s = rows.read(m_db, m_table, ids); !s)
                 return s;
+            if (!m_laid.isEmpty()) {
+                for (const qint64 id : ids) {
+                    if (const auto values = m_laid.constFind(id); values != m_laid.cend())
+                        rows.lay(id, *values);
+                }
+            }
             {
                 const std::lock_guard lock(m_mutex);
                 m_read = share + 1;
@@ -221,6 +230,7 @@ private:
     dao::Database& m_db;
     QString m_table;
     const QList<qint64>& m_ids;
+    const QHash<qint64, CardBatch::RowValues>& m_laid;
     std::vector<RowsById> m_shares;
     const RowsById m_none;
     std::mutex m_mutex;
@@ -337,14 +347,44 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     return planned;
 }
 
+// One statement for a row: the run's `values` for it and, where given, its new link (ENTRYID and time).
+dao::Status updateRow(dao::Database& db, const QString& table, qint64 id, const CardBatch::RowValues& values,
+                      const QVariantList& link = {})
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [field, value] : values) {
+        sets << QStringLiteral("[%1]=?").arg(field);
+        params << value;
+    }
+    if (!link.isEmpty()) {
+        sets << QStringLiteral("[ENTRYID]=?") << QStringLiteral("[LastModificationTime]=?");
+        params << link;
+    }
+    if (sets.isEmpty())
+        return {};
+    params << id;
+    return db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE [ID]=?").arg(table, sets.join(u',')), params);
+}
+
 } // namespace
 
 dao::Status CardBatch::write(dao::Database& db, const QString& table, const QList<qint64>& ids,
                              const std::function<bool(qsizetype, qsizetype)>& step,
-                             const QHash<qint64, QString>& sortNamesBefore)
+                             const QHash<qint64, QString>& sortNamesBefore, const QHash<qint64, RowValues>& rowValues)
 {
-    if (!m_setUp || ids.isEmpty())
+    // Every row's values are written, whatever becomes of its card; those of a row without a card's link alone.
+    QHash<qint64, RowValues> unwritten = rowValues;
+    const auto writeTheRest = [&]() -> dao::Status {
+        for (auto it = unwritten.cbegin(); it != unwritten.cend(); ++it) {
+            if (const dao::Status s = updateRow(db, table, it.key(), it.value()); !s)
+                return s;
+        }
+        unwritten.clear();
         return {};
+    };
+    if (!m_setUp || ids.isEmpty())
+        return writeTheRest();
     // The links' table once, not at each card's link.
     if (const dao::Status made = data::ensureCardLinks(db); !made)
         return made;
@@ -368,7 +408,6 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     // before it (SettleWaitingCards) even when two runs fall in one second.
     while (linkTimes.contains(platform::pim::modificationText(m_now, g.ShortDateFormat)))
         m_now = m_now.addSecs(1);
-    const QString update = QStringLiteral("UPDATE %1 SET [ENTRYID]=?,[LastModificationTime]=? WHERE [ID]=?").arg(table);
     const QDir root(m_store.root());
     FileClaims claims;
     PlanInputs inputs{QFileInfo(m_store.root()).canonicalFilePath(),
@@ -408,7 +447,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     const qsizetype partsAhead = 8 * qsizetype(std::max(threads, 1));
     // The rows of every part that may be begun before this thread takes the next one.
     const qsizetype rowsAhead = (partsAhead + 2) * kRowsAPart;
-    RowShares rows(db, table, linkedIds);
+    RowShares rows(db, table, linkedIds, rowValues);
     if (const dao::Status s = rows.readThrough(rowsAhead); !s)
         return s;
     std::atomic_bool stopped{false};
@@ -435,6 +474,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     // One planned card into its file, the book's row and link, in order.
     const auto writePlanned = [&](qint64 id, const contacts::ContactFieldText& field,
                                   PlannedCard& planned) -> dao::Status {
+        // The row's own values go with its link, or alone where its card is not written.
+        const RowValues values = unwritten.take(id);
         if (planned.outcome == PlannedCard::Outcome::Locate) {
             // Moved or renamed by another program: found here, then read and planned again where it now is.
             const std::optional<platform::pim::StoredContact> found =
@@ -443,7 +484,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 // No card has the UID any more (deleted by another program): not written back, which would bring it to
                 // every device again; the link stays, and the import asks whether to unlink the contact.
                 ++m_gone;
-                return {};
+                return updateRow(db, table, id, values);
             }
             planned = planCard(inputs, id, field, data::linkOfText(cardLinks.value(id)), found->file);
             // Not where it was found a moment ago, or in no folder of contacts: left to the next sync.
@@ -459,7 +500,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
             return failed(planned.error);
         if (planned.outcome == PlannedCard::Outcome::Kept) {
             ++m_kept;
-            return {};
+            return updateRow(db, table, id, values);
         }
         const CardWritten& written = *planned.written;
         if (written.written) {
@@ -473,7 +514,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         }
         m_uids.insert(planned.uid);
         if (const dao::Status s =
-                db.execute(update, {planned.uid.left(platform::pim::kLinkedIdLength), planned.linkTime, id});
+                updateRow(db, table, id, values, {planned.uid.left(platform::pim::kLinkedIdLength), planned.linkTime});
             !s)
             return s;
         links.append({id, std::move(planned.linkFile), std::move(planned.base)});
@@ -510,6 +551,8 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                                           threads, partsAhead);
     if (status && !links.isEmpty())
         status = data::storeCardLinkTexts(db, links);
+    if (status)
+        status = writeTheRest();
     return status;
 }
 

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace common {
 
@@ -51,9 +53,14 @@ public:
     // deleted is not written back (the import asks about its contact). A link from
     // before the book kept that state takes the card as it is, with the contact's key as it was before the run
     // (`sortNamesBefore`, by ID).
+    // `rowValues` are values the run gives rows of `table` and has not written yet (by ID, each field with its
+    // parameter): the cards are planned from the rows as they make them, and each row is written once, with its link
+    // where its card is written, else alone. The caller keeps the book's triggers as those values need them.
+    using RowValues = QList<std::pair<QString, QVariant>>;
     [[nodiscard]] dao::Status write(dao::Database& db, const QString& table, const QList<qint64>& ids,
                                     const std::function<bool(qsizetype, qsizetype)>& step,
-                                    const QHash<qint64, QString>& sortNamesBefore = {});
+                                    const QHash<qint64, QString>& sortNamesBefore = {},
+                                    const QHash<qint64, RowValues>& rowValues = {});
     // The waiting cards on the disk: the run may commit.
     [[nodiscard]] dao::Status prepare();
     // After the commit: the cards in place, `step` told after each (done, total). A card another program wrote since

@@ -32,7 +32,8 @@ struct RowChange
 {
     QVariant key;
     QList<std::pair<QString, QString>> values;
-    QStringList before; // the stored texts of the fields in `values`
+    QStringList before;  // the stored texts of the fields in `values`
+    bool linked = false; // a contact linked to a card
 };
 
 // A table the run rewrites, in the file attached under `schema`.
@@ -107,8 +108,9 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
                 stored << row.text(i);
             RowChange change{row.value(0), {}, {}};
             if (step.contacts) {
-                // FirstName, MiddleName, LastName, CompanyName, Private, SORTNAME, Fullname, FileAs
+                // FirstName, MiddleName, LastName, CompanyName, Private, SORTNAME, Fullname, FileAs, ENTRYID
                 const bool isPrivate = row.integer(5) != 0;
+                change.linked = !stored.at(8).isEmpty();
                 change.values = converter.contact(stored, isPrivate);
                 const QStringList before = {stored.at(0), stored.at(1), stored.at(2),
                                             stored.at(5), stored.at(6), stored.at(7)};
@@ -132,22 +134,38 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
     return read;
 }
 
+// What a change writes to its row, each field with its parameter: the order key beside the sort name where the book
+// keeps one.
+CardBatch::RowValues rowValues(const TableStep& step, const RowChange& change)
+{
+    CardBatch::RowValues values;
+    for (const auto& [field, value] : change.values) {
+        values.append({field, db::textParam(value)});
+        if (step.keyed && field == QLatin1String("SORTNAME"))
+            values.append({QLatin1String(data::kContactOrderKey), data::contactKeyFor(value)});
+    }
+    return values;
+}
+
+// Writes the rows' changes; with `withCards`, those of linked contacts are kept there instead, for the cards' batch to
+// write each with its link in one statement.
 dao::Status write(dao::Database& database, const TableStep& step, const QList<RowChange>& changes,
-                  const BusyProgressScope& progress)
+                  const BusyProgressScope& progress, QHash<qint64, CardBatch::RowValues>* withCards)
 {
     qint64 done = 0;
     for (const RowChange& change : changes) {
         if (progress.cancelled())
             return cancelled();
+        if (withCards && change.linked) {
+            withCards->insert(change.key.toLongLong(), rowValues(step, change));
+            progress.percent(50 + wholePercent(++done, changes.size()) / 2);
+            continue;
+        }
         QStringList sets;
         QVariantList params;
-        for (const auto& [field, value] : change.values) {
+        for (const auto& [field, value] : rowValues(step, change)) {
             sets << QStringLiteral("[%1]=?").arg(field);
-            params << db::textParam(value);
-            if (step.keyed && field == QLatin1String("SORTNAME")) {
-                sets << QStringLiteral("[%1]=?").arg(QLatin1String(data::kContactOrderKey));
-                params << data::contactKeyFor(value);
-            }
+            params << value;
         }
         params << change.key;
         if (dao::Status s = database.execute(QStringLiteral("UPDATE [%1].[%2] SET %3 WHERE %4=?")
@@ -315,7 +333,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
             step.key = QStringLiteral("[ID]");
             step.fields = {QStringLiteral("FirstName"),   QStringLiteral("MiddleName"), QStringLiteral("LastName"),
                            QStringLiteral("CompanyName"), QStringLiteral("Private"),    QStringLiteral("SORTNAME"),
-                           QStringLiteral("Fullname"),    QStringLiteral("FileAs")};
+                           QStringLiteral("Fullname"),    QStringLiteral("FileAs"),     QStringLiteral("ENTRYID")};
             step.contacts = true;
             step.keyed = data::hasContactKeyField(database);
         } else {
@@ -343,6 +361,9 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         return heldElsewhere(s);
     QList<qint64> changed;
     QHash<qint64, QString> sortNamesBefore;
+    // The linked contacts' new names, written by the cards' batch with their links: one write of each row.
+    QHash<qint64, CardBatch::RowValues> namesWithCards;
+    bool keyedContacts = false;
     dao::Status status;
     bool noted = false;
     for (const TableStep& step : std::as_const(steps)) {
@@ -355,7 +376,9 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
             std::optional<data::ContactTriggersOff> keysWrittenHere;
             if (step.keyed)
                 keysWrittenHere.emplace(database);
-            status = write(database, step, changes, scope);
+            keyedContacts = keyedContacts || step.keyed;
+            status =
+                write(database, step, changes, scope, step.contacts && cards.isSetUp() ? &namesWithCards : nullptr);
         }
         if (!status)
             break;
@@ -375,13 +398,17 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     }
     if (status && cards.isSetUp() && !changed.isEmpty()) {
         scope.stage(QStringLiteral("Writing the contacts' cards in the address book folder"));
+        // The names written here take their keys from the run, as above.
+        std::optional<data::ContactTriggersOff> keysWrittenHere;
+        if (keyedContacts)
+            keysWrittenHere.emplace(database);
         status = cards.write(
             database, QStringLiteral("[main].[CONTACTS]"), changed,
             [&scope](qsizetype done, qsizetype total) {
                 scope.percent(wholePercent(done, total));
                 return !scope.cancelled();
             },
-            sortNamesBefore);
+            sortNamesBefore, namesWithCards);
     }
     if (reached)
         reached(NameCaseStage::CardsWritten);

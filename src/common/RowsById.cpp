@@ -40,6 +40,17 @@ dao::Status RowsById::read(dao::Database& db, const QString& table, const QList<
     });
 }
 
+void RowsById::lay(qint64 id, const QList<std::pair<QString, QVariant>>& values)
+{
+    const auto row = m_rows.find(id);
+    if (row == m_rows.end())
+        return;
+    for (const auto& [name, value] : values) {
+        if (const int at = column(name.toUpper()); at >= 0 && at < row->size())
+            (*row)[at] = db::text(value);
+    }
+}
+
 const QStringList* RowsById::values(qint64 id) const
 {
     const auto found = m_rows.constFind(id);

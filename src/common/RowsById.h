@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
+#include <utility>
 
 // Rows of one table read by their IDs, a few hundred in one statement each, every value as text (common::db::text):
 // a run over thousands of contacts reads them so rather than a statement a row, and looks their fields up by
@@ -24,6 +26,9 @@ public:
     [[nodiscard]] const QStringList* values(qint64 id) const;
     // A field's column by its name in capitals; -1 when the table has none.
     [[nodiscard]] int column(const QString& upperName) const { return m_columns->value(upperName, -1); }
+    // Gives a row read the values a run is about to write to it (field names in any letter case), as they would read
+    // back; a field the table lacks, or a row not read, is left.
+    void lay(qint64 id, const QList<std::pair<QString, QVariant>>& values);
 
     // One row's fields by name in any letter case (the names the card's mapping asks for): the empty text for a field
     // the row lacks. The rows learn each spelling asked for once, rather than making the name anew each time; the

@@ -644,9 +644,37 @@ protected:
         }
     }
 
+    // The book refuses to store a new link of the contact `id` (a check of the links' table, which holds whether or
+    // not the run's triggers are on), or with 0 stores every link again.
+    void refuseLinkOf(qint64 id)
+    {
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        QString made;
+        ASSERT_TRUE(db->forEachRow("SELECT [sql] FROM sqlite_schema WHERE [name]='CardLinks'", {},
+                                   [&made](const dao::RowView& row) { made = row.text(0); }));
+        if (m_linksMade.isEmpty())
+            m_linksMade = made;
+        QString sql = m_linksMade;
+        const qsizetype end = sql.lastIndexOf(u')');
+        ASSERT_GT(end, 0) << sql.toStdString();
+        if (id != 0) {
+            // Its link as it is stays; a new one is refused.
+            QString base;
+            ASSERT_TRUE(db->forEachRow("SELECT [BASE] FROM [CardLinks] WHERE [ID]=?", {id},
+                                       [&base](const dao::RowView& row) { base = row.text(0); }));
+            sql.insert(end, QStringLiteral(", CHECK([ID]<>%1 OR [BASE]='%2')").arg(id).arg(base.replace(u'\'', "''")));
+        }
+        for (const QString& step : {QStringLiteral("ALTER TABLE [CardLinks] RENAME TO [CardLinksWere]"), sql,
+                                    QStringLiteral("INSERT INTO [CardLinks] SELECT * FROM [CardLinksWere]"),
+                                    QStringLiteral("DROP TABLE [CardLinksWere]")})
+            ASSERT_TRUE(db->execute(step)) << step.toStdString();
+    }
+
     QString m_store;
     QHash<qint64, QString> m_cards;
     QString m_shortDateFormat;
+    QString m_linksMade; // the links' table as the book made it
 };
 
 // A progress that asks to cancel once the run has written `cards` cards.
@@ -749,6 +777,73 @@ TEST_F(NameCaseCardsTest, ACardDeletedElsewhereIsNotWrittenBack)
     EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
     expectCardsFollowTheBook({ann});
     EXPECT_TRUE(notice.contains("1 cards were deleted in the address book folder")) << notice.toStdString();
+}
+
+// A linked contact's names and order key are written with its card's link; whatever becomes of its card (written,
+// moved by another program, deleted, holding another program's change, sharing a file with another card) they are
+// written all the same, as for the same names unlinked, and the key is the one its new name gives.
+TEST_F(NameCaseCardsTest, EveryLinkedContactTakesItsNamesWhateverBecomesOfItsCard)
+{
+    // Letters beyond ASCII, whose case the book's own comparison of names does not ignore.
+    const qint64 written = linkedContact("jan", "novák");
+    const qint64 moved = linkedContact("bo", "late");
+    const qint64 gone = linkedContact("cy", "šťastný");
+    const qint64 changed = linkedContact("di", "phone");
+    const qint64 sharing = linkedContact("ed", "shared");
+    const qint64 alsoSharing = linkedContact("flo", "shared");
+    const QString contactsFolder = QDir(m_store).filePath("Contacts");
+    // Moved into a file of another name; deleted; given a mobile by a phone since the two last agreed; two in a file.
+    const QString movedTo = QDir(contactsFolder).filePath("renamed-by-a-tool.vcf");
+    ASSERT_TRUE(QFile::rename(m_cards.value(moved), movedTo));
+    m_cards.insert(moved, movedTo);
+    ASSERT_TRUE(QFile::remove(m_cards.value(gone)));
+    {
+        const QByteArray phone = cardBytes(changed)
+                                     .replace("END:VCARD", "TEL;TYPE=CELL:+420 601 000 021\r\nEND:VCARD")
+                                     .replace("REV:", "X-WAS-REV:")
+                                     .replace("END:VCARD", "REV:20300101T101010Z\r\nEND:VCARD");
+        QFile f(m_cards.value(changed));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(phone) == phone.size());
+    }
+    {
+        const QString both = QDir(contactsFolder).filePath("both.vcf");
+        QFile f(both);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cardBytes(sharing) + cardBytes(alsoSharing));
+        ASSERT_TRUE(QFile::remove(m_cards.value(sharing)) && QFile::remove(m_cards.value(alsoSharing)));
+    }
+    const QList<qint64> linked = {written, moved, gone, changed, sharing, alsoSharing};
+    // The same names unlinked, which the run writes without a card.
+    QHash<qint64, qint64> twins;
+    for (const qint64 id : linked) {
+        const QVariantMap row = contactRow(id);
+        twins.insert(id, contact(row.value("FIRSTNAME"), "", row.value("LASTNAME"), "", true));
+    }
+    {
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(data::prepareContactOrder(*db));
+    }
+    for (const bool upper : {true, false}) {
+        SCOPED_TRACE(upper ? "capitals" : "proper case");
+        QString notice;
+        ASSERT_TRUE(common::ConvertNameCase(withCards(upper), nullptr, nullptr, &notice).ok());
+        EXPECT_TRUE(notice.contains("1 cards were deleted")) << notice.toStdString();
+        EXPECT_TRUE(notice.contains("2 cards hold changes of another program")) << notice.toStdString();
+        for (const qint64 id : linked) {
+            const QVariantMap row = contactRow(id);
+            const QVariantMap twin = contactRow(twins.value(id));
+            SCOPED_TRACE(twin.value("SORTNAME").toString().toStdString());
+            for (const char* field : {"FIRSTNAME", "MIDDLENAME", "LASTNAME", "SORTNAME", "FULLNAME", "FILEAS"})
+                EXPECT_EQ(row.value(field).toString(), twin.value(field).toString()) << field;
+            EXPECT_EQ(row.value("SORTKEY").toString(), data::contactKeyFor(row.value("SORTNAME").toString()));
+            EXPECT_FALSE(row.value("SORTKEY").isNull());
+        }
+        EXPECT_EQ(sortName(written), upper ? "NOVÁK, Jan" : "Novák, Jan");
+        expectCardsFollowTheBook({written, moved});
+        EXPECT_FALSE(QFile::exists(m_cards.value(gone)));
+        EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+    }
 }
 
 // The program is killed at any point of a run with cards: after each card written, once all wait, part way through
@@ -1014,11 +1109,7 @@ TEST_F(NameCaseCardsTest, AStopWhileManyCardsArePlannedAheadLeavesEveryCardAsItW
         const QStringList linksBefore = links();
         ASSERT_EQ(linksBefore.size(), kContacts);
         if (stop.refusedAt >= 0) {
-            auto db = common::db::open(m_contacts);
-            ASSERT_TRUE(db);
-            ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CardLinks WHEN NEW.ID=%1 "
-                                                   "BEGIN SELECT RAISE(ABORT, 'held'); END")
-                                        .arg(ids.at(stop.refusedAt))));
+            ASSERT_NO_FATAL_FAILURE(refuseLinkOf(ids.at(stop.refusedAt)));
         }
         CancelAfterCards cancel(stop.cancelAfter > 0 ? stop.cancelAfter : kContacts * 10);
         EXPECT_FALSE(common::ConvertNameCase(withCards(false), &cancel).ok());
@@ -1029,9 +1120,7 @@ TEST_F(NameCaseCardsTest, AStopWhileManyCardsArePlannedAheadLeavesEveryCardAsItW
         EXPECT_EQ(links(), linksBefore);
         EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
         if (stop.refusedAt >= 0) {
-            auto db = common::db::open(m_contacts);
-            ASSERT_TRUE(db);
-            ASSERT_TRUE(db->execute("DROP TRIGGER refuse"));
+            ASSERT_NO_FATAL_FAILURE(refuseLinkOf(0));
         }
     }
     ASSERT_TRUE(common::ConvertNameCase(withCards(false)).ok());
