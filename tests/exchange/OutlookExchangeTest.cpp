@@ -7,6 +7,7 @@
 #include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "exchange/ContactBookHome.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/CsvContacts.h"
 #include "exchange/RecordFile.h"
@@ -35,19 +36,12 @@ using platform::pim::PimStore;
 
 const QString kDmy = QStringLiteral("dd/mm/yyyy");
 
-class OutlookExchangeTest : public testsupport::TempHomeTest
+class OutlookExchangeTest : public testsupport::ContactBookHome
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        data::appGlobals().ShortDateFormat = kDmy;
-        m_contactsPath = homeFile(QStringLiteral("CONTACTS.MDB"));
-        ASSERT_TRUE(testdb::makeDatabase(m_contactsPath, data::DatabaseFile::Contacts));
-        auto opened = dao::Engine::instance().openDatabase(m_contactsPath);
-        ASSERT_TRUE(opened.ok());
-        m_db = std::move(*opened);
-        m_root = homeFile(QStringLiteral("pim"));
+        ContactBookHome::SetUp();
         ASSERT_TRUE(QDir().mkpath(m_root));
     }
 
@@ -101,10 +95,6 @@ protected:
         }
         return list;
     }
-
-    QString m_contactsPath;
-    QString m_root;
-    dao::Database m_db;
 };
 
 // A preview row with the given cells set.

@@ -4,6 +4,7 @@
 // passes over, as recorded in data/phone-store.json.
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "exchange/ContactBookHome.h"
 #include "exchange/OutlookExchange.h"
 #include "platform/pim/PimStore.h"
 #include "support/TempHome.h"
@@ -25,19 +26,12 @@ namespace ol = exchange::outlook;
 const QString kDmy = QStringLiteral("dd/mm/yyyy");
 const QDateTime kFileTime(QDate(2025, 9, 1), QTime(10, 0, 0), Qt::UTC);
 
-class PhoneCardsPreviewTest : public testsupport::TempHomeTest
+class PhoneCardsPreviewTest : public testsupport::ContactBookHome
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        data::appGlobals().ShortDateFormat = kDmy;
-        m_contactsPath = homeFile(QStringLiteral("CONTACTS.MDB"));
-        ASSERT_TRUE(testdb::makeDatabase(m_contactsPath, data::DatabaseFile::Contacts));
-        auto opened = dao::Engine::instance().openDatabase(m_contactsPath);
-        ASSERT_TRUE(opened.ok());
-        m_db = std::move(*opened);
-        m_root = homeFile(QStringLiteral("pim"));
+        ContactBookHome::SetUp();
         const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/phone-store"));
         QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -74,10 +68,6 @@ protected:
                            {QStringLiteral("lost"), lost},
                            {QStringLiteral("error"), listed.error}};
     }
-
-    QString m_contactsPath;
-    QString m_root;
-    dao::Database m_db;
 };
 
 TEST_F(PhoneCardsPreviewTest, ListsTheRecordedRowsOfCardsFromPhonesAndOtherBooks)
