@@ -27,6 +27,8 @@
 
 namespace contacts {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using platform::pim::Parameter;
@@ -270,9 +272,9 @@ QStringList nameWords(const QStringList& parts)
 std::optional<bool> businessContact(const ContactFieldText& field)
 {
     const QString value = field(QStringLiteral("Private")).trimmed().toLower();
-    if (value == u"true" || value == u"1" || value == u"-1" || value == u"yes")
+    if (value == "true"_L1 || value == "1"_L1 || value == "-1"_L1 || value == "yes"_L1)
         return false;
-    if (value == u"false" || value == u"0" || value == u"no")
+    if (value == "false"_L1 || value == "0"_L1 || value == "no"_L1)
         return true;
     return std::nullopt;
 }
@@ -358,7 +360,7 @@ std::optional<Property> photoProperty(const QString& stored)
         return std::nullopt;
     const QByteArray& bytes = read.bytes;
     const QString suffix = QFileInfo(path).suffix().toUpper();
-    const QString type = suffix == u"JPG" ? QStringLiteral("JPEG") : suffix;
+    const QString type = suffix == "JPG"_L1 ? QStringLiteral("JPEG") : suffix;
     return Property{
         {},
         QStringLiteral("PHOTO"),
@@ -640,27 +642,27 @@ template <class Visit> void walkFields(const VCard& card, Visit&& visit)
         ++index;
         const QString& name = p.name;
         const SortedTypes types(p);
-        if (name == u"N") {
+        if (name == "N"_L1) {
             const QStringList parts = p.components();
             for (qsizetype i = 0; i < qsizetype(kNameFields.size()); ++i)
                 give(kNameFields[static_cast<std::size_t>(i)], parts.value(i), static_cast<int>(i));
-        } else if (name == u"ORG") {
+        } else if (name == "ORG"_L1) {
             const QStringList parts = p.components();
             give(QStringLiteral("COMPANYNAME"), parts.value(0), 0);
             give(QStringLiteral("DEPARTMENT"), parts.value(1), 1);
-        } else if (name == u"FN") {
+        } else if (name == "FN"_L1) {
             give(QStringLiteral("FULLNAME"), p.text());
         } else if (name == QLatin1String(kOwnFullName)) {
             give(QStringLiteral("OWNFULLNAME"), p.text());
-        } else if (name == u"GENDER") {
+        } else if (name == "GENDER"_L1) {
             give(QStringLiteral("GENDER"), p.text());
-        } else if (name == u"BDAY") {
+        } else if (name == "BDAY"_L1) {
             give(QStringLiteral("BIRTHDAY"), p.text());
-        } else if (name == u"X-ANNIVERSARY") {
+        } else if (name == "X-ANNIVERSARY"_L1) {
             give(QStringLiteral("ANNIVERSARY"), p.text());
-        } else if (name == u"ANNIVERSARY") {
+        } else if (name == "ANNIVERSARY"_L1) {
             give(kAnniversary40, p.text()); // vCard 4.0's: stands in for ours only when ours is missing
-        } else if (name == u"ADR") {
+        } else if (name == "ADR"_L1) {
             for (const AddressFields& a : kAddressFields) {
                 if (types.view() != a.type)
                     continue;
@@ -812,13 +814,13 @@ const char* const kNameTerms[] = {"LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE"
 
 bool isNameKey(const QString& key)
 {
-    return key == u"FIRSTNAME" || key == u"MIDDLENAME" || key == u"LASTNAME" || key == u"COMPANYNAME";
+    return key == "FIRSTNAME"_L1 || key == "MIDDLENAME"_L1 || key == "LASTNAME"_L1 || key == "COMPANYNAME"_L1;
 }
 
 // Names the book keeps in its own letter case (capitals, or proper case).
 bool casedKey(const QString& key)
 {
-    return key == u"LASTNAME" || key == u"COMPANYNAME";
+    return key == "LASTNAME"_L1 || key == "COMPANYNAME"_L1;
 }
 
 // A card's value as the book stores it: a name's apostrophes as the book writes them and trimmed, cut to the field.
@@ -872,7 +874,23 @@ QString dateTerm(const QString& text)
         return t;
     const qsizetype timePart = t.indexOf(u'T', 0, Qt::CaseInsensitive);
     const std::optional<QDateTime> when = platform::pim::readCardTime(timePart < 0 ? t : t.left(timePart));
-    return when ? when->date().toString(Qt::ISODate) : t;
+    if (!when)
+        return t;
+    const QDate day = when->date();
+    if (!day.isValid() || day.year() < 1 || day.year() > 9999)
+        return day.toString(Qt::ISODate);
+    // yyyy-mm-dd put together directly: every card read has a birthday or two, and the general writer is dear.
+    char16_t out[10];
+    const auto digits = [&out](int at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            out[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    digits(0, day.year(), 4);
+    out[4] = u'-';
+    digits(5, day.month(), 2);
+    out[7] = u'-';
+    digits(8, day.day(), 2);
+    return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 // The term of a date box: the day it names; a box without one has no say, and the card's day stands (a card's
@@ -1100,9 +1118,9 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
             loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
     };
     const auto place = [&](const Property& p, qsizetype at, const QString& field) {
-        if (p.name != u"ADR") {
+        if (p.name != "ADR"_L1) {
             QString text = p.text();
-            if (p.name == u"TEL" && text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            if (p.name == "TEL"_L1 && text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
                 text.remove(0, 4);
             loose.append({field, text, at, -1});
             return;
@@ -1117,7 +1135,7 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
     QList<std::pair<qsizetype, QStringList>> waiting; // lines of no known type, and the fields left to them
     for (qsizetype at = 0; at < card.properties.size(); ++at) {
         const Property& p = card.properties.at(at);
-        const bool address = p.name == u"ADR";
+        const bool address = p.name == "ADR"_L1;
         if (ownLines[at] != 0 && !address) // the card's own line: only an address gives its whole text below
             continue;
         const LineShape* shape = looseShapeOf(p);
@@ -1142,7 +1160,7 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
     for (const auto& [at, fields] : std::as_const(waiting)) {
         const Property& p = card.properties.at(at);
         for (const QString& field : fields) {
-            if (free(field, p.name == u"ADR")) {
+            if (free(field, p.name == "ADR"_L1)) {
                 place(p, at, field);
                 break;
             }
@@ -1281,11 +1299,11 @@ CardReading readCard(const VCard& card, CardDetail detail, const std::function<v
     }();
     for (qsizetype at = 0; at < lines; ++at) {
         const Property& p = card.properties.at(at);
-        if (p.name == u"CATEGORIES" && categoriesAt == at)
+        if (p.name == "CATEGORIES"_L1 && categoriesAt == at)
             t.insert(QStringLiteral("CATEGORIES"), listItems(p.value).join(u','));
-        else if (p.name == u"KIND" || p.name == u"X-ABSHOWAS")
+        else if (p.name == "KIND"_L1 || p.name == "X-ABSHOWAS"_L1)
             place(QStringLiteral("KIND"), at, -1);
-        else if (p.name == u"PHOTO" && !t.contains(QStringLiteral("PHOTO"))) {
+        else if (p.name == "PHOTO"_L1 && !t.contains(QStringLiteral("PHOTO"))) {
             t.insert(QStringLiteral("PHOTO"), cardPhotoDigest(p));
             place(QStringLiteral("PHOTO"), at, -1);
         }
@@ -1301,7 +1319,7 @@ CardReading readCard(const VCard& card, CardDetail detail, const std::function<v
     }
     for (qsizetype at = 0; at < lines; ++at) {
         const QString& name = card.properties.at(at).name;
-        if ((name == u"EMAIL" || name == u"TEL" || name == u"ADR" || name == u"URL" || name == u"IMPP") &&
+        if ((name == "EMAIL"_L1 || name == "TEL"_L1 || name == "ADR"_L1 || name == "URL"_L1 || name == "IMPP"_L1) &&
             placedOn[at] == 0)
             r.unplaced << name;
     }
@@ -1460,7 +1478,7 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
                              base->value(kBookSortName).toString().compare(f("SORTNAME"), Qt::CaseInsensitive) != 0;
         if (namesAgreed && !reKeyed &&
             businessContact(field).value_or(false) ==
-                (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == u"org")) {
+                (baseTerm(base, QStringLiteral("KIND")).value_or(QString()) == "org"_L1)) {
             if (const std::optional<QString> agreed = baseTerm(base, QStringLiteral("FULLNAME")))
                 t.insert(QStringLiteral("FULLNAME"), *agreed);
         }
@@ -1503,7 +1521,7 @@ CardTerms bookTerms(const CardTerms& card, const std::optional<QVariantMap>& bas
         const QString& key = named.key;
         if (t.contains(key))
             continue; // the file-as, settled above
-        const QString book = key == u"BODY" ? contactNotes(f("NOTES"), f("Body")) : field(named.field);
+        const QString book = key == "BODY"_L1 ? contactNotes(f("NOTES"), f("Body")) : field(named.field);
         // An address's whole text the book does not hold has no say: the card's, made of its lines, stands.
         if (named.label && book.trimmed().isEmpty()) {
             t.insert(key, card.value(key));
@@ -1622,7 +1640,7 @@ QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& r
         Property p{{}, line.property, {}, {}};
         if (!line.types.isEmpty())
             p.parameters << Parameter{QStringLiteral("TYPE"), line.types};
-        if (line.property == u"RELATED")
+        if (line.property == "RELATED"_L1)
             p.parameters << Parameter{QStringLiteral("VALUE"), {QStringLiteral("text")}};
         if (line.parts > 0)
             p.value = QString(line.parts - 1, u';');
@@ -1649,19 +1667,19 @@ QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& r
             continue;
         const QString value = values.value(key);
         const TermPlace place = reading.places.value(key);
-        if (key == u"KIND") {
+        if (key == "KIND"_L1) {
             // An organisation's card, as vCard 4.0 and other address books mark it.
             bool kind = false;
             bool showAs = false;
             for (qsizetype at = 0; at < card.properties.size(); ++at) {
                 const Property& p = card.properties.at(at);
-                if (p.name == u"KIND") {
+                if (p.name == "KIND"_L1) {
                     kind = true;
                     if (value.isEmpty() && p.text().compare(u"org", Qt::CaseInsensitive) == 0)
                         edits << CardEdit{CardEdit::Remove, at, {}};
                     else if (!value.isEmpty())
                         edits << CardEdit{CardEdit::Replace, at, Property::fromText(QStringLiteral("KIND"), value)};
-                } else if (p.name == u"X-ABSHOWAS") {
+                } else if (p.name == "X-ABSHOWAS"_L1) {
                     showAs = true;
                     if (value.isEmpty() && p.text().compare(u"company", Qt::CaseInsensitive) == 0)
                         edits << CardEdit{CardEdit::Remove, at, {}};
@@ -1673,7 +1691,7 @@ QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& r
                 added << Property::fromText(QStringLiteral("X-ABSHOWAS"), QStringLiteral("COMPANY"));
             continue;
         }
-        if (key == u"PHOTO") {
+        if (key == "PHOTO"_L1) {
             std::optional<Property> photo = photoProperty(field(QStringLiteral("FILENAME")));
             if (!photo)
                 continue; // the book has no picture to give: the card's stays
@@ -1689,7 +1707,7 @@ QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& r
             Property& p = lineAt(place.property);
             if (place.part >= 0)
                 setPart(p, place.part, line->parts, value);
-            else if (key == u"CATEGORIES")
+            else if (key == "CATEGORIES"_L1)
                 p.value = categoriesProperty(value.split(u',', Qt::SkipEmptyParts)).value;
             else
                 p.value = platform::pim::escapeText(value);
@@ -1697,7 +1715,7 @@ QList<platform::pim::CardEdit> termEdits(const VCard& card, const CardReading& r
             Property& p = newLine(*line);
             if (line->part >= 0)
                 setPart(p, line->part, line->parts, value);
-            else if (key == u"CATEGORIES")
+            else if (key == "CATEGORIES"_L1)
                 p.value = categoriesProperty(value.split(u',', Qt::SkipEmptyParts)).value;
             else
                 p.value = platform::pim::escapeText(value);

@@ -12,6 +12,8 @@
 
 namespace exchange::outlook {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using platform::pim::Property;
@@ -235,7 +237,7 @@ QString nameCase(const QString& text, bool upperCase)
 
 bool businessRow(const QString& categories, const QString& lastName, const QString& coAndFullName, bool organisation)
 {
-    return categories.toUpper() == u"BUSINESS" || (lastName.isEmpty() && !coAndFullName.isEmpty()) || organisation;
+    return categories.toUpper() == "BUSINESS"_L1 || (lastName.isEmpty() && !coAndFullName.isEmpty()) || organisation;
 }
 
 contacts::NameBoxes rowNames(const QStringList& cells, bool business, bool upperCase)
@@ -247,7 +249,7 @@ contacts::NameBoxes rowNames(const QStringList& cells, bool business, bool upper
 QString textCell(const Column& column, const QString& value, bool upperCase)
 {
     const auto cut = [&column](const QString& text) {
-        return column.width > 0 ? platform::cutToWidth(text, column.width) : text;
+        return column.width > 0 && text.size() > column.width ? platform::cutToWidth(text, column.width) : text;
     };
     switch (column.rule) {
     case TextRule::NameCutFirst:
@@ -286,7 +288,17 @@ QString genderCell(int value)
 
 QString entryKey(const QString& entryId)
 {
-    return entryId.left(kEntryIdCompared).toUpper();
+    QString key = entryId.left(kEntryIdCompared);
+    // Most ids are ASCII (a UUID): their letters are raised without the tables, and one already in capitals is kept.
+    if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return std::move(key).toUpper();
+    if (std::none_of(key.cbegin(), key.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return key;
+    for (QChar& c : key) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return key;
 }
 
 namespace {
@@ -611,11 +623,11 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
             words << w;
     };
     for (const QString& name : reading.unplaced) {
-        if (name == u"EMAIL")
+        if (name == "EMAIL"_L1)
             add(QStringLiteral("mail addresses beyond the third"));
-        else if (name == u"TEL")
+        else if (name == "TEL"_L1)
             add(QStringLiteral("phone numbers beyond the book's fields"));
-        else if (name == u"ADR")
+        else if (name == "ADR"_L1)
             add(QStringLiteral("addresses beyond one of each kind"));
         else
             add(QStringLiteral("web and chat addresses beyond the book's fields"));
@@ -626,7 +638,7 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
         QHash<QString, std::pair<qsizetype, const Column*>> out;
         const QStringList& keys = contacts::termKeys();
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            const Column* column = keys.at(i) == u"FULLNAME" ? nullptr : columnOfField(keys.at(i));
+            const Column* column = keys.at(i) == "FULLNAME"_L1 ? nullptr : columnOfField(keys.at(i));
             if (column && column->width > 0)
                 out.insert(keys.at(i), {i, column});
         }

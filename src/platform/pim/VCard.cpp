@@ -9,11 +9,14 @@
 
 namespace platform::pim {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
+// Names of other lengths are told apart without folding letters: a card's lines are looked through by name often.
 bool named(const Property& property, const QString& name)
 {
-    return property.name.compare(name, Qt::CaseInsensitive) == 0;
+    return property.name.size() == name.size() && property.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 bool sameWord(const QString& a, const char* b)
@@ -25,7 +28,7 @@ bool sameWord(const QString& a, const char* b)
 bool isQuotedPrintable(const Property& property)
 {
     for (const Parameter& parameter : property.parameters) {
-        if (parameter.name != u"ENCODING" && parameter.name != u"TYPE")
+        if (parameter.name != "ENCODING"_L1 && parameter.name != "TYPE"_L1)
             continue;
         for (const QString& value : parameter.values) {
             if (sameWord(value, "QUOTED-PRINTABLE"))
@@ -107,14 +110,14 @@ void dropDecodedParameters(Property& property, bool quotedPrintable)
 {
     if (quotedPrintable) {
         for (Parameter& parameter : property.parameters) {
-            if (parameter.name == u"TYPE")
+            if (parameter.name == "TYPE"_L1)
                 parameter.values.removeIf([](const QString& v) { return sameWord(v, "QUOTED-PRINTABLE"); });
         }
     }
     property.parameters.removeIf([quotedPrintable](const Parameter& parameter) {
-        if (parameter.name == u"CHARSET" || parameter.values.isEmpty())
+        if (parameter.name == "CHARSET"_L1 || parameter.values.isEmpty())
             return true;
-        if (parameter.name != u"ENCODING")
+        if (parameter.name != "ENCODING"_L1)
             return false;
         return quotedPrintable || (parameter.values.size() == 1 && (sameWord(parameter.values.front(), "7BIT") ||
                                                                     sameWord(parameter.values.front(), "8BIT")));
@@ -124,10 +127,10 @@ void dropDecodedParameters(Property& property, bool quotedPrintable)
 // vCard 4.0 gives a number as a "tel:" address; the card keeps the number.
 void plainNumber(Property& property)
 {
-    if (property.name != u"TEL" || !property.value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+    if (property.name != "TEL"_L1 || !property.value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
         return;
     property.value.remove(0, 4);
-    property.parameters.removeIf([](const Parameter& p) { return p.name == u"VALUE"; });
+    property.parameters.removeIf([](const Parameter& p) { return p.name == "VALUE"_L1; });
 }
 
 } // namespace
@@ -194,11 +197,9 @@ void VCard::remove(const QString& name)
 
 bool VCard::isGroup() const
 {
-    for (const char* kind : {"KIND", "X-ADDRESSBOOKSERVER-KIND"}) {
-        if (text(QLatin1String(kind)).compare(u"group", Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    static const QString kinds[] = {QStringLiteral("KIND"), QStringLiteral("X-ADDRESSBOOKSERVER-KIND")};
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [this](const QString& kind) { return text(kind).compare(u"group", Qt::CaseInsensitive) == 0; });
 }
 
 namespace {
@@ -243,9 +244,9 @@ QList<VCard> readCards(QByteArrayView bytes, QList<CardSpans>* spans, QString* e
         QByteArrayView raw;
         if (!parseLine(lines[l], property, &raw))
             continue;
-        if (property.name == u"BEGIN" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
+        if (property.name == "BEGIN"_L1 && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (open && !broken) {
-                inAgent = !inAgent && !current.properties.isEmpty() && current.properties.back().name == u"AGENT" &&
+                inAgent = !inAgent && !current.properties.isEmpty() && current.properties.back().name == "AGENT"_L1 &&
                           current.properties.back().value.isEmpty();
                 if (inAgent) {
                     current.properties.removeLast(); // the agent's card is no part of this one
@@ -256,7 +257,10 @@ QList<VCard> readCards(QByteArrayView bytes, QList<CardSpans>* spans, QString* e
                 }
             }
             open = true;
-        } else if (property.name == u"END" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
+            // Room for the lines left, up to a card's usual number: a file of many cards does not reserve for all.
+            if (!inAgent && current.properties.isEmpty())
+                current.properties.reserve(std::min<qsizetype>(lines.size() - l, 32));
+        } else if (property.name == "END"_L1 && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inAgent)
                 inAgent = false;
             else if (open)
