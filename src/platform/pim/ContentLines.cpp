@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 
 namespace platform::pim {
 
@@ -159,33 +160,49 @@ struct FileLine
 };
 
 // A line ends at LF, CR LF, a lone CR (old Macintosh files) or CR CR LF (CR LF written through a text-mode
-// stream once more, as some Windows programs do).
-FileLine fileLineAt(QByteArrayView bytes, qsizetype start)
+// stream once more, as some Windows programs do). The lines of a file are found in turn through its bytes: the next LF
+// is looked for once and kept until a line passes it, so a file of lone CRs is not searched to its end for each line.
+class FileLines
 {
-    const qsizetype size = bytes.size();
-    qsizetype textEnd = start;
-    while (textEnd < size && bytes[textEnd] != '\n' && bytes[textEnd] != '\r')
-        ++textEnd;
-    qsizetype next = textEnd;
-    qsizetype returns = 0;
-    while (next < size && bytes[next] == '\r' && returns < 2) {
-        ++next;
-        ++returns;
+public:
+    explicit FileLines(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    FileLine at(qsizetype start)
+    {
+        const qsizetype size = m_bytes.size();
+        const char* data = m_bytes.data();
+        if (m_lf < start) {
+            const void* lf = std::memchr(data + start, '\n', static_cast<std::size_t>(size - start));
+            m_lf = lf ? static_cast<const char*>(lf) - data : size;
+        }
+        const void* cr = std::memchr(data + start, '\r', static_cast<std::size_t>(m_lf - start));
+        const qsizetype textEnd = cr ? static_cast<const char*>(cr) - data : m_lf;
+        qsizetype next = textEnd;
+        qsizetype returns = 0;
+        while (next < size && data[next] == '\r' && returns < 2) {
+            ++next;
+            ++returns;
+        }
+        if (next < size && data[next] == '\n')
+            ++next;
+        else if (returns == 2)
+            --next; // two CRs without LF are two line ends
+        return {textEnd, next};
     }
-    if (next < size && bytes[next] == '\n')
-        ++next;
-    else if (returns == 2)
-        --next; // two CRs without LF are two line ends
-    return {textEnd, next};
-}
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_lf = -1; // the first LF at or after the last line looked at, or the end
+};
 
 } // namespace
 
 bool linesWithin(QByteArrayView bytes, qsizetype limit)
 {
     qsizetype line = 0; // the unfolded line so far
+    FileLines lines(bytes);
     for (qsizetype i = 0; i < bytes.size();) {
-        const FileLine at = fileLineAt(bytes, i);
+        const FileLine at = lines.at(i);
         const bool continuation = i > 0 && (bytes[i] == ' ' || bytes[i] == '\t');
         line = continuation ? line + (at.textEnd - i - 1) : at.textEnd - i;
         if (line > limit)
@@ -201,12 +218,13 @@ QList<QByteArrayView> unfold(QByteArrayView bytes, QByteArray& storage, QList<Li
 {
     // First the folds go: a line end followed by a blank or a tab joins the two lines.
     storage.clear();
-    storage.reserve(bytes.size());
+    storage.reserve(bytes.size() + 1); // a last line without its line end gains one
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     QList<LineSpan> logical; // every line, the empty ones too
+    FileLines fileLines(bytes);
     while (i < size) {
-        const FileLine at = fileLineAt(bytes, i);
+        const FileLine at = fileLines.at(i);
         if (spans && (storage.isEmpty() || storage.back() == '\n'))
             logical.append(LineSpan{i, i});
         storage.append(bytes.sliced(i, at.textEnd - i));
@@ -220,6 +238,7 @@ QList<QByteArrayView> unfold(QByteArrayView bytes, QByteArray& storage, QList<Li
         }
     }
     QList<QByteArrayView> lines;
+    lines.reserve(std::count(storage.cbegin(), storage.cend(), '\n'));
     const QByteArrayView text(storage);
     qsizetype start = 0;
     qsizetype k = 0;
