@@ -1050,20 +1050,33 @@ const QStringList& looseShapeFields(const LineShape& shape)
 // it holds besides (khard's "X-_$!<Other>!$_", a phone's own label as "X-Oma"); none for a property of no such kind.
 const LineShape* looseShapeOf(const Property& p)
 {
-    const QVarLengthArray<QStringView, 8> words = p.typeWords();
-    const auto has = [&words](QLatin1StringView type) {
-        return std::any_of(words.cbegin(), words.cend(),
-                           [type](QStringView w) { return w.trimmed().compare(type, Qt::CaseInsensitive) == 0; });
+    // Each shape's property and words as texts, made once: every line of every card read is looked at here.
+    struct Shape
+    {
+        QString property;
+        QStringList words;
     };
-    for (const LineShape& shape : looseLineShapes()) {
-        if (p.name != QLatin1StringView(shape.property))
+    static const QList<Shape> shapes = [] {
+        QList<Shape> out;
+        for (const LineShape& shape : looseLineShapes())
+            out << Shape{QString::fromLatin1(shape.property),
+                         QString::fromLatin1(shape.words).split(u',', Qt::SkipEmptyParts)};
+        return out;
+    }();
+    const auto first =
+        std::find_if(shapes.cbegin(), shapes.cend(), [&p](const Shape& s) { return s.property == p.name; });
+    if (first == shapes.cend())
+        return nullptr;
+    const QVarLengthArray<QStringView, 8> words = p.typeWords();
+    const auto has = [&words](const QString& type) {
+        return std::any_of(words.cbegin(), words.cend(),
+                           [&type](QStringView w) { return w.trimmed().compare(type, Qt::CaseInsensitive) == 0; });
+    };
+    for (auto shape = first; shape != shapes.cend(); ++shape) {
+        if (shape->property != p.name)
             continue;
-        const QLatin1StringView wanted(shape.words);
-        bool all = true;
-        for (const auto word : wanted.tokenize(QLatin1Char(','), Qt::SkipEmptyParts))
-            all = all && has(word);
-        if (all)
-            return &shape;
+        if (std::all_of(shape->words.cbegin(), shape->words.cend(), has))
+            return &looseLineShapes().at(shape - shapes.cbegin());
     }
     return nullptr;
 }
@@ -1099,23 +1112,25 @@ QList<LooseValue> looseOf(const VCard& card, const QHash<QString, QString>& own,
         if (labelled.contains(prefix))
             return;
         labelled.append(prefix);
+        if (taken(prefix))
+            return;
+        // The street lines, the town's words on one line and the country, each trimmed, the blank ones left out.
         const QStringList parts = p.components();
-        QStringList lines;
-        for (const QString& line : {parts.value(0), parts.value(1), parts.value(2)}) {
-            if (!line.trimmed().isEmpty())
-                lines << line.trimmed();
+        QString text;
+        bool inTown = false;
+        for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), 7); ++i) {
+            const QStringView part = QStringView(parts.at(i)).trimmed();
+            if (part.isEmpty())
+                continue;
+            const bool townWord = i >= 3 && i <= 5;
+            if (townWord && inTown)
+                text += u' ';
+            else if (!text.isEmpty())
+                text += QLatin1StringView("\r\n");
+            text += part;
+            inTown = inTown || townWord;
         }
-        QStringList town;
-        for (const QString& word : {parts.value(3), parts.value(4), parts.value(5)}) {
-            if (!word.trimmed().isEmpty())
-                town << word.trimmed();
-        }
-        if (!town.isEmpty())
-            lines << town.join(u' ');
-        if (!parts.value(6).trimmed().isEmpty())
-            lines << parts.value(6).trimmed();
-        if (!taken(prefix))
-            loose.append({prefix, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")), -1, -1});
+        loose.append({prefix, text, -1, -1});
     };
     const auto place = [&](const Property& p, qsizetype at, const QString& field) {
         if (p.name != "ADR"_L1) {

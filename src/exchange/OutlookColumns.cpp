@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace exchange::outlook {
 
@@ -563,30 +564,33 @@ QString termsCellText(const contacts::CardTerms& terms)
 {
     // Key and value apart by a unit separator, the pairs by a record separator: neither is in a card's text. The
     // terms in the list's order, the empty ones and any not in the list left out.
+    const QHash<QString, qsizetype>& numbers = termNumbers();
+    const QStringList& keys = contacts::termKeys();
     QVarLengthArray<std::pair<qsizetype, const QString*>, 64> held;
     qsizetype size = 0;
     for (auto it = terms.cbegin(); it != terms.cend(); ++it) {
         if (it.value().isEmpty())
             continue;
-        const auto number = termNumbers().constFind(it.key());
-        if (number == termNumbers().cend())
+        const auto number = numbers.constFind(it.key());
+        if (number == numbers.cend())
             continue;
         held.append({*number, &it.value()});
         size += it.key().size() + it.value().size() + 2;
     }
     std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QString out;
-    out.reserve(size);
+    // Written through a pointer into room for the whole text: every card listed is made into this cell.
+    QString out(size, Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* o = begin;
     for (const auto& [number, value] : held) {
-        if (!out.isEmpty())
-            out += u'\x1e';
-        out += contacts::termKeys().at(number);
-        out += u'\x1f';
-        if (value->contains(u'\x1e'))
-            out += QString(*value).remove(u'\x1e');
-        else
-            out += *value;
+        if (o != begin)
+            *o++ = u'\x1e';
+        const QString& key = keys.at(number);
+        o = std::copy(key.cbegin(), key.cend(), o);
+        *o++ = u'\x1f';
+        o = std::remove_copy(value->cbegin(), value->cend(), o, QChar(u'\x1e'));
     }
+    out.truncate(o - begin);
     return out;
 }
 
@@ -644,8 +648,17 @@ QStringList leftOutOfCard(const contacts::CardReading& reading)
         }
         return out;
     }();
+    // A value no longer than the narrowest of these columns is longer than none: most are not looked up.
+    static const qsizetype narrowest = [] {
+        qsizetype width = std::numeric_limits<qsizetype>::max();
+        for (const auto& [number, column] : widthOfTerm)
+            width = std::min<qsizetype>(width, column->width);
+        return width;
+    }();
     QVarLengthArray<std::pair<qsizetype, const Column*>, 8> longer;
     for (auto it = reading.terms.cbegin(); it != reading.terms.cend(); ++it) {
+        if (it.value().size() <= narrowest)
+            continue;
         const auto found = widthOfTerm.constFind(it.key());
         if (found != widthOfTerm.cend() && it.value().size() > found->second->width &&
             platform::characterCount(it.value()) > found->second->width)

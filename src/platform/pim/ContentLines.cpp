@@ -91,6 +91,7 @@ QStringList Property::components() const
     // Each part unescaped straight from the value: a card's name and addresses are split for every card read.
     QStringList parts;
     const QStringView text(value);
+    parts.reserve(text.count(u';') + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\')
