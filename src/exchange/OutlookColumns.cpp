@@ -418,12 +418,14 @@ QString CardValues::upperValue(const QString& key, int derived) const
     const QString& company = m_company;
     const QString& suffix = m_suffix;
     const auto fullName = [this] { return m_fullName; };
+    const auto blank = [](const QString& text) { return QStringView(text).trimmed().isEmpty(); };
+    // A blank suffix or company adds nothing to a name joined of its parts: the name without it is the same text.
     switch (static_cast<Derived>(derived)) {
     case FileAs: {
         const QString stored = field(keys().sortName); // X-FILE-AS
         if (!stored.isEmpty())
             return stored;
-        const QString person = joined({last, first}, u", ");
+        const QString& person = joinedNames().lastFirst;
         return !person.isEmpty() ? person : (!company.isEmpty() ? company : field(keys().fullName));
     }
     case FullName:
@@ -433,25 +435,36 @@ QString CardValues::upperValue(const QString& key, int derived) const
     case FullAndCo:
         return bracketed(fullName(), company);
     case LastAndFirst:
-        return joined({last, first}, u", ");
+        return joinedNames().lastFirst;
     case LastFirstSuffix:
-        return joined({joined({last, first}, u", "), suffix}, u" ");
+        return blank(suffix) ? joinedNames().lastFirst : joined({joinedNames().lastFirst, suffix}, u" ");
     case LastFirstNoSpace:
-        return last + first;
+        return joinedNames().noSpace;
     case LastFirstNoSpaceSuffix:
-        return joined({last + first, suffix}, u" ");
+        return blank(suffix) ? joinedNames().noSpaceJoined : joined({joinedNames().noSpace, suffix}, u" ");
     case LastFirstSpace:
-        return joined({last, first}, u" ");
+        return joinedNames().lastFirstSpace;
     case LastFirstNoSpaceCo:
-        return joined({last + first, company}, u" ");
+        return blank(company) ? joinedNames().noSpaceJoined : joined({joinedNames().noSpace, company}, u" ");
     case LastFirstSpaceCo:
-        return joined({last, first, company}, u" ");
+        return blank(company) ? joinedNames().lastFirstSpace : joined({last, first, company}, u" ");
     case CoLastFirstNoSpace:
-        return joined({company, last + first}, u" ");
+        return blank(company) ? joinedNames().noSpaceJoined : joined({company, joinedNames().noSpace}, u" ");
     case CoLastFirstSpace:
-        return joined({company, last, first}, u" ");
+        return blank(company) ? joinedNames().lastFirstSpace : joined({company, last, first}, u" ");
     }
     return {};
+}
+
+const CardValues::JoinedNames& CardValues::joinedNames() const
+{
+    if (!m_joined) {
+        QString noSpace = m_last + m_first;
+        QString noSpaceJoined = joined({noSpace}, u" ");
+        m_joined = JoinedNames{joined({m_last, m_first}, u", "), joined({m_last, m_first}, u" "), std::move(noSpace),
+                               std::move(noSpaceJoined)};
+    }
+    return *m_joined;
 }
 
 bool CardValues::givesFileAs() const
@@ -734,11 +747,14 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
                     break;
                 }
             }
-            cells << textCell(column,
-                              column.index == kEntryIdColumn       ? contact.entryId
-                              : derived == CardValues::kStoredName ? stored[i]
-                                                                   : values.upperValue(property, derived),
-                              settings.upperCase);
+            const QString value = column.index == kEntryIdColumn       ? contact.entryId
+                                  : derived == CardValues::kStoredName ? stored[i]
+                                                                       : values.upperValue(property, derived);
+            // Most cells are a value that fits its column as it is (textCell's cut of it).
+            if (column.rule == TextRule::Cut && (column.width <= 0 || value.size() <= column.width))
+                cells << value;
+            else
+                cells << textCell(column, value, settings.upperCase);
             break;
         }
     }

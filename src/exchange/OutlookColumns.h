@@ -143,6 +143,16 @@ private:
     QString m_company;
     QString m_suffix;
     QString m_fullName;
+    // The person's names put together, which several derived names share: made at the first asked for.
+    struct JoinedNames
+    {
+        QString lastFirst;      // "last, first"
+        QString lastFirstSpace; // "last first"
+        QString noSpace;        // "lastfirst"
+        QString noSpaceJoined;  // the same as a derived name alone gives it (trimmed, null when blank)
+    };
+    [[nodiscard]] const JoinedNames& joinedNames() const;
+    mutable std::optional<JoinedNames> m_joined;
 };
 
 // A card's terms as one cell, and back.

@@ -300,7 +300,9 @@ bool parseLine(QByteArrayView line, Property& property, QByteArrayView* rawValue
     if (i == 0 || i == size)
         return false;
     const QByteArrayView fullName = line.first(i);
-    const qsizetype dot = fullName.lastIndexOf('.');
+    const auto dotAt =
+        std::find(std::make_reverse_iterator(fullName.end()), std::make_reverse_iterator(fullName.begin()), '.');
+    const qsizetype dot = dotAt.base() - fullName.begin() - 1;
     if (dot >= 0)
         property.group = QString::fromUtf8(fullName.first(dot));
     property.name = upperName(fullName.sliced(dot + 1));
@@ -318,19 +320,26 @@ bool parseLine(QByteArrayView line, Property& property, QByteArrayView* rawValue
             parameter.name = parameterName;
             ++i;
             for (;;) {
-                QByteArray value;
+                QByteArrayView quoted;
                 if (i < size && line[i] == '"') {
                     const qsizetype close = line.indexOf('"', i + 1);
                     if (close < 0)
                         return false;
-                    value = line.sliced(i + 1, close - i - 1).toByteArray();
+                    quoted = line.sliced(i + 1, close - i - 1);
                     i = close + 1;
                 }
                 const qsizetype rest = i;
                 while (i < size && line[i] != ',' && line[i] != ';' && line[i] != ':')
                     ++i;
-                value.append(line.sliced(rest, i - rest));
-                parameter.values.append(QString::fromUtf8(value));
+                // A value is most often unquoted: made straight from the line's bytes, null when it has none.
+                const QByteArrayView after = line.sliced(rest, i - rest);
+                if (quoted.isNull()) {
+                    parameter.values.append(after.isEmpty() ? QString() : QString::fromUtf8(after));
+                } else {
+                    QByteArray value = quoted.toByteArray();
+                    value.append(after);
+                    parameter.values.append(QString::fromUtf8(value));
+                }
                 if (i < size && line[i] == ',') {
                     ++i;
                     continue;
