@@ -708,33 +708,37 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
     const std::array<int, kColumnCount>& derivedNames = columnDerivedNames();
     const std::array<QString, kColumnCount> stored = values.storedValues();
     QStringList cells;
-    // The columns, then whether the card names a company, its contact person and its own full name.
+    // The columns, then whether the card names a company, its contact person and its own full name; room for the
+    // cells a preview adds after them. Each is written in its place.
     cells.reserve(kColumnCount + 6);
+    cells.resize(kColumnCount + 3);
+    QString* const out = cells.data();
     const VCard& card = contact.card;
     const bool organisation = namesCompany(card);
     for (const Column& column : kColumns) {
         const auto i = static_cast<std::size_t>(column.index);
         const QString& property = properties[i];
         const int derived = derivedNames[i];
+        QString& cell = out[i];
         switch (column.rule) {
         case TextRule::Date:
-            cells << dateCell(
+            cell = dateCell(
                 cardDate(derived == CardValues::kStoredName ? stored[i] : values.upperValue(property, derived)),
                 settings.shortDateFormat);
             break;
         case TextRule::DateTime: {
             if (column.index == kModifiedColumn) {
-                cells << modifiedText.left(column.width);
+                cell = modifiedText.left(column.width);
                 break;
             }
             const std::optional<QDateTime> when =
                 platform::pim::readCardTime(card.text(QStringLiteral("X-ZELTO-CREATED")));
-            cells << (when ? platform::pim::modificationText(*when, settings.shortDateFormat).left(column.width)
-                           : QString());
+            cell = (when ? platform::pim::modificationText(*when, settings.shortDateFormat).left(column.width)
+                         : QString());
             break;
         }
         case TextRule::Gender:
-            cells << genderCell(genderNumber(card));
+            cell = genderCell(genderNumber(card));
             break;
         default:
             // A card without a file-as of its own files as a name typed here would.
@@ -743,7 +747,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
                     rowNames(cells, businessRow(cells.value(23), cells.value(2), cells.value(26), organisation),
                              settings.upperCase);
                 if (!named.sortName.trimmed().isEmpty()) {
-                    cells << textCell(column, named.sortName, settings.upperCase);
+                    cell = textCell(column, named.sortName, settings.upperCase);
                     break;
                 }
             }
@@ -752,15 +756,16 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
                                                                        : values.upperValue(property, derived);
             // Most cells are a value that fits its column as it is (textCell's cut of it).
             if (column.rule == TextRule::Cut && (column.width <= 0 || value.size() <= column.width))
-                cells << value;
+                cell = value;
             else
-                cells << textCell(column, value, settings.upperCase);
+                cell = textCell(column, value, settings.upperCase);
             break;
         }
     }
     static const QString contactPerson = QStringLiteral("CONTACT");
     static const QString ownFullName = QString::fromLatin1(contacts::kOwnFullName);
-    cells << (organisation ? QStringLiteral("org") : QString()) << values.upperValue(contactPerson);
+    out[kKindCell] = organisation ? QStringLiteral("org") : QString();
+    out[kContactPersonCell] = values.upperValue(contactPerson);
     // The full name the card's book keeps in its own form, while it still names the card's person; the cell is
     // there, empty, without one, so the cells after it keep their numbers.
     QString own;
@@ -773,7 +778,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
                                      {},
                                      {},
                                      carried});
-    cells << own;
+    out[kOwnFullNameCell] = own;
     return cells;
 }
 
