@@ -114,18 +114,19 @@ QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKi
         // Told by the directory: a card of a folder looked at for its folders is passed over without more ado.
         if ((type == DT_REG && kind == EntryKind::Folder) || (type == DT_DIR && kind == EntryKind::File))
             continue;
-        const QByteArray entryPath = path + '/' + entry->d_name;
+        // The entry's path only where its type must be looked up: most entries tell it.
+        const auto entryPath = [&path, entry] { return path + '/' + entry->d_name; };
         struct stat info;
         if (type == DT_UNKNOWN) {
-            if (::lstat(entryPath.constData(), &info) != 0)
+            if (::lstat(entryPath().constData(), &info) != 0)
                 continue;
             type = S_ISLNK(info.st_mode) ? DT_LNK : (S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN);
             if (S_ISREG(info.st_mode))
                 type = DT_REG;
         }
         if (type == DT_LNK) {
-            if (!resolvesInside(QFile::decodeName(entryPath), canonicalRoot) ||
-                ::stat(entryPath.constData(), &info) != 0)
+            if (!resolvesInside(QFile::decodeName(entryPath()), canonicalRoot) ||
+                ::stat(entryPath().constData(), &info) != 0)
                 continue;
             type = S_ISDIR(info.st_mode) ? DT_DIR : (S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN);
         }
