@@ -180,6 +180,41 @@ TEST(VCardTest, LinesAreMeasuredOnceUnfolded)
         EXPECT_EQ(platform::pim::linesWithin(c.bytes, c.limit), c.within) << c.bytes.constData();
 }
 
+TEST(VCardTest, LinesOfEveryLineEndInOneFileKeepTheirPlaces)
+{
+    // Each unfolded line and the bytes it took in the file, where LF, CR LF, a lone CR and CR CR LF follow each other
+    // in any order: an LF further on never hides the lone CRs before it.
+    struct Case
+    {
+        QByteArray bytes;
+        QList<QByteArray> lines;
+        QList<std::pair<qsizetype, qsizetype>> spans;
+    };
+    const Case cases[] = {
+        {"A:1\rB:2\nC:3\r\nD:4\r\r\nE:5\r\rF:6",
+         {"A:1", "B:2", "C:3", "D:4", "E:5", "F:6"},
+         {{0, 4}, {4, 8}, {8, 13}, {13, 19}, {19, 23}, {24, 27}}}, // CR CR alone: two line ends, an empty line
+        {"A:1\nB:2\rC:3\rD:4\n", {"A:1", "B:2", "C:3", "D:4"}, {{0, 4}, {4, 8}, {8, 12}, {12, 16}}},
+        {"N:Ab\r c\rX:1\n", {"N:Abc", "X:1"}, {{0, 8}, {8, 12}}}, // a fold after a lone CR
+        {"N:A\r\n\tb\r\n c\nX:1", {"N:Abc", "X:1"}, {{0, 12}, {12, 15}}},
+    };
+    for (const Case& c : cases) {
+        QByteArray storage;
+        QList<platform::pim::LineSpan> spans;
+        const QList<QByteArrayView> lines = platform::pim::unfoldLines(c.bytes, storage, spans);
+        QList<QByteArray> texts;
+        for (const QByteArrayView line : lines)
+            texts << line.toByteArray();
+        QList<std::pair<qsizetype, qsizetype>> places;
+        for (const platform::pim::LineSpan& span : spans)
+            places << std::pair(span.begin, span.end);
+        EXPECT_EQ(texts, c.lines) << c.bytes.toHex().constData();
+        EXPECT_EQ(places, c.spans) << c.bytes.toHex().constData();
+        QByteArray again;
+        EXPECT_EQ(platform::pim::unfoldLines(c.bytes, again), lines) << c.bytes.toHex().constData();
+    }
+}
+
 TEST(VCardTest, AFileWithALineLongerThanTheCapIsRefused)
 {
     // A photo as address books keep one (base64, folded at 75) reads whole; one line over the cap refuses the file.
