@@ -1294,10 +1294,10 @@ CardReading readCard(const VCard& card, CardDetail detail, const std::function<v
         t.insert(QStringLiteral("FIRSTNAME"), person.given);
         t.insert(QStringLiteral("LASTNAME"), person.family);
     }
-    for (const char* date : {"BIRTHDAY", "ANNIVERSARY"}) {
-        const QString key = QString::fromLatin1(date);
-        if (t.contains(key))
-            t.insert(key, dateTerm(t.value(key)));
+    static const QString dates[] = {QStringLiteral("BIRTHDAY"), QStringLiteral("ANNIVERSARY")};
+    for (const QString& key : dates) {
+        if (const auto day = t.find(key); day != t.end())
+            *day = dateTerm(*day);
     }
     QString gender = card.text(QStringLiteral("GENDER"));
     if (gender.isEmpty())
