@@ -596,7 +596,8 @@ template <class Visit> void walkFields(const VCard& card, Visit&& visit)
             types.sort();
             Typed& typed = names[QString::fromLatin1(m.property)];
             const QString key = types.join(u',');
-            const QString field = QString::fromLatin1(m.field).toUpper();
+            // Copied into every card's fields on several threads at once: held without counting.
+            const QString field = platform::lastingText(QString::fromLatin1(m.field).toUpper());
             const auto same =
                 std::find_if(typed.begin(), typed.end(), [&key](const auto& t) { return t.first == key; });
             if (same != typed.end())
@@ -624,13 +625,14 @@ template <class Visit> void walkFields(const VCard& card, Visit&& visit)
         QList<AddressFields> out;
         for (const AddressMapping& a : kAddresses) {
             const QString prefix = QString::fromLatin1(a.prefix).toUpper();
+            const auto held = [](const QString& name) { return platform::lastingText(name); };
             out << AddressFields{QLatin1String(a.type),
-                                 {{{QString::fromLatin1(a.poBox).toUpper(), 0},
-                                   {prefix + QStringLiteral("STREET"), 2},
-                                   {prefix + QStringLiteral("CITY"), 3},
-                                   {prefix + QStringLiteral("STATE"), 4},
-                                   {QString::fromLatin1(a.postalCode).toUpper(), 5},
-                                   {prefix + QStringLiteral("COUNTRY"), 6}}}};
+                                 {{{held(QString::fromLatin1(a.poBox).toUpper()), 0},
+                                   {held(prefix + QStringLiteral("STREET")), 2},
+                                   {held(prefix + QStringLiteral("CITY")), 3},
+                                   {held(prefix + QStringLiteral("STATE")), 4},
+                                   {held(QString::fromLatin1(a.postalCode).toUpper()), 5},
+                                   {held(prefix + QStringLiteral("COUNTRY")), 6}}}};
         }
         return out;
     }();
@@ -1039,8 +1041,12 @@ const QStringList& looseShapeFields(const LineShape& shape)
 {
     static const QList<QStringList> fields = [] {
         QList<QStringList> out;
-        for (const LineShape& s : looseLineShapes())
-            out << QString::fromLatin1(s.fields).split(u',');
+        for (const LineShape& s : looseLineShapes()) {
+            QStringList names;
+            for (const QString& name : QString::fromLatin1(s.fields).split(u','))
+                names << platform::lastingText(name); // copied into the values of cards read on several threads
+            out << names;
+        }
         return out;
     }();
     return fields.at(&shape - looseLineShapes().constData());

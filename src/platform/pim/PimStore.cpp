@@ -1379,7 +1379,9 @@ void appendDigits(QString& out, int value, int digits)
 
 QString shortDateText(const QDateTime& shown, const QString& shortDateFormat, bool withTime)
 {
-    const QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
+    // Not copied: the format is one text shared by every thread that reads cards, whose count each copy would write.
+    static const QString dayFirstFormat = QStringLiteral("dd/mm/yyyy");
+    const QString& pattern = shortDateFormat.isEmpty() ? dayFirstFormat : shortDateFormat;
     const QDate date = shown.date();
     const bool dayFirst = pattern == u"dd/mm/yyyy";
     if ((!dayFirst && pattern != u"mm/dd/yyyy") || !date.isValid() || date.year() < 1 || date.year() > 9999)
