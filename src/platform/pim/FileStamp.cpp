@@ -35,13 +35,8 @@ std::optional<FileStamp> settledFileStamp(const QString& path)
     return stampOf(info);
 }
 
-std::optional<FileStamp> settledFileStamp(int descriptor)
+std::optional<FileStamp> settledFileStamp(const struct stat& info)
 {
-    struct stat info
-    {
-    };
-    if (::fstat(descriptor, &info) != 0)
-        return std::nullopt;
     return stampOf(info);
 }
 

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <optional>
 
+struct stat;
+
 namespace platform::pim {
 
 // What tells one content of an item file from another without reading it: where it lies (device and inode), its
@@ -25,8 +27,8 @@ struct FileStamp
 // or is no plain file, and for one written so lately that a write within the same step of the file clock would leave
 // both of its times as they are. Taken before the file is read: a write after it moves the stamp.
 [[nodiscard]] std::optional<FileStamp> settledFileStamp(const QString& path);
-// The same for a file opened, by its descriptor: a reader takes it before its first read, without looking the path up
-// again.
-[[nodiscard]] std::optional<FileStamp> settledFileStamp(int descriptor);
+// The same for a file opened, from what its descriptor told (fstat): a reader takes it before its first read, without
+// looking the path up again or asking twice.
+[[nodiscard]] std::optional<FileStamp> settledFileStamp(const struct stat& info);
 
 } // namespace platform::pim

@@ -275,7 +275,7 @@ bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes, std::o
         return false;
     }
     if (stamp)
-        *stamp = settledFileStamp(fd);
+        *stamp = settledFileStamp(info);
     // Room for the size the file has and a little more, so that a read that comes back short tells its end without
     // another call; a file that grows meanwhile gets more room, up to the bound.
     bytes.resize(std::max<qsizetype>(static_cast<qsizetype>(info.st_size) + 1, 4096));
