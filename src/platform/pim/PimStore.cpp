@@ -91,6 +91,16 @@ bool isWaitingEntry(const QByteArray& folder, const dirent& entry)
     return type != DT_DIR && type != DT_LNK;
 }
 
+// A directory entry's name as text: one of ASCII bytes, as nearly every card's (a UID), reads alike in every encoding
+// of file names and is made without a decoder; a folder of twenty thousand cards is listed before any is read.
+QString entryName(const char* bytes)
+{
+    const std::size_t length = std::strlen(bytes);
+    if (std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes, static_cast<qsizetype>(length));
+    return QFile::decodeName(bytes);
+}
+
 // The names of a folder's folders or files (those with one of the endings), in name order; hidden names, which
 // sync tools use for their temporary files, are left out, and so is a link that leads out of the store's root
 // (given canonical), lest a planted link make the store read a file of the user's elsewhere. The entry's type
@@ -132,7 +142,7 @@ QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKi
         }
         if (type != (kind == EntryKind::Folder ? DT_DIR : DT_REG))
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = entryName(entry->d_name);
         if (kind == EntryKind::File && !hasSuffix(name, suffixes))
             continue;
         names.append(name);
@@ -246,8 +256,21 @@ QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const
         return {};
     const QDir dir(folder);
     QStringList files = entries(folder, canonicalRoot, EntryKind::File, suffixes);
-    for (QString& file : files)
-        file = dir.filePath(file);
+    // The folder's part of every path as QDir::filePath puts it before a plain name, made once; a name QDir takes for
+    // a path of its own (":name") goes through it.
+    const QString probe = dir.filePath(QStringLiteral("x"));
+    const QStringView before = QStringView(probe).chopped(1);
+    for (QString& file : files) {
+        if (file.startsWith(u':')) {
+            file = dir.filePath(file);
+            continue;
+        }
+        QString path;
+        path.reserve(before.size() + file.size());
+        path += before;
+        path += file;
+        file = std::move(path);
+    }
     return files;
 }
 
