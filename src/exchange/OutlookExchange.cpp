@@ -38,7 +38,6 @@ namespace exchange::outlook {
 
 namespace {
 
-using common::eachOnCores;
 using common::orderedWork;
 using platform::pim::PimStore;
 
@@ -1223,6 +1222,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
+    // The threads that plan and map the rows, a share at a time, started once for the run.
+    common::CoreCrew crew;
     // Each listed linked contact, once, with the row that lists it first: what it last agreed on with its card is read
     // (the others' are not), and the table made before the transaction, for its links.
     QList<qint64> listed;
@@ -1285,7 +1286,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         std::vector<std::optional<RowPlan>> asking(targets.size());
         constexpr qsizetype kRowsAPlan = 16;
         std::thread planner([&] {
-            eachOnCores((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
+            crew.each((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
                 const auto spellings = std::make_shared<QHash<QString, int>>();
                 for (qsizetype k = part * kRowsAPlan; k < std::min(share.size(), (part + 1) * kRowsAPlan); ++k) {
                     const auto at = static_cast<std::size_t>(k);
@@ -1411,7 +1412,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     plannedOf[static_cast<std::size_t>(i - begin)] = &*kept;
             }
             // Each part maps its own rows' places and nothing else.
-            eachOnCores((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
+            crew.each((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
                 const qsizetype from = begin + part * kRowsAPart;
                 for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
                     const QStringList& c = rows.at(i).cells;
