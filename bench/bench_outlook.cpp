@@ -487,6 +487,7 @@ void BM_LinkedHouseholdFirstImport(benchmark::State& state)
     qsizetype written = 0;
     qint64 previewMs = 0;
     qint64 importMs = 0;
+    qint64 afterKb = 0; // CONTACTS.MDB after the import
     for (auto _ : state) {
         state.PauseTiming();
         auto db = household.fresh(empty);
@@ -500,8 +501,13 @@ void BM_LinkedHouseholdFirstImport(benchmark::State& state)
         previewMs += clock.restart();
         written = ol::importContacts(*db, rows, {kDmy, false}).written;
         importMs += clock.elapsed();
+        state.PauseTiming();
+        (void)db->close();
+        afterKb = fileKb(QDir(household.dir.path()).filePath(QStringLiteral("CONTACTS.MDB")));
+        state.ResumeTiming();
     }
     state.counters["written"] = static_cast<double>(written);
+    state.counters["after_kb"] = static_cast<double>(afterKb);
     state.counters["preview_ms"] =
         benchmark::Counter(static_cast<double>(previewMs), benchmark::Counter::kAvgIterations);
     state.counters["import_ms"] = benchmark::Counter(static_cast<double>(importMs), benchmark::Counter::kAvgIterations);

@@ -100,4 +100,93 @@ template <typename Work> void eachOnCores(qsizetype count, const Work& work, int
     run();
 }
 
+// eachOnCores for a run that hands the cores work many times over (a share of rows at a time): its threads are
+// started once and wait between the shares, rather than started and ended for each. `each(count, work)` returns when
+// every piece is done; the calling thread works on them too.
+class CoreCrew
+{
+public:
+    explicit CoreCrew(int threads = QThread::idealThreadCount())
+    {
+        const int helpers = std::max(threads, 1) - 1;
+        m_pool.reserve(static_cast<std::size_t>(helpers));
+        for (int h = 0; h < helpers; ++h)
+            m_pool.emplace_back([this] { serve(); });
+    }
+    ~CoreCrew()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+    }
+    CoreCrew(const CoreCrew&) = delete;
+    CoreCrew& operator=(const CoreCrew&) = delete;
+
+    template <typename Work> void each(qsizetype count, const Work& work)
+    {
+        if (count <= 0)
+            return;
+        if (m_pool.empty() || count == 1) {
+            for (qsizetype i = 0; i < count; ++i)
+                work(i);
+            return;
+        }
+        const std::function<void(qsizetype)> piece = [&work](qsizetype i) { work(i); };
+        {
+            const std::lock_guard lock(m_mutex);
+            m_work = &piece;
+            m_count = count;
+            m_next.store(0);
+            m_busy = 0;
+            ++m_round;
+        }
+        m_wake.notify_all();
+        run(piece, count);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_work = nullptr; // a helper woken late finds nothing to do
+    }
+
+private:
+    void run(const std::function<void(qsizetype)>& work, qsizetype count)
+    {
+        for (qsizetype i = m_next++; i < count; i = m_next++)
+            work(i);
+    }
+    void serve()
+    {
+        quint64 seen = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_closing || m_round != seen; });
+            if (m_closing)
+                return;
+            seen = m_round;
+            if (!m_work)
+                continue;
+            const std::function<void(qsizetype)>* work = m_work;
+            const qsizetype count = m_count;
+            ++m_busy;
+            lock.unlock();
+            run(*work, count);
+            lock.lock();
+            if (--m_busy == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    const std::function<void(qsizetype)>* m_work = nullptr; // under the mutex
+    qsizetype m_count = 0;
+    quint64 m_round = 0;
+    int m_busy = 0;
+    bool m_closing = false;
+    std::atomic<qsizetype> m_next{0};
+    std::vector<std::jthread> m_pool; // last: its threads are joined before the members they use go
+};
+
 } // namespace common

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <iterator>
 
 namespace data {
@@ -43,6 +44,14 @@ dao::Result<bool> hasTable(dao::Database& db)
 // its key and the set's own text as its value. A line break or backslash in a value is written "\n" or "\\". A field
 // of kKeys left out is "" (an agreed field the card did not hold); every other field is written, empty or not.
 constexpr char kCompactHead[] = "~B2\n";
+// The same, but a value may hold another field's value by reference: a backslash and the character U+0100 plus the
+// field's number ("Jana Novák" as the first name, a space and the last name; the book's key as the card's file-as),
+// where that field's value is written out in the same text. Only a text that holds a reference has this head.
+constexpr char kSharedHead[] = "~B3\n";
+constexpr qsizetype kHeadSize = qsizetype(std::size(kCompactHead)) - 1;
+constexpr char16_t kFirstReference = 0x100;
+// A value shorter than this is never looked for in another: a reference costs three octets.
+constexpr qsizetype kLeastShared = 4;
 
 // The fields by their numbers in the text. Only ever added to at the end: a number once written keeps its field.
 constexpr const char* kKeys[] = {
@@ -92,72 +101,213 @@ const KeyNumbers& keyNumbers()
     return numbers;
 }
 
+void appendEscapedChar(QString& out, QChar c)
+{
+    if (c == u'\\')
+        out += QLatin1String("\\\\");
+    else if (c == u'\n')
+        out += QLatin1String("\\n");
+    else
+        out += c;
+}
+
 void appendEscaped(QString& out, QStringView value)
 {
     if (!value.contains(u'\\') && !value.contains(u'\n')) { // most values: taken whole
         out += value;
         return;
     }
-    for (const QChar c : value) {
-        if (c == u'\\')
-            out += QLatin1String("\\\\");
-        else if (c == u'\n')
-            out += QLatin1String("\\n");
-        else
-            out += c;
-    }
+    for (const QChar c : value)
+        appendEscapedChar(out, c);
 }
 
-// One field's line; false for a key the text cannot hold.
-bool appendLine(QString& out, QStringView key, QStringView value, bool nested)
+} // namespace
+
+// One field of a text being made: its number in kKeys (-1: written by name) and its value.
+struct BaseTextLine
 {
-    const qsizetype number = keyNumbers().byView.value(key, -1);
-    if (!nested && value.isEmpty() && number >= 0 && number < kTermCount)
-        return true;
-    if (nested)
-        out += u'@';
-    if (number >= 0) {
-        // Written for every line of every base a run makes: the digits without a string of their own.
-        char digits[20];
-        const auto written = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-        out += QLatin1StringView(digits, written - digits);
-    } else if (key.contains(u'\t') || key.contains(u'\n'))
-        return false;
-    else
-        (out += u'\'') += key;
-    out += u'\t';
-    appendEscaped(out, value);
-    out += u'\n';
-    return true;
+    qsizetype number;
+    QStringView key;
+    QStringView value;
+    bool nested;
+};
+
+namespace {
+
+using Line = BaseTextLine;
+
+// `value` as references to the values of `sources` (numbered fields written out) and characters between, where that
+// is shorter than the value itself; none otherwise. The longest source that starts at a place is taken there.
+std::optional<QString> sharedValue(QStringView value, const QVarLengthArray<const Line*, 32>& sources)
+{
+    QString out;
+    qsizetype saved = 0;
+    for (qsizetype at = 0; at < value.size();) {
+        const Line* best = nullptr;
+        const QStringView rest = value.sliced(at);
+        for (const Line* source : sources) {
+            if (source->value.size() <= rest.size() && (!best || source->value.size() > best->value.size()) &&
+                rest.startsWith(source->value))
+                best = source;
+        }
+        if (best) {
+            out += u'\\';
+            out += QChar(char16_t(kFirstReference + best->number));
+            saved += best->value.size() - 2;
+            at += best->value.size();
+        } else {
+            appendEscapedChar(out, value.at(at++));
+        }
+    }
+    if (saved <= 0)
+        return std::nullopt;
+    return out;
+}
+
+// The text of `lines`, given in the map's order; none for a key the text cannot hold.
+std::optional<QString> textOfLines(const QVarLengthArray<Line, 112>& lines)
+{
+    // The values another may hold: each at least kLeastShared long, shortest first; a value that is not made of
+    // shorter ones is written out and may be held by the longer ones after it.
+    QVarLengthArray<const Line*, 112> byLength;
+    for (const Line& line : lines) {
+        if (!line.nested && line.number >= 0 && line.value.size() >= kLeastShared)
+            byLength.append(&line);
+    }
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const Line* a, const Line* b) { return a->value.size() < b->value.size(); });
+    QVarLengthArray<const Line*, 32> sources;
+    QHash<const Line*, QString> shared;
+    for (const Line* line : byLength) {
+        if (std::optional<QString> made = sharedValue(line->value, sources))
+            shared.insert(line, *std::move(made));
+        else
+            sources.append(line);
+    }
+    QString out = QLatin1String(shared.isEmpty() ? kCompactHead : kSharedHead);
+    out.reserve(512);
+    for (const Line& line : lines) {
+        if (!line.nested && line.value.isEmpty() && line.number >= 0 && line.number < kTermCount)
+            continue;
+        if (line.nested)
+            out += u'@';
+        if (line.number >= 0) {
+            // Written for every line of every base a run makes: the digits without a string of their own.
+            char digits[20];
+            const auto written = std::to_chars(std::begin(digits), std::end(digits), line.number).ptr;
+            out += QLatin1StringView(digits, written - digits);
+        } else if (line.key.contains(u'\t') || line.key.contains(u'\n')) {
+            return std::nullopt;
+        } else {
+            (out += u'\'') += line.key;
+        }
+        out += u'\t';
+        if (const auto made = shared.constFind(&line); made != shared.cend())
+            out += *made;
+        else
+            appendEscaped(out, line.value);
+        out += u'\n';
+    }
+    return out;
+}
+
+Line lineOf(QStringView key, QStringView value, bool nested)
+{
+    return Line{keyNumbers().byView.value(key, -1), key, value, nested};
 }
 
 // None for a value of another kind than text or a set of fields, which the older form keeps.
 std::optional<QString> compactText(const QVariantMap& base)
 {
-    QString out = QLatin1String(kCompactHead);
-    out.reserve(512);
+    QVarLengthArray<Line, 112> lines;
+    QList<QString> values; // the texts the lines view
+    values.reserve(base.size());
     for (auto it = base.cbegin(); it != base.cend(); ++it) {
         const QVariant& v = it.value();
-        bool written = false;
         if (v.typeId() == QMetaType::QVariantMap) {
-            const std::optional<QString> inner = compactText(v.toMap());
-            written = inner && appendLine(out, it.key(), *inner, true);
+            std::optional<QString> inner = compactText(v.toMap());
+            if (!inner)
+                return std::nullopt;
+            values << *std::move(inner);
+            lines.append(lineOf(it.key(), values.constLast(), true));
         } else if (!v.isValid() || v.typeId() == QMetaType::QString) {
-            written = appendLine(out, it.key(), v.toString(), false);
-        }
-        if (!written)
+            values << v.toString();
+            lines.append(lineOf(it.key(), values.constLast(), false));
+        } else {
             return std::nullopt;
+        }
+    }
+    return textOfLines(lines);
+}
+
+// The value of a line as written (between its tab and its break), its escapes read. A value holding a reference, where
+// `shared` allows them, is left as written, for resolveShared. False for a cut escape.
+bool readValue(QStringView raw, bool shared, QString& value, bool& referring)
+{
+    referring = false;
+    if (!raw.contains(u'\\')) { // most values hold no escape: taken whole
+        value = raw.toString();
+        return true;
+    }
+    value.clear();
+    value.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'\\') {
+            value += raw[i];
+            continue;
+        }
+        if (++i == raw.size())
+            return false;
+        if (shared && raw[i].unicode() >= kFirstReference) {
+            referring = true;
+            value = raw.toString();
+            return true;
+        }
+        value += raw[i] == u'n' ? QChar(u'\n') : raw[i];
+    }
+    return true;
+}
+
+// A value as written that holds references, read: each reference becomes the value of the field it names, which must
+// be written out in the same text.
+std::optional<QString> resolveShared(QStringView raw, const QList<QString>& written, const QList<bool>& present)
+{
+    QString out;
+    out.reserve(raw.size() * 2);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'\\') {
+            out += raw[i];
+            continue;
+        }
+        if (++i == raw.size())
+            return std::nullopt;
+        if (raw[i].unicode() >= kFirstReference) {
+            const qsizetype number = raw[i].unicode() - kFirstReference;
+            if (number >= present.size() || !present.at(number))
+                return std::nullopt;
+            out += written.at(number);
+        } else {
+            out += raw[i] == u'n' ? QChar(u'\n') : raw[i];
+        }
     }
     return out;
 }
 
-std::optional<QVariantMap> compactBase(QStringView text)
+std::optional<QVariantMap> compactBase(QStringView text, bool shared)
 {
     const KeyNumbers& numbers = keyNumbers();
     QVariantMap out;
     // Every term, each put at the end in the map's order: a base is read for every contact an import lists.
     for (const QString& term : numbers.sortedTerms)
         out.insert(out.cend(), term, QString());
+    // The values written out, by number, that a reference may name; and the fields whose values refer.
+    QList<QString> written;
+    QList<bool> present;
+    QList<std::pair<QString, QString>> referring;
+    if (shared) {
+        written.resize(numbers.names.size());
+        present.resize(numbers.names.size());
+    }
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype tab = text.indexOf(u'\t', at);
@@ -168,48 +318,47 @@ std::optional<QVariantMap> compactBase(QStringView text)
         if (nested)
             key = key.mid(1);
         QString name;
+        qsizetype number = -1;
         if (key.startsWith(u'\'')) {
             name = key.mid(1).toString();
         } else {
             bool ok = false;
-            const int number = key.toInt(&ok);
+            number = key.toInt(&ok);
             if (!ok || number < 0 || number >= numbers.names.size())
                 return std::nullopt;
             name = numbers.names.at(number);
         }
-        QString value;
-        qsizetype i = tab + 1;
-        const qsizetype end = text.indexOf(u'\n', i);
+        const qsizetype end = text.indexOf(u'\n', tab + 1);
         if (end < 0)
             return std::nullopt; // every line ends with its break: a cut text is no base
-        // Most values hold no escape: taken whole.
-        if (!text.mid(i, end - i).contains(u'\\')) {
-            value = text.mid(i, end - i).toString();
-            i = end;
-        }
-        for (; i < text.size() && text[i] != u'\n'; ++i) {
-            if (text[i] != u'\\') {
-                value += text[i];
-                continue;
-            }
-            if (++i == text.size())
-                return std::nullopt;
-            value += text[i] == u'n' ? QChar(u'\n') : text[i];
-        }
-        if (i == text.size())
+        QString value;
+        bool refers = false;
+        if (!readValue(text.sliced(tab + 1, end - tab - 1), shared && !nested, value, refers))
             return std::nullopt;
-        at = i + 1;
+        at = end + 1;
         if (nested) {
-            if (!value.startsWith(QLatin1String(kCompactHead)))
+            const bool innerShared = value.startsWith(QLatin1String(kSharedHead));
+            if (!innerShared && !value.startsWith(QLatin1String(kCompactHead)))
                 return std::nullopt;
-            std::optional<QVariantMap> inner =
-                compactBase(QStringView(value).mid(qsizetype(std::size(kCompactHead)) - 1));
+            std::optional<QVariantMap> inner = compactBase(QStringView(value).mid(kHeadSize), innerShared);
             if (!inner)
                 return std::nullopt;
             out.insert(name, *inner);
+        } else if (refers) {
+            referring.append({std::move(name), std::move(value)});
         } else {
+            if (shared && number >= 0) {
+                written[number] = value;
+                present[number] = true;
+            }
             out.insert(name, value);
         }
+    }
+    for (const auto& [name, value] : std::as_const(referring)) {
+        std::optional<QString> whole = resolveShared(value, written, present);
+        if (!whole)
+            return std::nullopt;
+        out.insert(name, *std::move(whole));
     }
     return out;
 }
@@ -228,21 +377,29 @@ QString baseText(const QVariantMap& base)
     return QString::fromLatin1(encodeFields(base).toBase64());
 }
 
-BaseText::BaseText() : m_text(QLatin1String(kCompactHead))
+struct BaseText::Lines
 {
-    m_text.reserve(512);
-}
+    QVarLengthArray<Line, 112> lines;
+    std::deque<QString> kept; // the values given as texts of their own, which the lines view: never moved
+};
+
+BaseText::BaseText() : m_lines(std::make_unique<Lines>()) {}
+
+BaseText::~BaseText() = default;
 
 void BaseText::add(QStringView key, QStringView value)
 {
-    m_whole = m_whole && appendLine(m_text, key, value, false);
+    m_lines->lines.append(lineOf(key, value, false));
+}
+
+void BaseText::add(QStringView key, QString value)
+{
+    add(key, QStringView(m_lines->kept.emplace_back(std::move(value))));
 }
 
 std::optional<QString> BaseText::take()
 {
-    if (!m_whole)
-        return std::nullopt;
-    return std::move(m_text);
+    return textOfLines(m_lines->lines);
 }
 
 QString baseTextOfTexts(const QList<std::pair<QStringView, QStringView>>& fields)
@@ -263,7 +420,9 @@ std::optional<QVariantMap> baseOfText(const QString& text)
     if (text.isEmpty())
         return std::nullopt;
     if (text.startsWith(QLatin1String(kCompactHead)))
-        return compactBase(QStringView(text).mid(qsizetype(std::size(kCompactHead)) - 1));
+        return compactBase(QStringView(text).mid(kHeadSize), false);
+    if (text.startsWith(QLatin1String(kSharedHead)))
+        return compactBase(QStringView(text).mid(kHeadSize), true);
     return decodeFields(QByteArray::fromBase64(text.toLatin1()));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -66,17 +67,22 @@ struct CardLinkText
 [[nodiscard]] QString baseTextOfTexts(const QList<std::pair<QStringView, QStringView>>& fields);
 [[nodiscard]] std::optional<QVariantMap> baseOfText(const QString& text);
 // baseText of a base whose values are all text, made field by field without the map: given in the map's order (by
-// key), its text is the map's. None where a key cannot be written (baseText keeps such a base in the older form).
+// key), its text is the map's. A value given as a view must outlive take(). None where a key cannot be written
+// (baseText keeps such a base in the older form).
 class BaseText
 {
 public:
     BaseText();
+    ~BaseText();
+    BaseText(const BaseText&) = delete;
+    BaseText& operator=(const BaseText&) = delete;
     void add(QStringView key, QStringView value);
+    void add(QStringView key, QString value);
     [[nodiscard]] std::optional<QString> take();
 
 private:
-    QString m_text;
-    bool m_whole = true;
+    struct Lines;
+    std::unique_ptr<Lines> m_lines;
 };
 
 } // namespace data

@@ -38,7 +38,6 @@ namespace exchange::outlook {
 
 namespace {
 
-using common::eachOnCores;
 using common::orderedWork;
 using platform::pim::PimStore;
 
@@ -1223,6 +1222,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
+    // The threads that plan and map the rows, a share at a time, started once for the run.
+    common::CoreCrew crew;
     // Each listed linked contact, once, with the row that lists it first: what it last agreed on with its card is read
     // (the others' are not), and the table made before the transaction, for its links.
     QList<qint64> listed;
@@ -1285,7 +1286,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         std::vector<std::optional<RowPlan>> asking(targets.size());
         constexpr qsizetype kRowsAPlan = 16;
         std::thread planner([&] {
-            eachOnCores((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
+            crew.each((share.size() + kRowsAPlan - 1) / kRowsAPlan, [&](qsizetype part) {
                 const auto spellings = std::make_shared<QHash<QString, int>>();
                 for (qsizetype k = part * kRowsAPlan; k < std::min(share.size(), (part + 1) * kRowsAPlan); ++k) {
                     const auto at = static_cast<std::size_t>(k);
@@ -1378,6 +1379,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             }
         }
     }
+    bool keepNone = false; // the run failed where its rows could not be kept with their links
     if (status) {
         OffWhileWriting rules = rowsOwnRules(contacts, fields->rulesKept);
         OffWhileWriting keys = keysWrittenHere(contacts, fields->keyed);
@@ -1397,6 +1399,30 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         constexpr qsizetype kLinksAStatement = 160;
         QList<data::CardLinkText> linksMade;
         linksMade.reserve(kLinksAStatement);
+        // The rows are written a share of links at a time, each share under a savepoint of its own: a run that fails
+        // part way keeps the shares before the failure, every row of them with its link and agreed state, and nothing
+        // of the share the failure fell in.
+        struct Kept
+        {
+            qsizetype handled = 0;
+            qsizetype written = 0;
+            LeftOutList leftOut;
+        };
+        Kept shareBefore; // what the shares before this one kept
+        bool inShare = false;
+        const auto beginShare = [&] {
+            status = contacts.beginTrans();
+            inShare = status.ok();
+            shareBefore = Kept{result.handled.size(), result.written, result.leftOut};
+        };
+        const auto endShare = [&] {
+            status = data::storeCardLinkTexts(contacts, linksMade);
+            linksMade.clear();
+            if (status)
+                status = contacts.commitTrans();
+            inShare = !status;
+        };
+        beginShare();
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
@@ -1411,7 +1437,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     plannedOf[static_cast<std::size_t>(i - begin)] = &*kept;
             }
             // Each part maps its own rows' places and nothing else.
-            eachOnCores((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
+            crew.each((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
                 const qsizetype from = begin + part * kRowsAPart;
                 for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
                     const QStringList& c = rows.at(i).cells;
@@ -1516,10 +1542,6 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         linksMade << data::CardLinkText{contactId, file, std::move(written.base)};
                     else if (base)
                         linksMade << data::CardLinkText{contactId, file, data::baseText(*base)};
-                    if (linksMade.size() >= kLinksAStatement) {
-                        status = data::storeCardLinkTexts(contacts, linksMade);
-                        linksMade.clear();
-                    }
                     // The card's photo becomes the contact's picture: a new contact's, or one changed on the card.
                     const bool photoTaken = !id               ? written.cardPhoto
                                             : written.carried ? written.carried->photoTaken
@@ -1543,15 +1565,43 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                             result.leftOut.add(row.cells.value(kFileAsColumn), RecordLeftOut{{words}, {}});
                     }
                     result.handled << i;
+                    if (linksMade.size() >= kLinksAStatement) {
+                        endShare();
+                        if (status)
+                            beginShare();
+                        if (!status)
+                            break;
+                    }
                 }
                 step(percentOf(i + 1, rows.size()));
             }
         }
         if (status)
-            status = data::storeCardLinkTexts(contacts, linksMade);
+            endShare();
+        if (!status) {
+            if (!contacts.engineHoldsTransaction()) {
+                keepNone = true; // the engine rolled the whole transaction back
+            } else if (inShare) {
+                keepNone = !contacts.rollback();
+                result.handled.resize(shareBefore.handled);
+                result.written = shareBefore.written;
+                result.leftOut = shareBefore.leftOut;
+            }
+        }
     }
-    if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)
-        result.error = kept.error().description;
+    const dao::Status committed = keepNone ? dao::Status() : contacts.commitTrans();
+    if (keepNone || !committed) {
+        // A failed commit leaves the transaction open, and one the engine rolled back the connection's.
+        while (contacts.transactionDepth() > 0 && contacts.rollback().ok()) {
+        }
+        result.written = 0;
+        result.handled.clear();
+        result.leftOut = {};
+    }
+    if (!status)
+        result.error = status.error().description;
+    else if (!committed)
+        result.error = committed.error().description;
     return result;
 }
 

@@ -68,11 +68,13 @@ struct ContactImport
     qsizetype written = 0;
     LeftOutList leftOut;      // what the cards brought hold beyond what the book keeps
     QList<qsizetype> handled; // indexes of the rows done, to be unchecked
-    QString error;            // the failure that ended the run; rows done before it stay
+    QString error;            // the failure that ended the run; the rows kept before it stay (importContacts)
 };
 // Writes the checked rows into the contact book: a row whose id is stored updates that contact when its time is
 // at least a second later, else it only gets the import mark; any other row is a new contact. One read of the
-// book, one transaction committed up to a failure; texts cut to their fields.
+// book, one transaction committed up to a failure: the rows of each share of links written before it stay, each with
+// its link, and nothing of the share it fell in (nothing at all where the engine rolled the transaction back); texts
+// cut to their fields.
 [[nodiscard]] ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows,
                                            const RuleSettings& settings, const Progress& progress = {});
 

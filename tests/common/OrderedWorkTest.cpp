@@ -8,7 +8,9 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,29 @@ TEST(OrderedWorkTest, EachOnCoresDoesEveryPieceOnceTheCallerAmongTheThreads)
     common::eachOnCores(
         0, [&called](qsizetype) { called = true; }, 4);
     EXPECT_FALSE(called);
+}
+
+// One crew for a run's shares: every piece of every round runs once, on the crew's threads and the caller, and
+// a round returns only when all its pieces are done, whatever the number of pieces against the number of threads.
+TEST(CoreCrew, EachRoundRunsEveryPieceOnceBeforeItReturns)
+{
+    common::CoreCrew crew(4);
+    const qsizetype rounds[] = {0, 1, 3, 4, 5, 64, 1000, 2, 257};
+    std::set<std::thread::id> threads;
+    std::mutex mutex;
+    for (const qsizetype count : rounds) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        crew.each(count, [&](qsizetype i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(i % 7 == 0 ? 200 : 0));
+            ++runs[static_cast<std::size_t>(i)];
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        EXPECT_TRUE(std::all_of(runs.cbegin(), runs.cend(), [](const std::atomic<int>& n) { return n == 1; }));
+    }
+    EXPECT_GT(threads.size(), 1U);
+    EXPECT_LE(threads.size(), 4U); // the same threads every round, none started for a round
 }
 
 } // namespace

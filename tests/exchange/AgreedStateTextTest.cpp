@@ -124,4 +124,91 @@ TEST(AgreedStateText, TheEarlierFormIsStillRead)
     EXPECT_EQ(data::baseOfText(QString::fromLatin1(data::encodeFields(pending).toBase64())), pending);
 }
 
+// A household's card, whose full name, keys and address are made of its other values.
+QVariantMap householdBase()
+{
+    const contacts::CardTerms card{{QStringLiteral("LASTNAME"), QStringLiteral("Nováková")},
+                                   {QStringLiteral("FIRSTNAME"), QStringLiteral("Jana")},
+                                   {QStringLiteral("FULLNAME"), QStringLiteral("Jana Nováková")},
+                                   {QStringLiteral("SORTNAME"), QStringLiteral("Nováková, Jana")},
+                                   {QStringLiteral("HOMEADDRESSSTREET"), QStringLiteral("Dlouhá 8")},
+                                   {QStringLiteral("HOMEADDRESSCITY"), QStringLiteral("Praha")},
+                                   {QStringLiteral("HOMEADDRESSPOSTALCODE"), QStringLiteral("110 00")},
+                                   {QStringLiteral("HOMEADDRESS"), QStringLiteral("Dlouhá 8\nPraha 110 00")},
+                                   {QStringLiteral("BODY"), QStringLiteral("Jana\\Jana\nJana")}};
+    return contacts::withBookKeys(common::termsAsBase(card), QStringLiteral("Nováková, Jana"));
+}
+
+// The text of a base without references, as the builds before them wrote it: LASTNAME and FIRSTNAME by number, the
+// rest by name.
+QString writtenOut(const QVariantMap& base)
+{
+    QString written = QStringLiteral("~B2\n");
+    for (auto it = base.cbegin(); it != base.cend(); ++it) {
+        static const QStringList numbered{QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME")};
+        const qsizetype number = numbered.indexOf(it.key());
+        QString value = it.value().toString();
+        if (value.isEmpty() && it.key() != QLatin1String("BOOK SORTNAME"))
+            continue;
+        value.replace(u'\\', QLatin1String("\\\\")).replace(u'\n', QLatin1String("\\n"));
+        written += (number >= 0 ? QString::number(number) : u'\'' + it.key()) + u'\t' + value + u'\n';
+    }
+    return written;
+}
+
+TEST(AgreedStateText, ValuesMadeOfOtherValuesTakeLessRoomAndReadBackWhole)
+{
+    const QVariantMap base = householdBase();
+    const QString text = data::baseText(base);
+    // Each field by its number, as the table writes them, but every value written out.
+    QString numbered = writtenOut(base);
+    for (auto it = base.cbegin(); it != base.cend(); ++it)
+        numbered.replace(QStringLiteral("\n'") + it.key() + u'\t', QStringLiteral("\n00\t"));
+    EXPECT_LT(text.toUtf8().size() * 5, numbered.toUtf8().size() * 4) << text.toStdString();
+    EXPECT_EQ(common::settledBase(data::baseOfText(text), {}), common::settledBase(base, {}));
+}
+
+TEST(AgreedStateText, EveryStoredShapeReadsAsTheSameAgreedState)
+{
+    // One agreed state in each shape this version and its earlier builds kept it in.
+    const QVariantMap base = householdBase();
+    const QVariantMap expected = *data::baseOfText(data::baseText(base));
+    const std::pair<const char*, QString> shapes[] = {
+        {"base64 of the encoded fields", QString::fromLatin1(data::encodeFields(base).toBase64())},
+        {"one line a field", writtenOut(base)},
+        {"values by reference", data::baseText(base)},
+    };
+    for (const auto& [name, text] : shapes) {
+        SCOPED_TRACE(name);
+        const std::optional<QVariantMap> read = data::baseOfText(text);
+        ASSERT_TRUE(read.has_value()) << text.toStdString();
+        EXPECT_EQ(*read, expected);
+    }
+    EXPECT_TRUE(data::baseText(base).startsWith(QLatin1String("~B3\n")));
+
+    // A write about to be made keeps its own set of fields, references and all, and a value that holds a backslash
+    // before a character a reference is written with stays that value.
+    QVariantMap odd = base;
+    odd.insert(QStringLiteral("BODY"), QStringLiteral("C:\\\u0100\\Jana\\nováková\\"));
+    const std::optional<QVariantMap> withWrite = data::baseOfText(data::baseText(common::withPending(base, odd)));
+    ASSERT_TRUE(withWrite.has_value());
+    const QVariantMap write = withWrite->value(QStringLiteral("PENDING WRITE")).toMap();
+    EXPECT_EQ(write.value(QStringLiteral("BODY")), odd.value(QStringLiteral("BODY")));
+    EXPECT_EQ(write.value(QStringLiteral("FULLNAME")), QStringLiteral("Jana Nováková"));
+    EXPECT_EQ(withWrite->value(QStringLiteral("HOMEADDRESS")), QStringLiteral("Dlouhá 8\nPraha 110 00"));
+    EXPECT_EQ(data::baseOfText(data::baseText(odd))->value(QStringLiteral("BODY")), odd.value(QStringLiteral("BODY")));
+
+    // A reference to a field not written out, to one that refers itself, or cut, is no base.
+    const QString toLast = QStringLiteral("\\") + QChar(char16_t(0x100));  // names field 0
+    const QString toFirst = QStringLiteral("\\") + QChar(char16_t(0x101)); // names field 1
+    const QString damagedTexts[] = {
+        QStringLiteral("~B3\n0\t") + toFirst + u'\n',                                             // not written out
+        QStringLiteral("~B3\n0\tJana\n1\t") + toLast + QStringLiteral("\n5\t") + toFirst + u'\n', // refers
+        QStringLiteral("~B3\n0\tJana\n1\tx\\\n"),                                                 // cut
+    };
+    for (const QString& damaged : damagedTexts) {
+        EXPECT_FALSE(data::baseOfText(damaged).has_value()) << damaged.toStdString();
+    }
+}
+
 } // namespace

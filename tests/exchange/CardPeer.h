@@ -101,15 +101,20 @@ protected:
     // The import as the window runs it: the preview's rows, ticked but the namesakes and the deleted.
     ol::ContactImport importAllResult()
     {
-        const ol::ContactPreview preview = ol::previewContacts(PimStore(m_root), m_db, settings());
-        QList<ol::ListRow> rows;
-        for (qsizetype i = 0; i < preview.rows.size(); ++i)
-            rows << ol::ListRow{preview.rows.at(i), !preview.namesakes.contains(i)};
-        ol::ContactImport imported = ol::importContacts(m_db, rows, settings());
+        ol::ContactImport imported = importAllResultAllowingError();
         EXPECT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
         return imported;
     }
     qsizetype importAll() { return importAllResult().written; }
+    // The same for a run that may stop part way.
+    ol::ContactImport importAllResultAllowingError()
+    {
+        const ol::ContactPreview preview = ol::previewContacts(PimStore(m_root), m_db, settings());
+        QList<ol::ListRow> rows;
+        for (qsizetype i = 0; i < preview.rows.size(); ++i)
+            rows << ol::ListRow{preview.rows.at(i), !preview.namesakes.contains(i)};
+        return ol::importContacts(m_db, rows, settings());
+    }
     // The export as the window runs it: the linked contacts changed here into their cards, then new cards for the
     // rest but the namesakes. Returns what the window names as not carried.
     QString exportAll()

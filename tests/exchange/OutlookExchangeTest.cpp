@@ -526,8 +526,9 @@ TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTrigg
     // Ann's link, made by an earlier version, never agreed on a state with the card that changed since: asked first.
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::No);
-    const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false}, [&](int) {
-        if (!stopped)
+    // Stopped after the first share of rows and links is kept, in the middle of the next.
+    const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false}, [&](int percent) {
+        if (!stopped && percent >= 70)
             stopped = m_db.execute(QStringLiteral("PRAGMA query_only=1")).ok();
     });
     ASSERT_TRUE(stopped);

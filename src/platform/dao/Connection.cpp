@@ -573,6 +573,8 @@ Status Connection::commitTrans()
         return s;
     if (m_depth == 0)
         return layerError(Err::NoTransaction, source);
+    if (engineEndedTransaction())
+        return layerError(Err::NoTransaction, source);
     if (m_depth > 1) {
         if (Status s = run(QStringLiteral("RELEASE dao_t%1").arg(m_depth - 1), source); !s)
             return s;
@@ -602,6 +604,8 @@ Status Connection::rollback()
     if (m_depth == 0)
         return layerError(Err::NoTransaction, source);
     m_catalogue->invalidate();
+    if (engineEndedTransaction())
+        return {};
     if (m_depth > 1) {
         const QString name = QStringLiteral("dao_t%1").arg(m_depth - 1);
         if (Status s = run(QStringLiteral("ROLLBACK TO ") + name, source); !s)
@@ -617,6 +621,19 @@ Status Connection::rollback()
     undoAddedRows(m_levelTicks.empty() ? m_tick : m_levelTicks.front());
     finishTransaction();
     return s;
+}
+
+bool Connection::engineEndedTransaction()
+{
+    // A full disk or a lack of memory part way through a statement makes the engine roll back the whole
+    // transaction by itself: every level of it is gone, and the connection holds none any more.
+    if (!m_db || !sqlite3_get_autocommit(m_db))
+        return false;
+    m_catalogue->invalidate();
+    undoAddedRows(m_levelTicks.empty() ? m_tick : m_levelTicks.front());
+    m_depth = 0;
+    finishTransaction();
+    return true;
 }
 
 void Connection::finishTransaction()

@@ -142,7 +142,8 @@ private:
     Status saveImage(const char* source);
     Status reloadIfChanged(const char* source, bool force);
     void rawExec(const char* sql) const;
-    void finishTransaction(); // after the outermost commit or rollback
+    void finishTransaction();      // after the outermost commit or rollback
+    bool engineEndedTransaction(); // the transaction the engine rolled back itself, let go of
     void undoAddedRows(quint64 levelTick);
 
     sqlite3* m_db = nullptr;

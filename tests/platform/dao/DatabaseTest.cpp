@@ -193,6 +193,37 @@ TEST_F(DatabaseTest, TransactionsNestAndRollBack)
     EXPECT_EQ(other.openRecordset("T")->recordCount(), 2);
 }
 
+// A full disk part way through a statement makes the engine roll the whole transaction back by itself: the connection
+// then holds none either, at whatever depth, its commit says so, and the next transaction runs as any other.
+TEST_F(DatabaseTest, ATransactionTheEngineRolledBackIsLetGoOfAtEveryDepth)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE T (NAME TEXT)"));
+    for (const bool commitAfter : {false, true}) {
+        SCOPED_TRACE(commitAfter);
+        const qint64 pages = db.openRecordset("PRAGMA page_count")->get(0).toLongLong();
+        DAO_ASSERT_OK(db.execute(QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 2)));
+        DAO_ASSERT_OK(db.beginTrans());
+        DAO_ASSERT_OK(db.beginTrans());
+        dao::Status full;
+        for (int i = 0; i < 200 && full; ++i)
+            full = db.execute("INSERT INTO T (NAME) VALUES (?)", {QString(200, QChar(u'a' + i % 26))});
+        ASSERT_FALSE(full);
+        ASSERT_FALSE(db.engineHoldsTransaction());
+        if (commitAfter)
+            DAO_EXPECT_ERROR(db.commitTrans(), dao::Err::NoTransaction);
+        else
+            DAO_ASSERT_OK(db.rollback());
+        EXPECT_EQ(db.transactionDepth(), 0);
+        DAO_ASSERT_OK(db.execute("PRAGMA max_page_count=1073741823"));
+        DAO_ASSERT_OK(db.beginTrans());
+        DAO_ASSERT_OK(db.execute("INSERT INTO T (NAME) VALUES ('after')"));
+        DAO_ASSERT_OK(db.commitTrans());
+        dao::Result<dao::Recordset> rows = db.openRecordset("SELECT NAME FROM T", dao::RecordsetType::Snapshot);
+        DAO_ASSERT_OK(rows);
+        EXPECT_EQ(rows->recordCount(), commitAfter ? 2 : 1);
+    }
+}
+
 // A stamp stays while nothing is committed and moves with every change, by this connection or another; inside a
 // transaction, whose changes may yet be undone, there is none.
 TEST_F(DatabaseTest, TheChangeStampMovesWithEveryCommittedChange)
