@@ -58,7 +58,7 @@ private:
     };
     std::vector<dao::Recordset> m_read;
     QHash<qint64, Place> m_places;
-    QHash<qint64, QHash<int, QString>> m_laid; // by ID, column -> text
+    QHash<qint64, QHash<int, QString>> m_laid;                                                // by ID, column -> text
     std::shared_ptr<QHash<QString, int>> m_columns = std::make_shared<QHash<QString, int>>(); // name in capitals
     std::shared_ptr<QHash<QString, int>> m_spellings = std::make_shared<QHash<QString, int>>();
 };

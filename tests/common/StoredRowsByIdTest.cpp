@@ -28,13 +28,13 @@ TEST_F(StoredRowsByIdTest, EveryFieldReadsAsTheWholeRowReadsIt)
     ASSERT_TRUE(db->beginTrans());
     // More rows than one statement reads, so that the rows of a share come from two.
     for (int i = 0; i < 620; ++i) {
-        ids << testdb::insert(*db, "Contacts", testdb::Row
-                              {{"FirstName", QStringLiteral("Jiří %1").arg(i)},
-                               {"LastName", i % 3 ? QVariant(QStringLiteral("Novák")) : QVariant()},
-                               {"MiddleName", QStringLiteral("")},
-                               {"Birthday", QStringLiteral("01/10/19%1").arg(i % 90 + 10)},
-                               {"Private", i % 2 == 0},
-                               {"Body", QStringLiteral("line one\r\nline two ") + QString(i % 7, u'ž')}});
+        ids << testdb::insert(*db, "Contacts",
+                              testdb::Row{{"FirstName", QStringLiteral("Jiří %1").arg(i)},
+                                          {"LastName", i % 3 ? QVariant(QStringLiteral("Novák")) : QVariant()},
+                                          {"MiddleName", QStringLiteral("")},
+                                          {"Birthday", QStringLiteral("01/10/19%1").arg(i % 90 + 10)},
+                                          {"Private", i % 2 == 0},
+                                          {"Body", QStringLiteral("line one\r\nline two ") + QString(i % 7, u'ž')}});
     }
     ASSERT_TRUE(db->commitTrans());
     // Values as another program's raw SQL may leave them: a number in a text field, no value in a yes/no field, a
@@ -50,8 +50,9 @@ TEST_F(StoredRowsByIdTest, EveryFieldReadsAsTheWholeRowReadsIt)
     ASSERT_TRUE(stored.read(*db, "[main].[Contacts]", ids));
     const dao::Result<QStringList> names = db->fieldNames("Contacts");
     ASSERT_TRUE(names);
-    const QList<std::pair<QString, QVariant>> laid = {{"lastname", QStringLiteral("NOVÁK")}, {"SORTNAME", QStringLiteral("NOVÁK, Jiří")},
-                             {"NoSuchField", QStringLiteral("x")}};
+    const QList<std::pair<QString, QVariant>> laid = {{"lastname", QStringLiteral("NOVÁK")},
+                                                      {"SORTNAME", QStringLiteral("NOVÁK, Jiří")},
+                                                      {"NoSuchField", QStringLiteral("x")}};
     for (const qint64 id : {ids.at(0), ids.at(1)}) {
         whole.lay(id, laid);
         stored.lay(id, laid);
