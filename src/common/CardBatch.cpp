@@ -5,7 +5,7 @@
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
 #include "common/OrderedWork.h"
-#include "common/RowsById.h"
+#include "common/StoredRowsById.h"
 #include "data/CardLinks.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
@@ -168,7 +168,8 @@ private:
 };
 
 // The rows of a run's cards, read on the run's thread a share at a time while the cards are planned on others, each
-// plan waiting for the share of its rows: the planning begins before every row is read.
+// plan waiting for the share of its rows: the planning begins before every row is read. The run's thread keeps the
+// rows as read; the plans make the texts of the fields they ask.
 class RowShares
 {
 public:
@@ -187,7 +188,7 @@ public:
             return {};
         const qsizetype last = std::min(k, m_ids.size() - 1) / kRowsAShare;
         for (qsizetype share = m_read; share <= last; share = m_read) {
-            RowsById& rows = m_shares[std::size_t(share)];
+            StoredRowsById& rows = m_shares[std::size_t(share)];
             const QList<qint64> ids = m_ids.mid(share * kRowsAShare, kRowsAShare);
             if (const dao::Status s = rows.read(m_db, m_table, ids); !s)
                 return s;
@@ -215,7 +216,7 @@ public:
         m_readMore.notify_all();
     }
     // On any thread: the share of the `k`th row, once read.
-    const RowsById& waitFor(qsizetype k)
+    const StoredRowsById& waitFor(qsizetype k)
     {
         const qsizetype share = k / kRowsAShare;
         std::unique_lock lock(m_mutex);
@@ -223,7 +224,7 @@ public:
         return m_read > share ? m_shares[std::size_t(share)] : m_none;
     }
     // On the run's thread, of a row read.
-    const RowsById& of(qsizetype k) const { return m_shares[std::size_t(k / kRowsAShare)]; }
+    const StoredRowsById& of(qsizetype k) const { return m_shares[std::size_t(k / kRowsAShare)]; }
 
 private:
     static constexpr qsizetype kRowsAShare = 500; // within what the engine binds in one statement
@@ -231,8 +232,8 @@ private:
     QString m_table;
     const QList<qint64>& m_ids;
     const QHash<qint64, CardBatch::RowValues>& m_laid;
-    std::vector<RowsById> m_shares;
-    const RowsById m_none;
+    std::vector<StoredRowsById> m_shares;
+    const StoredRowsById m_none;
     std::mutex m_mutex;
     std::condition_variable m_readMore;
     qsizetype m_read = 0; // shares read; written under the mutex, on the run's thread alone
@@ -457,7 +458,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
         const auto spellings = std::make_shared<QHash<QString, int>>();
         for (qsizetype k = part * kRowsAPart; k < std::min(linkedIds.size(), (part + 1) * kRowsAPart); ++k) {
             const qint64 id = linkedIds.at(k);
-            const RowsById* read = stopped.load(std::memory_order_relaxed) ? nullptr : &rows.waitFor(k);
+            const StoredRowsById* read = stopped.load(std::memory_order_relaxed) ? nullptr : &rows.waitFor(k);
             if (!read || stopped.load(std::memory_order_relaxed) || !read->contains(id)) {
                 plans.emplace_back();
                 continue;

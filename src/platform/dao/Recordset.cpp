@@ -244,6 +244,16 @@ Result<QVariant> Recordset::value(int index) const
     return typed(d->store.value(d->pos, index));
 }
 
+QVariant Recordset::valueAt(int row, int index) const
+{
+    if (!d || index < 0 || index >= d->columns.size() || row < 0 || row >= d->store.rows() || isAbsent(*d, row) ||
+        d->deleted[static_cast<std::size_t>(row)])
+        return {};
+    const ColumnInfo& col = d->columns.at(index);
+    const QVariant stored = d->store.value(row, index);
+    return col.typed ? fromStorage(col.field.type(), stored) : untypedValue(stored);
+}
+
 Result<QVariant> Recordset::value(const QString& name) const
 {
     const int index = fieldIndex(name);

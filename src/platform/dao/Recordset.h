@@ -89,6 +89,10 @@ public:
     // As value(), with Null for every failure: for display code that treats a missing value as empty.
     [[nodiscard]] QVariant get(const QString& name) const;
     [[nodiscard]] QVariant get(const char* name) const;
+    // The value of column `index` of the `row`th row read when the recordset opened (0-based), as value() reads it,
+    // without moving to it; Null for a row or column it does not hold, or a row added or deleted since. It reads
+    // only what the recordset holds: threads may ask it at once while none changes or closes the recordset.
+    [[nodiscard]] QVariant valueAt(int row, int index) const;
 
     // Only during AddNew or Edit (else 3020); 3027 on a read-only recordset or a read-only column.
     Status setValue(const QString& name, const QVariant& value);
