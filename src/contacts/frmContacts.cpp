@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -1727,6 +1728,15 @@ void frmContacts::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     SizePage();
+}
+
+void frmContacts::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Shown modal, the window is made active by the window system once it is mapped, after its first paint: made
+    // active here, it draws its focus once, at that paint, and the activation that follows changes nothing.
+    if (isModal() && !event->spontaneous())
+        QApplication::setActiveWindow(this);
 }
 
 bool frmContacts::writeOnClose()

@@ -19,6 +19,7 @@ class QModelIndex;
 class QTreeView;
 class QTabWidget;
 class QResizeEvent;
+class QShowEvent;
 
 namespace common {
 class FocusColouring;
@@ -116,6 +117,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;

@@ -225,6 +225,47 @@ TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesWhenTheirEndIs
     EXPECT_EQ(treeTexts(form), whole) << "a tree built anew";
 }
 
+// Opened modal over the main window, as a search's find opens it, the window is already the active one at its first
+// paint, with the tree holding the focus: its activation by the window system then draws nothing again.
+TEST_F(LongContactBookTest, AWindowOpenedModalIsActiveAtItsFirstPaint)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const qint64 found = contactId("Name 350");
+    frmContacts form(&main, found);
+    ASSERT_TRUE(form.findRecord(found));
+    struct FirstPaint : QObject
+    {
+        frmContacts* form = nullptr;
+        int paints = 0;
+        bool active = false;
+        bool treeFocused = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && paints++ == 0) {
+                active = form->isActiveWindow();
+                treeFocused = form->tree()->hasFocus();
+            }
+            return false;
+        }
+    } first;
+    first.form = &form;
+    form.tree()->viewport()->installEventFilter(&first);
+    form.resize(900, 600);
+    form.setModal(true);
+    form.show();
+    EXPECT_TRUE(form.isActiveWindow()) << "active before the window system is asked";
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.paints > 0; }, 5000));
+    EXPECT_TRUE(first.active);
+    EXPECT_TRUE(first.treeFocused);
+    QTest::qWait(100);
+    EXPECT_TRUE(form.isActiveWindow());
+    EXPECT_EQ(first.paints, 1) << "nothing drawn again";
+    EXPECT_EQ(currentTreeText(form), "Name 350");
+}
+
 // End in the first lines of a long book goes to the book's last line, not the last line read so far.
 TEST_F(LongContactBookTest, EndInTheFirstLinesGoesToTheBooksLastLine)
 {
