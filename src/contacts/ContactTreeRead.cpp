@@ -200,7 +200,8 @@ qsizetype countOf(dao::Database& database, const QString& sql, const QVariantLis
 
 } // namespace
 
-std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back, qsizetype ahead)
+std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back, qsizetype ahead,
+                                             std::optional<ContactListPlace> place)
 {
     const std::optional<dao::ChangeStamp> stamp = database.changeStamp();
     if (!stamp || !data::hasContactOrderKey(database))
@@ -231,12 +232,15 @@ std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id,
     if (after.error)
         return std::nullopt;
     const bool toTheEnd = after.rows.size() < ahead;
-    // Estimates for the lines the slice leaves out, from the indexes alone: the rows that share the anchor's key
-    // aside, and hidden contacts in the count of all rows, which the engine counts without a walk through them.
-    const qsizetype all = countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts]"), {}, ok);
+    // Estimates for the lines the slice leaves out: from the caller's list, or from the indexes alone, the rows that
+    // share the anchor's key aside, and hidden contacts in the count of all rows, which the engine counts without a
+    // walk through them.
+    const qsizetype all =
+        place ? place->all : countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts]"), {}, ok);
     const qsizetype earlier =
-        countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=? AND [SORTKEY]<?"),
-                {false, *anchor.sortKey}, ok);
+        place ? place->before
+              : countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=? AND [SORTKEY]<?"),
+                        {false, *anchor.sortKey}, ok);
     ContactSlice slice;
     QList<ContactTreeRow>& rows = slice.read.rows;
     rows = std::move(before.rows);

@@ -512,6 +512,31 @@ TEST_F(LongContactBookTest, AWindowOpenedDeepInTheBookReadsTheLinesAroundItsCont
     }
 }
 
+// Opened from the main window's list of the contacts, the window takes the size of the rest of the book from the
+// found contact's place in that list rather than counting it: the blank lines follow the place given.
+TEST_F(LongContactBookTest, AWindowOpenedFromTheContactsListTakesTheRestsSizeFromTheContactsPlaceInIt)
+{
+    const qint64 found = contactId("Name 350");
+    const auto lines = [found](std::optional<common::ListPlace> place) {
+        common::RecordFormContext context;
+        context.listPlace = place;
+        int shown = -1;
+        context.showModal = [&shown](QDialog& dialog) {
+            auto& form = static_cast<frmContacts&>(dialog);
+            EXPECT_FALSE(form.treeWhole());
+            EXPECT_EQ(currentTreeText(form), "Name 350");
+            shown = form.tree()->model()->rowCount();
+        };
+        EXPECT_EQ(contacts::openContact(context, found), found);
+        return shown;
+    };
+    const int counted = lines(std::nullopt);
+    ASSERT_GT(counted, 700);
+    // AAA Firm and Name 000 to Name 349 stand before it, of 702 contacts.
+    EXPECT_EQ(lines(common::ListPlace{351, 702}), counted);
+    EXPECT_EQ(lines(common::ListPlace{451, 902}), counted + 200);
+}
+
 // A save that moves the contact opened on deep in the book to another place of the order: the tree is read whole and
 // marks it there, and the navigator's steps go from its new place.
 TEST_F(LongContactBookTest, ASaveThatMovesTheContactInTheOrderMarksItsNewLine)
