@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 
 class QDialog;
@@ -20,6 +21,13 @@ class BusyProgress;
 namespace common {
 
 // What a record form may ask of the window that opened it. Every member may be empty.
+// Where a record stands in its opener's list: its row and the list's length.
+struct ListPlace
+{
+    qsizetype row = 0;
+    qsizetype rows = 0;
+};
+
 struct RecordFormContext
 {
     QWidget* parent = nullptr; // the window the form is laid over
@@ -35,6 +43,9 @@ struct RecordFormContext
     BusyProgress* busy = nullptr;
     // The opener's screen picture, which some forms paint as their background; null for none.
     QPixmap screenPicture{};
+    // The record's place in the opener's list, where that list holds the book's visible rows in the book's own order
+    // (the contacts by name): a form showing a part of a long book estimates the rest from it. None otherwise.
+    std::optional<ListPlace> listPlace{};
 
     // showModal, else exec().
     void runModal(QDialog& form) const;

@@ -15,7 +15,10 @@ qint64 openOn(const common::RecordFormContext& context, qint64 id, bool includeH
     qint64 shown = 0;
     {
         // Loaded on the contact: its row alone is read and shown. The hidden ones come with a second reading.
-        frmContacts form(context.parent, includeHidden ? 0 : id);
+        std::optional<ContactListPlace> place;
+        if (context.listPlace && !includeHidden)
+            place = ContactListPlace{context.listPlace->row, context.listPlace->rows};
+        frmContacts form(context.parent, includeHidden ? 0 : id, place);
         if (includeHidden)
             form.includeHiddenContacts();
         if (id == 0)

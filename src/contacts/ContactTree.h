@@ -118,11 +118,20 @@ struct ContactSlice
     qsizetype rowsAfter = 0;
     dao::ChangeStamp stamp; // the file as the slice was read
 };
+// Where the contact stands in a list of the visible contacts in the book's order that the caller already holds (the
+// main window's): the contacts before it and all of them.
+struct ContactListPlace
+{
+    qsizetype before = 0;
+    qsizetype all = 0;
+};
 // The slice around the visible contact of `id`; none where its lines could not be told from the slice (the contact
 // near the book's start, hidden or gone, its name or the slice's ends of no letter, rows still without their order
-// key, a book without the key, an error, the file changed while it was read).
+// key, a book without the key, an error, the file changed while it was read). With `place`, the rows before and
+// after the slice are estimated from it rather than counted in the order's index, a walk through half the book.
 [[nodiscard]] std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back,
-                                                           qsizetype ahead);
+                                                           qsizetype ahead,
+                                                           std::optional<ContactListPlace> place = std::nullopt);
 // The lines of the letter view built from such a slice, as far as they are those of the whole book: from the first
 // line after the first row's to the last contact of the slice's rows and its persons.
 [[nodiscard]] QList<ContactTreeEntry> SliceTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,

@@ -27,12 +27,13 @@ std::optional<QString> optionalText(const dao::RowView& row, int column)
     return text;
 }
 
-// `backwards` reads in the order's reverse, which a book with the order key alone gives.
+// `backwards` reads in the order's reverse, which a book with the order key alone gives. `keyed` tells whether the
+// book has the order key, where the caller knows: asking the file costs more than a read of a few rows.
 ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params,
-                            const QString& limit = {}, bool backwards = false)
+                            const QString& limit = {}, bool backwards = false, std::optional<bool> knownKeyed = {})
 {
     ContactRowsRead read;
-    const bool keyed = data::hasContactOrderKey(database);
+    const bool keyed = knownKeyed ? *knownKeyed : data::hasContactOrderKey(database);
     const QString order =
         backwards ? QStringLiteral(" ORDER BY [SORTKEY] DESC,[SORTNAME] DESC,[ID] DESC") : ContactsOrder(keyed);
     // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
@@ -79,7 +80,7 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
 // Appends to `rows` the persons of the firms among them (their names case-folded, as the tree matches them), wherever
 // the order puts them. The engine matches names in ASCII regardless of case; any name with other letters is fetched
 // to be matched here. False on an error.
-bool appendFirmPersons(dao::Database& database, QList<ContactTreeRow>& rows)
+bool appendFirmPersons(dao::Database& database, QList<ContactTreeRow>& rows, std::optional<bool> keyed = {})
 {
     QSet<QString> firms;
     QVariantList params{false};
@@ -99,7 +100,7 @@ bool appendFirmPersons(dao::Database& database, QList<ContactTreeRow>& rows)
                     QStringLiteral(" AND [CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN "
                                    "(%1) OR [COMPANYNAME] GLOB ?)")
                         .arg(marks.join(u',')),
-                    params);
+                    params, {}, false, keyed);
     if (others.error)
         return false;
     QSet<qint64> taken;
@@ -137,7 +138,9 @@ ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)
     return readVisible(databasePath, QStringLiteral(" AND [ID]=?"), {false, id});
 }
 
-ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last, qsizetype count)
+namespace {
+
+ContactRowsRead readVisibleAfter(dao::Database& database, const ContactTreeRow& last, qsizetype count, bool keyed)
 {
     // A missing key or sort name comes before every other, an equal one goes by the sort name, then by the ID.
     QString afterName;
@@ -149,18 +152,26 @@ ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactT
         afterName = QStringLiteral("([SORTNAME]>? OR ([SORTNAME]=? AND [ID]>?))");
         params << last.sortName << last.sortName << last.id;
     }
-    if (!data::hasContactOrderKey(database))
-        return readVisible(database, QStringLiteral(" AND ") + afterName, params << count, QStringLiteral(" LIMIT ?"));
+    if (!keyed)
+        return readVisible(database, QStringLiteral(" AND ") + afterName, params << count, QStringLiteral(" LIMIT ?"),
+                           false, keyed);
     if (!last.sortKey)
         return readVisible(database,
                            QStringLiteral(" AND ([SORTKEY] IS NOT NULL OR ([SORTKEY] IS NULL AND %1))").arg(afterName),
-                           params << count, QStringLiteral(" LIMIT ?"));
+                           params << count, QStringLiteral(" LIMIT ?"), false, keyed);
     params.insert(1, *last.sortKey);
     params.insert(2, *last.sortKey);
     params.insert(3, *last.sortKey);
     return readVisible(database,
                        QStringLiteral(" AND [SORTKEY]>=? AND ([SORTKEY]>? OR ([SORTKEY]=? AND %1))").arg(afterName),
-                       params << count, QStringLiteral(" LIMIT ?"));
+                       params << count, QStringLiteral(" LIMIT ?"), false, keyed);
+}
+
+} // namespace
+
+ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last, qsizetype count)
+{
+    return readVisibleAfter(database, last, count, data::hasContactOrderKey(database));
 }
 
 namespace {
@@ -175,7 +186,7 @@ ContactRowsRead readVisibleBefore(dao::Database& database, const ContactTreeRow&
         QStringLiteral(" AND [SORTKEY]<=? AND ([SORTKEY]<? OR ([SORTKEY]=? AND ([SORTNAME] IS NULL OR [SORTNAME]<? OR "
                        "([SORTNAME]=? AND [ID]<?))))"),
         {false, *first.sortKey, *first.sortKey, *first.sortKey, first.sortName, first.sortName, first.id, count},
-        QStringLiteral(" LIMIT ?"), true);
+        QStringLiteral(" LIMIT ?"), true, true);
     std::reverse(read.rows.begin(), read.rows.end());
     return read;
 }
@@ -189,7 +200,8 @@ qsizetype countOf(dao::Database& database, const QString& sql, const QVariantLis
 
 } // namespace
 
-std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back, qsizetype ahead)
+std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id, qsizetype back, qsizetype ahead,
+                                             std::optional<ContactListPlace> place)
 {
     const std::optional<dao::ChangeStamp> stamp = database.changeStamp();
     if (!stamp || !data::hasContactOrderKey(database))
@@ -197,7 +209,7 @@ std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id,
     // The window's connection is new, its cache empty: the counts below walk hundreds of the order's pages spread
     // over the file, each a system call of its own unless the file is mapped.
     database.readThroughMap();
-    const ContactRowsRead found = readVisible(database, QStringLiteral(" AND [ID]=?"), {false, id});
+    const ContactRowsRead found = readVisible(database, QStringLiteral(" AND [ID]=?"), {false, id}, {}, false, true);
     if (found.error || found.rows.size() != 1)
         return std::nullopt;
     const ContactTreeRow& anchor = found.rows.constFirst();
@@ -216,16 +228,19 @@ std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id,
     if (unkeyed || !ok || before.error || before.rows.size() < back + 1 ||
         common::initialLetter(before.rows.constFirst().sortName) < 0)
         return std::nullopt;
-    ContactRowsRead after = ReadVisibleContactsAfter(database, anchor, ahead);
+    ContactRowsRead after = readVisibleAfter(database, anchor, ahead, true);
     if (after.error)
         return std::nullopt;
     const bool toTheEnd = after.rows.size() < ahead;
-    // Estimates for the lines the slice leaves out, from the indexes alone: the rows that share the anchor's key
-    // aside, and hidden contacts in the count of all rows, which the engine counts without a walk through them.
-    const qsizetype all = countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts]"), {}, ok);
+    // Estimates for the lines the slice leaves out: from the caller's list, or from the indexes alone, the rows that
+    // share the anchor's key aside, and hidden contacts in the count of all rows, which the engine counts without a
+    // walk through them.
+    const qsizetype all =
+        place ? place->all : countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts]"), {}, ok);
     const qsizetype earlier =
-        countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=? AND [SORTKEY]<?"),
-                {false, *anchor.sortKey}, ok);
+        place ? place->before
+              : countOf(database, QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [INVISIBLE]=? AND [SORTKEY]<?"),
+                        {false, *anchor.sortKey}, ok);
     ContactSlice slice;
     QList<ContactTreeRow>& rows = slice.read.rows;
     rows = std::move(before.rows);
@@ -234,7 +249,7 @@ std::optional<ContactSlice> ReadContactSlice(dao::Database& database, qint64 id,
     slice.inOrder = rows.size();
     slice.rowsBefore = std::max<qsizetype>(earlier - back - 1, 0);
     slice.rowsAfter = toTheEnd ? 0 : std::max<qsizetype>(all - earlier - 1 - ahead, 0);
-    if (!ok || common::initialLetter(rows.constLast().sortName) < 0 || !appendFirmPersons(database, rows) ||
+    if (!ok || common::initialLetter(rows.constLast().sortName) < 0 || !appendFirmPersons(database, rows, true) ||
         database.changeStamp() != stamp)
         return std::nullopt;
     slice.stamp = *stamp;
@@ -301,7 +316,7 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
         return whole();
     // One row more than the share tells whether there is a rest; the keys of a long book are not read here, they
     // come with the rest (ReadVisibleContactKeys).
-    first.read = readVisible(database, QString(), {false, firstRows + 1}, QStringLiteral(" LIMIT ?"));
+    first.read = readVisible(database, QString(), {false, firstRows + 1}, QStringLiteral(" LIMIT ?"), false, true);
     QList<ContactTreeRow>& rows = first.read.rows;
     if (first.read.error || rows.size() <= firstRows)
         return whole();
@@ -312,7 +327,7 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
     // under its letter or a later heading.
     if (common::initialLetter(rows.constLast().sortName) < 0)
         return whole();
-    if (!appendFirmPersons(database, rows) || database.changeStamp() != first.stamp)
+    if (!appendFirmPersons(database, rows, true) || database.changeStamp() != first.stamp)
         return whole();
     first.inOrder = firstRows;
     first.read.order.clear();

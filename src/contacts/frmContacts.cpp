@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -293,7 +294,7 @@ QString text(const QWidget* w)
 
 } // namespace
 
-frmContacts::frmContacts(QWidget* parent, qint64 openOn) : QDialog(parent)
+frmContacts::frmContacts(QWidget* parent, qint64 openOn, std::optional<ContactListPlace> place) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Contacts"));
@@ -305,6 +306,7 @@ frmContacts::frmContacts(QWidget* parent, qint64 openOn) : QDialog(parent)
     common::ContactOrderFill::instance().holdWhile(this, [] { return true; });
     build();
     m_openOn = openOn;
+    m_openPlace = openOn != 0 ? place : std::nullopt;
     m_data.setStartKey(openOn);
     open();
 }
@@ -726,9 +728,11 @@ void frmContacts::readRowSource(bool firstLinesFirst)
     m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
                            QStringLiteral("ID"));
     const qint64 openOn = std::exchange(m_openOn, 0);
+    const std::optional<ContactListPlace> place = std::exchange(m_openPlace, std::nullopt);
     using KeysRead = common::DataControl::KeysRead;
     // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
-    const auto readTreeRows = [this, firstLinesFirst, openOn](dao::Database& database) -> std::optional<KeysRead> {
+    const auto readTreeRows = [this, firstLinesFirst, openOn,
+                               place](dao::Database& database) -> std::optional<KeysRead> {
         // The rows go by their order keys: a book made before them gets them, and rows another program wrote
         // since get theirs, before every read.
         const bool keyed = data::prepareContactOrder(database);
@@ -748,7 +752,8 @@ void frmContacts::readRowSource(bool firstLinesFirst)
             // The contact the window opens on (the one a search found) stands among the lines read, so the window
             // shows it marked at its first paint: deep in the book, in the slice of the book around it.
             if (std::optional<ContactSlice> slice =
-                    openOn != 0 ? ReadContactSlice(database, openOn, kSliceRowsBefore, kFirstTreeRows) : std::nullopt) {
+                    openOn != 0 ? ReadContactSlice(database, openOn, kSliceRowsBefore, kFirstTreeRows, place)
+                                : std::nullopt) {
                 m_treeOrder.clear();
                 m_treeRows = std::move(slice->read.rows);
                 m_treeRest = TreeRest{slice->stamp, {}, m_treeRows->first(slice->inOrder), slice->inOrder};
@@ -1727,6 +1732,15 @@ void frmContacts::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     SizePage();
+}
+
+void frmContacts::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Shown modal, the window is made active by the window system once it is mapped, after its first paint: made
+    // active here, it draws its focus once, at that paint, and the activation that follows changes nothing.
+    if (isModal() && !event->spontaneous())
+        QApplication::setActiveWindow(this);
 }
 
 bool frmContacts::writeOnClose()

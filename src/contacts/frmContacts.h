@@ -19,6 +19,7 @@ class QModelIndex;
 class QTreeView;
 class QTabWidget;
 class QResizeEvent;
+class QShowEvent;
 
 namespace common {
 class FocusColouring;
@@ -44,7 +45,9 @@ class frmContacts : public QDialog
 
 public:
     // Loaded on the visible contact `openOn` when it is one, else on the first.
-    explicit frmContacts(QWidget* parent = nullptr, qint64 openOn = 0);
+    // `place`: where the contact opened on stands in the opener's list of the visible contacts in the book's order.
+    explicit frmContacts(QWidget* parent = nullptr, qint64 openOn = 0,
+                         std::optional<ContactListPlace> place = std::nullopt);
     ~frmContacts() override;
 
     [[nodiscard]] common::DataControl& navigator() { return m_data; }
@@ -116,6 +119,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -221,7 +225,8 @@ private:
     std::optional<TreeRest> m_treeRest;
     // The navigator's keys of a long book, read when it first needs them; they are the rest's too.
     std::optional<QList<qint64>> readNavigatorKeys(dao::Database& database);
-    qint64 m_openOn = 0; // the contact the window opens on, till its first reading
+    qint64 m_openOn = 0;                         // the contact the window opens on, till its first reading
+    std::optional<ContactListPlace> m_openPlace; // its place in the opener's list, till then
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

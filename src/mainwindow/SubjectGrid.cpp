@@ -227,6 +227,7 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
                 common::ContactOrderFill::instance().start(path);
         };
     const dao::Status bound = m_grid->model().setSource(std::move(source));
+    m_inQueryOrder = true;
     fitRowsToLines();
     return bound;
 }
@@ -263,6 +264,7 @@ dao::Status SubjectGrid::rebind(const data::SqlQuery& query)
     source.connect = data::databaseFileSpec(m_view->file).connect;
     m_pointerRow = -1;
     const dao::Status bound = m_grid->model().setSource(std::move(source));
+    m_inQueryOrder = true;
     fitRowsToLines();
     return bound;
 }
@@ -282,6 +284,14 @@ bool SubjectGrid::unbind()
 qint64 SubjectGrid::currentId() const
 {
     return m_grid->model().id(m_grid->currentRow());
+}
+
+std::optional<common::ListPlace> SubjectGrid::placeOf(qint64 id) const
+{
+    const int row = m_grid->currentRow();
+    if (!m_inQueryOrder || id <= 0 || row < 0 || m_grid->model().id(row) != id)
+        return std::nullopt;
+    return common::ListPlace{row, m_grid->model().recordCount()};
 }
 
 bool SubjectGrid::moveToId(qint64 id)
@@ -472,6 +482,7 @@ void SubjectGrid::headingClicked(int column)
     m_sort.SortClause.clear();
     const qint64 current = currentId();
     model.sortBy(*key);
+    m_inQueryOrder = false;
     if (current > 0)
         moveToId(current);
 }

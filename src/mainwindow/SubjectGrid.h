@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DataGrid.h"
+#include "common/RecordForms.h"
 #include "data/Globals.h"
 #include "mainwindow/DueGridColumns.h"
 #include "mainwindow/SubjectShopping.h"
@@ -44,6 +45,9 @@ public:
     [[nodiscard]] qint64 currentId() const;
     // Makes the row with the ID current; false when no row has it.
     bool moveToId(qint64 id);
+    // Where the current row stands, when it is the record `id` and the rows stand as the query gives them (no heading
+    // sort since they were read): its row and the list's length. None otherwise.
+    [[nodiscard]] std::optional<common::ListPlace> placeOf(qint64 id) const;
 
     // ---- The shopping list ----
     void FillShoppingVariables();
@@ -94,4 +98,5 @@ private:
     bool m_clearingPicks = false;
     mainwindow::HeadingSort& m_sort;
     int m_pointerRow = -1;
+    bool m_inQueryOrder = true; // no heading sort since the rows were read
 };

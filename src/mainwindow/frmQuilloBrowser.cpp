@@ -573,7 +573,12 @@ void frmQuillo::openRecordForm(bool blank)
         } else if (open) {
             // A form that kept no record (a new one dropped unchanged) leaves the list on the row it was on.
             const qint64 listed = m_subjects->currentId();
-            const qint64 shown = (*open)(recordFormContext(), id);
+            common::RecordFormContext context = recordFormContext();
+            // The contacts' own list holds the visible contacts in the book's order: the form opened deep in a long
+            // book takes the rest's size from the row's place instead of counting it in the file.
+            if (code == u"P")
+                context.listPlace = m_subjects->placeOf(id);
+            const qint64 shown = (*open)(context, id);
             m_globals.CurrentRecordID = shown > 0 ? shown : listed;
         }
     }

@@ -369,6 +369,20 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         } else {
             EXPECT_NEAR(slice->rowsBefore + slice->inOrder + slice->rowsAfter, keys.size(), 3) << at;
         }
+        // Given the contact's place in a list the caller holds, the same rows, and the rest estimated from the place
+        // (here one a hundred rows further on in a longer list), not counted in the book.
+        const std::optional<contacts::ContactSlice> placed =
+            contacts::ReadContactSlice(*db, id, 2, 3, contacts::ContactListPlace{at + 100, keys.size() + 200});
+        ASSERT_TRUE(placed) << at;
+        QList<qint64> placedRows;
+        for (const contacts::ContactTreeRow& row : placed->read.rows)
+            placedRows << row.id;
+        QList<qint64> readRows;
+        for (const contacts::ContactTreeRow& row : read)
+            readRows << row.id;
+        EXPECT_EQ(placedRows, readRows) << at;
+        EXPECT_EQ(placed->rowsBefore, at + 100 - 3) << at;
+        EXPECT_EQ(placed->rowsAfter, slice->inOrder < 7 ? 0 : keys.size() + 200 - (at + 100) - 4) << at;
     }
     for (const char* name : {"Bauer, Jo", "Skála, Adam", "Smith, Jo", "Strauss"})
         EXPECT_TRUE(sliced.contains(QString::fromUtf8(name))) << name;

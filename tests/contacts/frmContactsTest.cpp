@@ -225,6 +225,47 @@ TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesWhenTheirEndIs
     EXPECT_EQ(treeTexts(form), whole) << "a tree built anew";
 }
 
+// Opened modal over the main window, as a search's find opens it, the window is already the active one at its first
+// paint, with the tree holding the focus: its activation by the window system then draws nothing again.
+TEST_F(LongContactBookTest, AWindowOpenedModalIsActiveAtItsFirstPaint)
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const qint64 found = contactId("Name 350");
+    frmContacts form(&main, found);
+    ASSERT_TRUE(form.findRecord(found));
+    struct FirstPaint : QObject
+    {
+        frmContacts* form = nullptr;
+        int paints = 0;
+        bool active = false;
+        bool treeFocused = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && paints++ == 0) {
+                active = form->isActiveWindow();
+                treeFocused = form->tree()->hasFocus();
+            }
+            return false;
+        }
+    } first;
+    first.form = &form;
+    form.tree()->viewport()->installEventFilter(&first);
+    form.resize(900, 600);
+    form.setModal(true);
+    form.show();
+    EXPECT_TRUE(form.isActiveWindow()) << "active before the window system is asked";
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.paints > 0; }, 5000));
+    EXPECT_TRUE(first.active);
+    EXPECT_TRUE(first.treeFocused);
+    QTest::qWait(100);
+    EXPECT_TRUE(form.isActiveWindow());
+    EXPECT_EQ(first.paints, 1) << "nothing drawn again";
+    EXPECT_EQ(currentTreeText(form), "Name 350");
+}
+
 // End in the first lines of a long book goes to the book's last line, not the last line read so far.
 TEST_F(LongContactBookTest, EndInTheFirstLinesGoesToTheBooksLastLine)
 {
@@ -469,6 +510,31 @@ TEST_F(LongContactBookTest, AWindowOpenedDeepInTheBookReadsTheLinesAroundItsCont
             EXPECT_NEAR(shown.row(), foundLine / 2, 40);
         EXPECT_EQ(currentTreeText(form), "Name 350");
     }
+}
+
+// Opened from the main window's list of the contacts, the window takes the size of the rest of the book from the
+// found contact's place in that list rather than counting it: the blank lines follow the place given.
+TEST_F(LongContactBookTest, AWindowOpenedFromTheContactsListTakesTheRestsSizeFromTheContactsPlaceInIt)
+{
+    const qint64 found = contactId("Name 350");
+    const auto lines = [found](std::optional<common::ListPlace> place) {
+        common::RecordFormContext context;
+        context.listPlace = place;
+        int shown = -1;
+        context.showModal = [&shown](QDialog& dialog) {
+            auto& form = static_cast<frmContacts&>(dialog);
+            EXPECT_FALSE(form.treeWhole());
+            EXPECT_EQ(currentTreeText(form), "Name 350");
+            shown = form.tree()->model()->rowCount();
+        };
+        EXPECT_EQ(contacts::openContact(context, found), found);
+        return shown;
+    };
+    const int counted = lines(std::nullopt);
+    ASSERT_GT(counted, 700);
+    // AAA Firm and Name 000 to Name 349 stand before it, of 702 contacts.
+    EXPECT_EQ(lines(common::ListPlace{351, 702}), counted);
+    EXPECT_EQ(lines(common::ListPlace{451, 902}), counted + 200);
 }
 
 // A save that moves the contact opened on deep in the book to another place of the order: the tree is read whole and

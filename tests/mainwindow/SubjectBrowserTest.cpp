@@ -725,6 +725,41 @@ TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// The contacts form opened from the contacts' own list is told where the row stands in it, while the rows stand in
+// the book's order; from another list of the contacts, or after a sort by a heading, it is told nothing.
+TEST_F(SubjectBrowserTest, TheContactsFormIsToldTheRowsPlaceInTheContactsListInTheBooksOrder)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    for (const char* name : {"Cole", "Ames", "Bell"})
+        testdb::insert(contacts, "CONTACTS", {{"SORTNAME", name}, {"CHRISTMASCARD", true}});
+    std::vector<std::optional<common::ListPlace>> told;
+    common::ScopedRecordForm form("P", [&told](const common::RecordFormContext& context, qint64 id) {
+        told.push_back(context.listPlace);
+        return id;
+    });
+    auto w = load();
+    common::DataGrid& g = grid(*w);
+    const auto edit = [&](const char* list, int row, bool sort = false) {
+        w->DisplayCategory(QString::fromLatin1(list));
+        if (sort)
+            Q_EMIT g.headingClicked(1);
+        g.setCurrentCell(row, 1);
+        w->ShowEdit();
+    };
+    edit("Contacts", 1);
+    edit("Christmas Cards", 1);
+    edit("Contacts", 2, true);
+    edit("Contacts", 2);
+    ASSERT_EQ(told.size(), 4u);
+    ASSERT_TRUE(told[0]);
+    EXPECT_EQ(told[0]->row, 1);
+    EXPECT_EQ(told[0]->rows, 3);
+    EXPECT_FALSE(told[1]) << "another list";
+    EXPECT_FALSE(told[2]) << "sorted by a heading";
+    ASSERT_TRUE(told[3]) << "read again in the book's order";
+    EXPECT_EQ(told[3]->row, 2);
+}
+
 // Whether the list asks through the connection it read with (the contacts) or opens one (a book in the data file),
 // a row another program deleted is told, and a row still there opens.
 TEST_F(SubjectBrowserTest, ARowDeletedMeanwhileIsReportedNotOpened)
