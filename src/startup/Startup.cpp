@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -310,7 +311,69 @@ void Startup::LoadZelto()
 
     QCoreApplication::processEvents();
     m_busy.reset();
-    QTimer::singleShot(0, this, &Startup::afterWindowShown);
+    afterWindowActive();
+}
+
+void Startup::afterWindowActive()
+{
+    QWidget* window = m_mainWindow;
+    if (window == nullptr || !window->isVisible() || windowOnScreenAndActive()) {
+        QTimer::singleShot(0, this, &Startup::afterWindowShown);
+        return;
+    }
+    // The display exposes the window and makes it the active one a round trip or two after the show, and the window
+    // draws its lists again as it becomes active: the work after the show would hold those paints up, and the last
+    // of them ends the user's wait. It waits until the window is on screen, active and has drawn (a short quiet
+    // after its last expose, activation or paint), or a moment at most when the desktop leaves it inactive.
+    m_waitingForWindow = true;
+    window->installEventFilter(this);
+    if (QWindow* handle = window->windowHandle())
+        handle->installEventFilter(this);
+    m_windowQuiet = new QTimer(this);
+    m_windowQuiet->setSingleShot(true);
+    m_windowQuiet->setInterval(kWindowQuietMs);
+    connect(m_windowQuiet, &QTimer::timeout, this, [this] {
+        if (windowOnScreenAndActive())
+            windowReady();
+    });
+    m_windowQuiet->start();
+    QTimer::singleShot(kActivationWaitMs, this, &Startup::windowReady);
+}
+
+bool Startup::windowOnScreenAndActive() const
+{
+    const QWidget* window = m_mainWindow;
+    return window != nullptr && window->isActiveWindow() && window->windowHandle() != nullptr &&
+           window->windowHandle()->isExposed();
+}
+
+bool Startup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_waitingForWindow && m_windowQuiet != nullptr) {
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+        case QEvent::WindowActivate:
+            m_windowQuiet->start();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Startup::windowReady()
+{
+    if (!std::exchange(m_waitingForWindow, false))
+        return;
+    if (QWidget* window = m_mainWindow) {
+        window->removeEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->removeEventFilter(this);
+    }
+    delete std::exchange(m_windowQuiet, nullptr);
+    afterWindowShown();
 }
 
 void Startup::runShownPasses()

@@ -18,6 +18,10 @@ namespace startup {
 
 // How long the splash stays at least: the fifty ticks of a millisecond that the splash has always counted.
 inline constexpr int kSplashPauseMs = 50;
+// How long the work after the main window's show waits at most for the window to be on screen and active, and the
+// quiet after the window's last expose, activation or paint that tells it has drawn.
+inline constexpr int kActivationWaitMs = 400;
+inline constexpr int kWindowQuietMs = 30;
 
 // What the start-up needs of the main window and its neighbours. Every member may be left empty; an empty
 // one is skipped (no main window) or takes the standard behaviour named.
@@ -84,9 +88,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeOnScreen();
+    // Runs afterWindowShown once the main window is on screen, active and has drawn, or after kActivationWaitMs.
+    void afterWindowActive();
+    [[nodiscard]] bool windowOnScreenAndActive() const;
+    void windowReady();
     void afterWindowShown();
     void runShownPasses();
     void makePasswordFiles();
@@ -104,6 +113,8 @@ private:
     QLabel* Label2 = nullptr;
     QTimer* Timer1 = nullptr;
     QPointer<QWidget> m_mainWindow;
+    bool m_waitingForWindow = false;
+    QTimer* m_windowQuiet = nullptr;
     // This run works on the program folder's files in place of the family's files, which were not found.
     bool m_onStandIns = false;
     QStringList m_standIns;

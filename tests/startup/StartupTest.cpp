@@ -13,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1074,6 +1076,51 @@ TEST_F(StartupForm, ThePrinterIsAskedForOnceTheMainWindowIsOnScreen)
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(data::appGlobals().PrinterPresent);
     EXPECT_EQ(asked, 1);
+}
+
+// The work after the show (the steps, the printer, the read ahead) waits for the window to become the active one: it
+// does so a round trip after its first paint and draws its lists again, and that paint, not the work, ends the
+// user's wait. A window the desktop leaves inactive gets the work a moment later all the same.
+TEST_F(StartupForm, TheWorkAfterTheShowWaitsForTheWindowToBeActiveAMomentAtMost)
+{
+    enum class Desktop { ActivatesAtOnce, ActivatesLater, NeverActivates };
+    for (const Desktop desktop : {Desktop::ActivatesAtOnce, Desktop::ActivatesLater, Desktop::NeverActivates}) {
+        SCOPED_TRACE(static_cast<int>(desktop));
+        QWidget window;
+        // Another program's window, which keeps the focus as the main window shows.
+        QWidget other;
+        int steps = 0;
+        bool settledAfterSteps = false;
+        Calls calls;
+        startup::StartupHooks watching = hooks(calls);
+        watching.loadMainWindow = [&window] { return &window; };
+        watching.shown = [&steps] { ++steps; };
+        watching.settled = [&] { settledAfterSteps = steps == 1; };
+        Startup splash(std::move(watching));
+        ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        if (desktop != Desktop::ActivatesAtOnce)
+            QObject::connect(&splash, &Startup::mainWindowShown, &other, [&other] {
+                other.show();
+                other.activateWindow();
+            });
+        QElapsedTimer waited;
+        waited.start();
+        splash.LoadZelto();
+        if (desktop != Desktop::ActivatesAtOnce) {
+            QTest::qWait(100);
+            EXPECT_FALSE(window.isActiveWindow());
+            EXPECT_EQ(steps, 0) << "nothing before the window is active";
+            if (desktop == Desktop::ActivatesLater)
+                window.activateWindow();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return settledAfterSteps; }, 5000));
+        EXPECT_EQ(steps, 1);
+        if (desktop == Desktop::NeverActivates)
+            EXPECT_GE(waited.elapsed(), startup::kActivationWaitMs);
+        else
+            EXPECT_LT(waited.elapsed(), startup::kActivationWaitMs);
+        window.hide();
+    }
 }
 
 } // namespace
