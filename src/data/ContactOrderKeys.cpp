@@ -47,13 +47,15 @@ bool prepareContactOrder(dao::Database& db)
         // The field and the triggers in one write of the file, before any key is filled: a contact this program
         // renames then has its key cleared, not left stale.
         dao::Status made = db.beginTrans();
+        const bool began = made.ok();
         if (made)
             made = addKeyField(db);
         if (made)
             made = CreateEngineTriggers(db, DatabaseFile::Contacts);
         if (made)
             made = db.commitTrans();
-        else if (db.transactionDepth() > 0)
+        // Only this pass's own transaction is undone, never a caller's.
+        else if (began)
             (void)db.rollback();
         if (!made) {
             qWarning("contacts: order key not added: %s", qPrintable(made.error().description));

@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -1004,6 +1005,56 @@ TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaiti
         EXPECT_TRUE(ol::exportRows(m_db)->isEmpty());
         EXPECT_TRUE(preview().rows.isEmpty());
     }
+}
+
+// A commit another program's read holds off, of the book's order key or of an export: the connection holds no
+// transaction afterwards, so nothing written next is held in it (an export reported done, never committed) and no
+// later commit links contacts to the cards dropped.
+TEST_F(OutlookExchangeTest, AnExportWhoseCommitIsRefusedLeavesNoLinkToADroppedCard)
+{
+    m_root = homeFile(QStringLiteral("pim-refused"));
+    ASSERT_TRUE(QDir().mkpath(m_root));
+    for (const char* name : {"Adams", "Brown"})
+        addContact({{"LastName", name}, {"FirstName", "Ann"}, {"ENTRYID", ""}});
+    const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
+    dao::Engine& engine = dao::Engine::instance();
+    const int wait = engine.busyTimeout();
+    engine.setBusyTimeout(0);
+    const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
+    const auto holdingARead = [&](const std::function<void()>& run) {
+        auto reader = engine.openDatabase(m_contactsPath, false, true);
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->beginTrans());
+        ASSERT_TRUE(reader->forEachRow("SELECT [ID] FROM [CONTACTS]", {}, [](const dao::RowView&) {}));
+        run();
+        ASSERT_TRUE(reader->rollback());
+    };
+    ASSERT_FALSE(data::hasContactOrderKey(m_db)); // a book the program has not listed yet
+    holdingARead([&] { EXPECT_FALSE(data::prepareContactOrder(m_db)); });
+    EXPECT_EQ(m_db.transactionDepth(), 0);
+    // The rows listed and the book made ready for links first: only the run's own commit meets the reader.
+    const QList<ol::ListRow> rows = everyRowTicked();
+    ASSERT_TRUE(data::ensureCardLinks(m_db));
+    {
+        auto reader = engine.openDatabase(m_contactsPath, false, true);
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->beginTrans());
+        ASSERT_TRUE(reader->forEachRow("SELECT [ID] FROM [CONTACTS]", {}, [](const dao::RowView&) {}));
+        PimStore store(m_root);
+        const ol::ContactExport refused = ol::exportContacts(store, m_db, rows, kDmy, kDmy);
+        EXPECT_FALSE(refused.error.isEmpty());
+        EXPECT_EQ(refused.linked, 0);
+        ASSERT_TRUE(reader->rollback());
+    }
+    EXPECT_EQ(m_db.transactionDepth(), 0);
+    // Whatever this connection commits next keeps no link of the refused run.
+    ASSERT_TRUE(m_db.beginTrans());
+    ASSERT_TRUE(m_db.commitTrans());
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.vcf")}, QDir::Files).isEmpty());
+    for (const QVariantMap& contact : contacts())
+        EXPECT_TRUE(contact.value("ENTRYID").toString().isEmpty())
+            << contact.value("LASTNAME").toString().toStdString();
+    EXPECT_EQ(ol::exportRows(m_db)->size(), 2);
 }
 
 // A waiting card of this home's that no contact links, that its contact links with another time (its run never

@@ -582,9 +582,13 @@ Status Connection::commitTrans()
         m_levelTicks.pop_back();
         return {};
     }
-    // A failed COMMIT (another reader holding on past the busy timeout) leaves the transaction open.
-    if (Status s = run(QStringLiteral("COMMIT"), source); !s)
+    // A failed COMMIT (another reader holding on past the busy timeout) would leave the transaction open, and what
+    // the caller wrote next would be held in it: reported done, never kept, or kept by a later commit after the
+    // caller had undone its other half (the cards of an export). It is rolled back here.
+    if (Status s = run(QStringLiteral("COMMIT"), source); !s) {
+        (void)rollback();
         return s;
+    }
     m_depth = 0;
     Status saved;
     if (isProtected() && !m_readOnly) {

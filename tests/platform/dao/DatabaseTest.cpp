@@ -224,6 +224,32 @@ TEST_F(DatabaseTest, ATransactionTheEngineRolledBackIsLetGoOfAtEveryDepth)
     }
 }
 
+// A commit another connection's read holds off is refused and rolled back: the connection holds no transaction, so
+// what it writes next is kept as it is written, not held in the refused one to be kept or lost with it later.
+TEST_F(DatabaseTest, ARefusedCommitLeavesNoTransactionOpen)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE T (NAME TEXT)"));
+    dao::Engine::instance().setBusyTimeout(0);
+    {
+        dao::Result<dao::Database> opened = dao::Engine::instance().openDatabase(path("A.MDB"), false, true);
+        DAO_ASSERT_OK(opened);
+        dao::Database reader = std::move(opened).value();
+        DAO_ASSERT_OK(reader.beginTrans());
+        DAO_ASSERT_OK(reader.forEachRow("SELECT NAME FROM T", {}, [](const dao::RowView&) {}));
+        DAO_ASSERT_OK(db.beginTrans());
+        DAO_ASSERT_OK(db.execute("INSERT INTO T (NAME) VALUES ('refused')"));
+        EXPECT_FALSE(db.commitTrans().ok());
+        EXPECT_EQ(db.transactionDepth(), 0);
+        DAO_ASSERT_OK(reader.rollback());
+    }
+    DAO_ASSERT_OK(db.execute("INSERT INTO T (NAME) VALUES ('after')"));
+    dao::Database other = open("A.MDB");
+    dao::Result<dao::Recordset> rows = other.openRecordset("SELECT NAME FROM T", dao::RecordsetType::Snapshot);
+    DAO_ASSERT_OK(rows);
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->value(0).valueOr({}).toString(), "after");
+}
+
 // A stamp stays while nothing is committed and moves with every change, by this connection or another; inside a
 // transaction, whose changes may yet be undone, there is none.
 TEST_F(DatabaseTest, TheChangeStampMovesWithEveryCommittedChange)
