@@ -309,6 +309,9 @@ frmContacts::frmContacts(QWidget* parent, qint64 openOn, std::optional<ContactLi
     m_openPlace = openOn != 0 ? place : std::nullopt;
     m_data.setStartKey(openOn);
     open();
+    // The window system is handed the window's own icon alone.
+    const platform::IconWhileMade made(windowIcon());
+    create();
 }
 
 frmContacts::~frmContacts() = default;

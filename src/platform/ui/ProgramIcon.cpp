@@ -1,7 +1,8 @@
 #include "platform/ui/ProgramIcon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <utility>
@@ -62,6 +63,23 @@ private:
     QIcon m_read;
 };
 
+// Keeps the news of a changed application icon from the windows while the icon is changed for a moment: each would
+// hand the window system its icon twice.
+class IconNewsHeld : public QObject
+{
+public:
+    IconNewsHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~IconNewsHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    IconNewsHeld(const IconNewsHeld&) = delete;
+    IconNewsHeld& operator=(const IconNewsHeld&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::ApplicationWindowIconChange || QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QIcon programIcon(const QString& program)
@@ -90,6 +108,17 @@ const QIcon& ownedWindowIcon()
         return small;
     }();
     return *icon;
+}
+
+IconWhileMade::IconWhileMade(const QIcon& icon)
+    : m_application(QGuiApplication::windowIcon()), m_held(std::make_unique<IconNewsHeld>())
+{
+    QGuiApplication::setWindowIcon(icon);
+}
+
+IconWhileMade::~IconWhileMade()
+{
+    QGuiApplication::setWindowIcon(m_application);
 }
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/ui/ProgramIcon.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +62,50 @@ TEST(ProgramIcon, AnOwnedWindowTakesTheSmallSizesOfTheApplicationsIcon)
     EXPECT_EQ(&platform::ownedWindowIcon(), &owned);
     EXPECT_EQ(platform::ownedWindowIcon().availableSizes(), sizes);
     QGuiApplication::setWindowIcon(before);
+}
+
+// A window with an icon of its own is made carrying it: the application's icon is the same afterwards, and the other
+// windows were never told of a change (each would hand the window system its icon again).
+TEST(ProgramIcon, AWindowIsMadeWithItsOwnIconAndTheOthersAreNotTold)
+{
+    struct Told : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::ApplicationWindowIconChange ? 1 : 0;
+            return false;
+        }
+    };
+    struct Made : QDialog
+    {
+        using QDialog::create;
+    };
+    const QIcon before = QGuiApplication::windowIcon();
+    QPixmap large(128, 128);
+    large.fill(Qt::red);
+    QIcon application(large);
+    QGuiApplication::setWindowIcon(application);
+
+    QWidget other;
+    other.show();
+    Told told;
+    other.installEventFilter(&told);
+    QPixmap small(16, 16);
+    small.fill(Qt::blue);
+    Made window;
+    window.setWindowIcon(QIcon(small));
+    {
+        const platform::IconWhileMade made(window.windowIcon());
+        window.create();
+    }
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->icon().availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), application.cacheKey());
+    EXPECT_EQ(told.count, 0);
+    // A change of the application's icon outside is told as before.
+    QGuiApplication::setWindowIcon(before);
+    EXPECT_EQ(told.count, 1);
 }
 
 } // namespace
