@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
@@ -11,6 +12,23 @@
 #include <algorithm>
 
 namespace common {
+
+namespace {
+
+// The style's arrow, made once per style for the process: each one made asks the icon theme for it on disk and
+// decodes its pictures again when drawn, in every window with a navigator.
+QIcon arrowIcon(const QStyle& style, QStyle::StandardPixmap arrow)
+{
+    // Kept for the life of the process: their pictures must not outlive the application's end in a static.
+    static auto* const made = new QHash<std::pair<QString, int>, QIcon>;
+    const std::pair<QString, int> key{style.name(), static_cast<int>(arrow)};
+    auto found = made->constFind(key);
+    if (found == made->cend())
+        found = made->insert(key, style.standardIcon(arrow));
+    return *found;
+}
+
+} // namespace
 
 NavigatorBar::NavigatorBar(const QString& name, const QString& caption, QWidget* parent) : QFrame(parent)
 {
@@ -22,7 +40,7 @@ NavigatorBar::NavigatorBar(const QString& name, const QString& caption, QWidget*
     const auto arrow = [&](const char* part, QStyle::StandardPixmap icon, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setObjectName(name + QLatin1String(part));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(arrowIcon(*style(), icon));
         b->setToolTip(tip);
         b->setAutoRaise(true);
         row->addWidget(b);
