@@ -89,7 +89,8 @@ QVariant ContactTreeModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags ContactTreeModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    // A line never has lines under it: the tree lays out a long book's lines without looking for any.
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
 } // namespace contacts
