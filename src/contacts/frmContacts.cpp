@@ -36,6 +36,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/ui/FirstExpose.h"
 #include "platform/ui/ProgramIcon.h"
 
 #include <QApplication>
@@ -309,9 +310,12 @@ frmContacts::frmContacts(QWidget* parent, qint64 openOn, std::optional<ContactLi
     m_openPlace = openOn != 0 ? place : std::nullopt;
     m_data.setStartKey(openOn);
     open();
-    // The window system is handed the window's own icon alone.
-    const platform::IconWhileMade made(windowIcon());
-    create();
+    {
+        // The window system is handed the window's own icon alone.
+        const platform::IconWhileMade made(windowIcon());
+        create();
+    }
+    platform::dropRepeatedFirstExposure(*windowHandle());
 }
 
 frmContacts::~frmContacts() = default;
