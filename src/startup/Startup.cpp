@@ -413,6 +413,7 @@ void Startup::makePasswordFiles()
 
 void Startup::afterWindowShown()
 {
+    Q_EMIT startOver();
     if (m_hooks.shown)
         m_hooks.shown();
     // Loading the print system costs more than the main window's whole first show: it is done once the window is

@@ -85,6 +85,9 @@ Q_SIGNALS:
     // Every database file of the start is there: told right after mainWindowShown, or, when files were left to be
     // made once the window showed, after they are made.
     void filesMade();
+    // The start is over: the main window is on screen, active and drawn, or the wait for that ended. What the
+    // window's first paint does not need (its icon) follows it.
+    void startOver();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

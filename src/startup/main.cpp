@@ -29,7 +29,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Zelto Reminder"));
     // The menu entry's name: desktops match the windows to it (its icon in the task bar, one group).
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltoplan"));
-    QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoplan")));
     const dialogs::WidgetDialogs dialogsShown;          // message boxes and choosers of this program are real windows
     const platform::UnreadPictureNotice unreadPictures; // a picture planted as a pipe or a device is said, not read
     const platform::PasteGuard pasteGuard;
@@ -69,6 +68,12 @@ int main(int argc, char* argv[])
             },
             Qt::QueuedConnection);
     }
+    // The icon's pictures, and the copy of its every size the window system is handed for each window made (the
+    // splash, the main window), cost more than the main window's lists: the windows get it once it has drawn.
+    QObject::connect(
+        &splash, &startup::Startup::startOver, &app,
+        [] { QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoplan"))); },
+        Qt::SingleShotConnection);
     // Over the main window, before anything else asks, once the accounts file is there.
     QObject::connect(&splash, &startup::Startup::filesMade, &app, [home] {
         if (const std::optional<QString> moved = accounts::MoveOldVehicleBillsOnce(data::appGlobals().IniPath))

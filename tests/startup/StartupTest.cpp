@@ -1097,6 +1097,9 @@ TEST_F(StartupForm, TheWorkAfterTheShowWaitsForTheWindowToBeActiveAMomentAtMost)
         watching.shown = [&steps] { ++steps; };
         watching.settled = [&] { settledAfterSteps = steps == 1; };
         Startup splash(std::move(watching));
+        // What waits for the start to be over (the windows' icon) is told once, with the steps after the show.
+        int over = 0;
+        QObject::connect(&splash, &Startup::startOver, &splash, [&over] { ++over; });
         ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
         if (desktop != Desktop::ActivatesAtOnce)
             QObject::connect(&splash, &Startup::mainWindowShown, &other, [&other] {
@@ -1110,11 +1113,13 @@ TEST_F(StartupForm, TheWorkAfterTheShowWaitsForTheWindowToBeActiveAMomentAtMost)
             QTest::qWait(100);
             EXPECT_FALSE(window.isActiveWindow());
             EXPECT_EQ(steps, 0) << "nothing before the window is active";
+            EXPECT_EQ(over, 0);
             if (desktop == Desktop::ActivatesLater)
                 window.activateWindow();
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return settledAfterSteps; }, 5000));
         EXPECT_EQ(steps, 1);
+        EXPECT_EQ(over, 1);
         if (desktop == Desktop::NeverActivates)
             EXPECT_GE(waited.elapsed(), startup::kActivationWaitMs);
         else

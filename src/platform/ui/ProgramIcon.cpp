@@ -95,18 +95,24 @@ QIcon programIcon(const QString& program)
 
 const QIcon& ownedWindowIcon()
 {
-    // Kept for the life of the process: its pictures must not outlive the application's end in a static.
-    static const QIcon* const icon = [] {
-        const QIcon whole = QGuiApplication::windowIcon();
-        auto* small = new QIcon;
-        for (const QSize& size : whole.availableSizes()) {
-            if (size.width() <= 64 && size.height() <= 64)
-                small->addPixmap(whole.pixmap(size, 1.0));
-        }
-        if (small->isNull())
-            *small = whole;
-        return small;
-    }();
+    // Kept for the life of the process once made: its pictures must not outlive the application's end in a static.
+    static const QIcon* icon = nullptr;
+    if (icon != nullptr)
+        return *icon;
+    const QIcon whole = QGuiApplication::windowIcon();
+    // A window opened before the application has its icon (the program sets it once its start is over) goes without
+    // one; the first call after makes it.
+    static const QIcon none;
+    if (whole.isNull())
+        return none;
+    auto* small = new QIcon;
+    for (const QSize& size : whole.availableSizes()) {
+        if (size.width() <= 64 && size.height() <= 64)
+            small->addPixmap(whole.pixmap(size, 1.0));
+    }
+    if (small->isNull())
+        *small = whole;
+    icon = small;
     return *icon;
 }
 

@@ -13,9 +13,9 @@ namespace platform {
 [[nodiscard]] QIcon programIcon(const QString& program);
 
 // The application's icon for a window laid over the main window: its sizes up to 64 pixels, which a title bar and a
-// task switcher show, made once for the process (the application's icon must be set before the first call). The
-// window system is handed every size of a window's icon, converted, each time such a window is made; the large
-// ones cost more than the window's own lists. An icon without such sizes is taken whole.
+// task switcher show, made once for the process on the first call after the application's icon is set (none before).
+// The window system is handed every size of a window's icon, converted, each time such a window is made; the large ones
+// cost more than the window's own lists. An icon without such sizes is taken whole.
 [[nodiscard]] const QIcon& ownedWindowIcon();
 
 // While it lives, the application's icon is `icon` to the windows made, and no window is told of the change: a window

@@ -50,6 +50,9 @@ TEST(ProgramIcon, AnOwnedWindowTakesTheSmallSizesOfTheApplicationsIcon)
     const QIcon whole = platform::programIcon(QStringLiteral("zeltoplan"));
     QIcon::setThemeSearchPaths(themePaths);
     const QIcon before = QGuiApplication::windowIcon();
+    // A window made before the application has its icon goes without one, and the next gets the icon once it is set.
+    QGuiApplication::setWindowIcon(QIcon());
+    EXPECT_TRUE(platform::ownedWindowIcon().isNull());
     QGuiApplication::setWindowIcon(whole);
 
     const QIcon& owned = platform::ownedWindowIcon();
