@@ -211,6 +211,37 @@ private:
     QVariant m_before;
 };
 
+// The engine copies each page of the book a savepoint changes, before its first change there, into a journal of the
+// savepoint's, by default a temporary file once it outgrows 64 KB: each copy a write. For the run the journal stays in
+// memory (at most a share of rows' pages); the connection's own setting comes back afterwards. A password file keeps
+// all of its temporary storage in memory already.
+class SavepointsInMemory
+{
+public:
+    explicit SavepointsInMemory(dao::Database& db) : m_db(db)
+    {
+        if (db.isProtected())
+            return;
+        (void)data::forEachRow(db, QStringLiteral("PRAGMA temp_store"), {},
+                               [this](const dao::Recordset& rs) { m_before = rs.get("temp_store"); });
+        if (m_before.isValid() && m_before.toInt() != 2)
+            (void)m_db.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        else
+            m_before = QVariant();
+    }
+    ~SavepointsInMemory()
+    {
+        if (m_before.isValid())
+            (void)m_db.execute(QStringLiteral("PRAGMA temp_store=%1").arg(m_before.toInt()));
+    }
+    SavepointsInMemory(const SavepointsInMemory&) = delete;
+    SavepointsInMemory& operator=(const SavepointsInMemory&) = delete;
+
+private:
+    dao::Database& m_db;
+    QVariant m_before;
+};
+
 // A check of the connection's that a run does itself for its own rows, off while it writes them and only then: back
 // before the window lets events through (checked) and at the end.
 class OffWhileWriting
@@ -1349,6 +1380,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     // A link that brings nothing of its card is merged by none of its rows.
     planned.removeIf([](const auto& it) { return !it.value().merged; });
     const LargerPageCache cache(contacts);
+    const SavepointsInMemory savepoints(contacts);
     StatementTexts texts;
     QSet<qint64> writtenHere;
     if (status = contacts.beginTrans(); !status) {
@@ -1399,9 +1431,10 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         constexpr qsizetype kLinksAStatement = 160;
         QList<data::CardLinkText> linksMade;
         linksMade.reserve(kLinksAStatement);
-        // The rows are written a share of links at a time, each share under a savepoint of its own: a run that fails
-        // part way keeps the shares before the failure, every row of them with its link and agreed state, and nothing
-        // of the share the failure fell in.
+        // Each share of rows is written under a savepoint of its own, its links stored before it ends: a run that
+        // fails part way keeps the shares before the failure, every row of them with its link and agreed state, and
+        // nothing of the share the failure fell in. One savepoint a share of rows, not one a statement of links: each
+        // savepoint copies every page it changes (the indexes' pages most), and a share's rows change them many times.
         struct Kept
         {
             qsizetype handled = 0;
@@ -1415,15 +1448,23 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             inShare = status.ok();
             shareBefore = Kept{result.handled.size(), result.written, result.leftOut};
         };
-        const auto endShare = [&] {
+        const auto storeLinks = [&] {
             status = data::storeCardLinkTexts(contacts, linksMade);
             linksMade.clear();
+        };
+        const auto endShare = [&] {
+            storeLinks();
             if (status)
                 status = contacts.commitTrans();
             inShare = !status;
         };
-        beginShare();
         for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
+            if (begin > 0)
+                endShare();
+            if (status)
+                beginShare();
+            if (!status)
+                break;
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
             mapped.resize(static_cast<std::size_t>(end - begin));
             // The plan of each linked contact its row is the first to list, settled before: carried out where the
@@ -1566,9 +1607,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     }
                     result.handled << i;
                     if (linksMade.size() >= kLinksAStatement) {
-                        endShare();
-                        if (status)
-                            beginShare();
+                        storeLinks();
                         if (!status)
                             break;
                     }
@@ -1576,7 +1615,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 step(percentOf(i + 1, rows.size()));
             }
         }
-        if (status)
+        if (status && inShare)
             endShare();
         if (!status) {
             if (!contacts.engineHoldsTransaction()) {
