@@ -103,8 +103,13 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     for (int i = 0; i < count; ++i) {
         const QString* text = boundText(params.at(used + i));
         texts[i] = text;
-        if (text)
+        if (text) {
             room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
+            // The texts of a row were made apart, often on another core: each asked for now, they arrive together
+            // rather than one after another as each is written below.
+            if (!text->isEmpty())
+                __builtin_prefetch(text->constData());
+        }
     }
     held.resize(room);
     char* out = held.data();
