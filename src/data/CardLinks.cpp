@@ -145,9 +145,12 @@ std::optional<QString> sharedValue(QStringView value, const QVarLengthArray<cons
     for (qsizetype at = 0; at < value.size();) {
         const Line* best = nullptr;
         const QStringView rest = value.sliced(at);
+        // Looked at for every character of every value of every agreed state a run makes: a source is compared
+        // whole only where its first character is this one.
+        const QChar first = rest.front();
         for (const Line* source : sources) {
-            if (source->value.size() <= rest.size() && (!best || source->value.size() > best->value.size()) &&
-                rest.startsWith(source->value))
+            if (source->value.front() == first && source->value.size() <= rest.size() &&
+                (!best || source->value.size() > best->value.size()) && rest.startsWith(source->value))
                 best = source;
         }
         if (best) {

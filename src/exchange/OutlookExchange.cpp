@@ -211,6 +211,37 @@ private:
     QVariant m_before;
 };
 
+// The engine copies each page of the book a savepoint changes, before its first change there, into a journal of the
+// savepoint's, by default a temporary file once it outgrows 64 KB: each copy a write. For the run the journal stays in
+// memory (at most a share of rows' pages); the connection's own setting comes back afterwards. A password file keeps
+// all of its temporary storage in memory already.
+class SavepointsInMemory
+{
+public:
+    explicit SavepointsInMemory(dao::Database& db) : m_db(db)
+    {
+        if (db.isProtected())
+            return;
+        (void)data::forEachRow(db, QStringLiteral("PRAGMA temp_store"), {},
+                               [this](const dao::Recordset& rs) { m_before = rs.get("temp_store"); });
+        if (m_before.isValid() && m_before.toInt() != 2)
+            (void)m_db.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        else
+            m_before = QVariant();
+    }
+    ~SavepointsInMemory()
+    {
+        if (m_before.isValid())
+            (void)m_db.execute(QStringLiteral("PRAGMA temp_store=%1").arg(m_before.toInt()));
+    }
+    SavepointsInMemory(const SavepointsInMemory&) = delete;
+    SavepointsInMemory& operator=(const SavepointsInMemory&) = delete;
+
+private:
+    dao::Database& m_db;
+    QVariant m_before;
+};
+
 // A check of the connection's that a run does itself for its own rows, off while it writes them and only then: back
 // before the window lets events through (checked) and at the end.
 class OffWhileWriting
@@ -1349,6 +1380,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     // A link that brings nothing of its card is merged by none of its rows.
     planned.removeIf([](const auto& it) { return !it.value().merged; });
     const LargerPageCache cache(contacts);
+    const SavepointsInMemory savepoints(contacts);
     StatementTexts texts;
     QSet<qint64> writtenHere;
     if (status = contacts.beginTrans(); !status) {
@@ -1389,9 +1421,9 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                      : Progress();
         Steps step(shown);
         // The checked rows' fields (their typed full names, cases and order keys: after the writing a row's longest
-        // work) are mapped on the machine's cores a share of rows at a time, before the share is written here. Not
-        // beside the writing: on a busy machine each mapping thread woken beside it would take this thread's core.
-        // The shares' rows keep their room from share to share (a wide row's values are a few kilobytes).
+        // work) are mapped on the machine's cores a share of rows at a time, each share while the one before it is
+        // written here (mapShare). The shares' rows keep their room from share to share (a wide row's values are a
+        // few kilobytes).
         constexpr qsizetype kRowsAShare = 2048;
         constexpr qsizetype kRowsAPart = 64;
         std::vector<RowFields> mapped;
@@ -1399,9 +1431,10 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         constexpr qsizetype kLinksAStatement = 160;
         QList<data::CardLinkText> linksMade;
         linksMade.reserve(kLinksAStatement);
-        // The rows are written a share of links at a time, each share under a savepoint of its own: a run that fails
-        // part way keeps the shares before the failure, every row of them with its link and agreed state, and nothing
-        // of the share the failure fell in.
+        // Each share of rows is written under a savepoint of its own, its links stored before it ends: a run that
+        // fails part way keeps the shares before the failure, every row of them with its link and agreed state, and
+        // nothing of the share the failure fell in. One savepoint a share of rows, not one a statement of links: each
+        // savepoint copies every page it changes (the indexes' pages most), and a share's rows change them many times.
         struct Kept
         {
             qsizetype handled = 0;
@@ -1415,19 +1448,32 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             inShare = status.ok();
             shareBefore = Kept{result.handled.size(), result.written, result.leftOut};
         };
-        const auto endShare = [&] {
+        const auto storeLinks = [&] {
             status = data::storeCardLinkTexts(contacts, linksMade);
             linksMade.clear();
+        };
+        const auto endShare = [&] {
+            storeLinks();
             if (status)
                 status = contacts.commitTrans();
             inShare = !status;
         };
-        beginShare();
-        for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
+        // Whether each row's card was linked before the run: the mapping threads read this, never `stored`, which the
+        // writing changes beside them. A card listed again after the row that linked it is planned as it is then,
+        // where it is written (below).
+        std::vector<char> linkedBefore(static_cast<std::size_t>(rows.size()));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            linkedBefore[static_cast<std::size_t>(i)] = !cardKeys.at(i).isEmpty() && stored.contains(cardKeys.at(i));
+        // The share from `begin` mapped into `into` on threads of its own, while this thread writes the share before
+        // it. They leave this thread a core of its own: on a busy machine each mapping thread woken beside it took its
+        // core.
+        common::CoreCrew mappers(std::max(1, QThread::idealThreadCount() - 2));
+        const auto mapShare = [&](qsizetype begin, std::vector<RowFields>& into) {
             const qsizetype end = std::min(begin + kRowsAShare, rows.size());
-            mapped.resize(static_cast<std::size_t>(end - begin));
+            into.resize(static_cast<std::size_t>(end - begin));
             // The plan of each linked contact its row is the first to list, settled before: carried out where the
-            // row is mapped, and let go of there.
+            // row is mapped, and let go of there. A plan is only ever carried out by its first row's mapping and read
+            // by that row's writing.
             std::vector<Planned*> plannedOf(static_cast<std::size_t>(end - begin), nullptr);
             for (qsizetype i = begin; i < end; ++i) {
                 const QString& key = cardKeys.at(i);
@@ -1436,21 +1482,21 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 if (kept != planned.end() && kept->row == i && kept->settled)
                     plannedOf[static_cast<std::size_t>(i - begin)] = &*kept;
             }
-            // Each part maps its own rows' places and nothing else.
-            crew.each((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
-                const qsizetype from = begin + part * kRowsAPart;
-                for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
-                    const QStringList& c = rows.at(i).cells;
-                    if (rows.at(i).checked) {
-                        RowFields& row = mapped[static_cast<std::size_t>(i - begin)];
+            return std::jthread([&, begin, end, plannedOf = std::move(plannedOf)] {
+                // Each part maps its own rows' places and nothing else.
+                mappers.each((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
+                    const qsizetype from = begin + part * kRowsAPart;
+                    for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
+                        const QStringList& c = rows.at(i).cells;
+                        if (!rows.at(i).checked)
+                            continue;
+                        RowFields& row = into[static_cast<std::size_t>(i - begin)];
                         mapFields(c, settings, *fields, typedFullName(c, settings.upperCase), row);
                         row.carried.reset();
-                        // The agreed state of a new contact; a linked one's comes of its merge. (`stored` is
-                        // only read while the cores map.)
-                        const QString& key = cardKeys.at(i);
+                        // The agreed state of a new contact; a linked one's comes of its merge.
                         row.cardPhoto = cellAt(c, kTermsCell).contains(QStringLiteral("PHOTO\x1f"));
                         row.leftOut = c.value(kLeftOutCell).split(u'\n', Qt::SkipEmptyParts);
-                        if (key.isEmpty() || !stored.contains(key))
+                        if (!linkedBefore[static_cast<std::size_t>(i)])
                             row.base = agreedTextOfNewRow(c, row, sortNameOf(row));
                         else if (Planned* p = plannedOf[static_cast<std::size_t>(i - begin)]) {
                             row.base = carryOut(*std::move(p->settled), p->card.value(QStringLiteral("PHOTO")),
@@ -1461,8 +1507,26 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         } else
                             row.base.clear();
                     }
-                }
+                });
             });
+        };
+        std::vector<RowFields> mappedNext;
+        std::jthread mapping; // last: joined before what it maps goes
+        for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
+            if (begin > 0)
+                endShare();
+            if (status)
+                beginShare();
+            if (!status)
+                break;
+            const qsizetype end = std::min(begin + kRowsAShare, rows.size());
+            if (begin == 0)
+                mapShare(0, mappedNext).join();
+            else
+                mapping.join();
+            std::swap(mapped, mappedNext);
+            if (end < rows.size())
+                mapping = mapShare(end, mappedNext);
             for (qsizetype i = begin; i < end && status; ++i) {
                 const ListRow& row = rows.at(i);
                 if (row.checked) {
@@ -1566,9 +1630,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     }
                     result.handled << i;
                     if (linksMade.size() >= kLinksAStatement) {
-                        endShare();
-                        if (status)
-                            beginShare();
+                        storeLinks();
                         if (!status)
                             break;
                     }
@@ -1576,7 +1638,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 step(percentOf(i + 1, rows.size()));
             }
         }
-        if (status)
+        if (status && inShare)
             endShare();
         if (!status) {
             if (!contacts.engineHoldsTransaction()) {

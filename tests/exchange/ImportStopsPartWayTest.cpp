@@ -41,21 +41,23 @@ protected:
 TEST_F(ImportStopsPartWayTest, ARefusedRowKeepsTheContactsBeforeItEachWithItsLink)
 {
     // The book refuses a second contact with one e-mail: the statement fails, the transaction stays open. The card
-    // refused is listed well after the first share of rows and links the run keeps.
+    // refused is listed well after the first share of rows and links the run keeps (a few thousand rows), and before
+    // the last link of its own share is stored.
     ASSERT_TRUE(m_db.execute(QStringLiteral("CREATE UNIQUE INDEX [OneMail] ON [CONTACTS] ([EMAIL1ADDRESS])")).ok());
-    constexpr int kCards = 400;
+    constexpr int kCards = 2600;
+    constexpr int kRefused = 2400;
     writeCards(kCards);
     const ol::ContactPreview listed = ol::previewContacts(PimStore(m_root), m_db, settings());
     ASSERT_EQ(listed.rows.size(), kCards);
     const auto cardAt = [&listed](qsizetype row) {
         return listed.rows.at(row).value(ol::kEntryIdColumn).mid(5).toInt();
     };
-    writeCards(kCards, {{cardAt(300), cardAt(3)}});
+    writeCards(kCards, {{cardAt(kRefused), cardAt(3)}});
 
     const ol::ContactImport stopped = importAllResultAllowingError();
     EXPECT_FALSE(stopped.error.isEmpty());
     EXPECT_GT(stopped.written, 0);
-    EXPECT_LT(stopped.written, 300);
+    EXPECT_LT(stopped.written, kRefused);
     EXPECT_EQ(stopped.handled.size(), stopped.written);
     EXPECT_EQ(count("SELECT COUNT(*) FROM [CONTACTS]"), stopped.written);
     expectEveryContactLinked();

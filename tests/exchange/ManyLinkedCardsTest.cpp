@@ -140,4 +140,75 @@ TEST_F(ManyLinkedCardsTest, ManyChangedCardsEachBringTheirChangeIntoTheirOwnCont
     EXPECT_EQ(importAll(), 0);
 }
 
+// More cards than one share of rows the import writes at a time (the next share is mapped beside the writing of the one
+// before), each changed in one line of its own, new cards in the later share, and a card listed a second time there:
+// each change lands in its own contact, the card listed twice makes one contact, and every contact keeps its link.
+TEST_F(ManyLinkedCardsTest, ChangesOverSeveralSharesOfRowsLandEachInItsOwnContact)
+{
+    constexpr int kCards = 2100;
+    constexpr int kNewCards = 5;
+    const auto numberedWide = [](const char* text, int i) {
+        return QString::fromUtf8(text).arg(i, 4, 10, QLatin1Char('0'));
+    };
+    const auto wideCard = [](int i, const char* rev, const QString& line, const QString& changed) {
+        QString text =
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:wide-%1\r\nN:Dvořák%1;Eva;;;\r\nFN:Eva Dvořák%1\r\n")
+                .arg(i, 4, 10, QLatin1Char('0'));
+        for (const Line& each : kLines) {
+            const QString before = QString::fromUtf8(each.before).arg(i, 4, 10, QLatin1Char('0'));
+            text += (before == line ? changed : before) + QStringLiteral("\r\n");
+        }
+        return (text + QStringLiteral("REV:%1\r\nEND:VCARD\r\n").arg(QLatin1String(rev))).toUtf8();
+    };
+    for (int i = 0; i < kCards; ++i)
+        writeCard(QStringLiteral("wide-%1.vcf").arg(i), wideCard(i, "20250101T000000Z", {}, {}));
+    ASSERT_EQ(importAll(), kCards);
+    for (int i = 0; i < kCards; ++i) {
+        const Line& line = kLines[i % kLineCount];
+        writeCard(QStringLiteral("wide-%1.vcf").arg(i),
+                  wideCard(i, "20250301T101010Z", numberedWide(line.before, i), numberedWide(line.after, i)));
+    }
+    for (int j = kCards; j < kCards + kNewCards; ++j)
+        writeCard(QStringLiteral("wide-%1.vcf").arg(j), wideCard(j, "20250101T000000Z", {}, {}));
+
+    const ol::ContactPreview preview = ol::previewContacts(PimStore(m_root), m_db, settings());
+    ASSERT_EQ(preview.rows.size(), kCards + kNewCards);
+    QList<ol::ListRow> rows;
+    for (const QStringList& cells : preview.rows)
+        rows << ol::ListRow{cells, true};
+    rows << ol::ListRow{preview.rows.at(7), true}; // its card again, in the last share
+    const ol::ContactImport imported = ol::importContacts(m_db, rows, settings());
+    EXPECT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, kCards + kNewCards);
+
+    // Read at once: by the card each contact is linked to.
+    QHash<QString, QVariantMap> byCard;
+    for (const QVariantMap& row :
+         testdb::rows(data::appGlobals().ContactsDBPath, QStringLiteral("SELECT * FROM [CONTACTS]"), {})) {
+        QVariantMap upper;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            upper.insert(it.key().toUpper(), it.value());
+        byCard.insert(upper.value(QStringLiteral("ENTRYID")).toString(), upper);
+    }
+    for (int i = 0; i < kCards + kNewCards; ++i) {
+        SCOPED_TRACE(i);
+        const QVariantMap row = byCard.value(QStringLiteral("wide-%1").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_FALSE(row.isEmpty());
+        for (const Line& each : kLines) {
+            const bool changed = i < kCards && &each == &kLines[i % kLineCount];
+            EXPECT_EQ(row.value(QString::fromLatin1(each.column).toUpper()).toString(),
+                      numberedWide(changed ? each.after : each.before, i).section(u':', -1))
+                << each.column;
+        }
+    }
+    const auto count = [this](const char* sql) {
+        return testdb::rows(data::appGlobals().ContactsDBPath, QString::fromLatin1(sql), {}).value(0).first().toInt();
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM [CONTACTS]"), kCards + kNewCards);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM [CONTACTS] LEFT JOIN [CardLinks] ON [CardLinks].[ID]=[CONTACTS].[ID] "
+                    "WHERE [CardLinks].[ID] IS NULL OR [BASE] IS NULL OR [BASE]=''"),
+              0);
+    EXPECT_EQ(importAll(), 0);
+}
+
 } // namespace

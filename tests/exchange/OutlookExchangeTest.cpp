@@ -510,7 +510,7 @@ TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTrigg
     addContact({{"SORTNAME", "Held, Ann"}, {"ENTRYID", "id-0"}, {"LastModificationTime", "02/01/2024 03:04:05"}});
     ASSERT_TRUE(data::prepareContactOrder(m_db));
     QList<ol::ListRow> rows;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 3000; ++i) { // more than a share of rows written under one savepoint
         // As the preview lists a card: its cells and its terms.
         const QString card = ol::termsCellText({{QStringLiteral("FIRSTNAME"), QStringLiteral("Bo")},
                                                 {QStringLiteral("LASTNAME"), QStringLiteral("Lee%1").arg(i)},

@@ -10,7 +10,9 @@
 #include "platform/dao/ValueConversion.h"
 
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QVarLengthArray>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace dao {
@@ -37,8 +39,28 @@ char* appendUtf8(char* out, QStringView text)
 {
     auto* o = reinterpret_cast<unsigned char*>(out);
     const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
-        const char32_t u = text[i].unicode();
+        // Most of a book's text is ASCII: four units at a time while none is beyond it or zero (a zero one, or a
+        // doubt, goes one at a time below).
+        constexpr quint64 kHigh = 0xFF80FF80FF80FF80ULL;
+        constexpr quint64 kOnes = 0x0001000100010001ULL;
+        constexpr quint64 kSigns = 0x8000800080008000ULL;
+        while (QSysInfo::ByteOrder == QSysInfo::LittleEndian && i + 4 <= size) {
+            quint64 four;
+            std::memcpy(&four, units + i, sizeof four);
+            if ((four & kHigh) != 0 || ((four - kOnes) & kSigns) != 0)
+                break;
+            o[0] = static_cast<unsigned char>(four);
+            o[1] = static_cast<unsigned char>(four >> 16);
+            o[2] = static_cast<unsigned char>(four >> 32);
+            o[3] = static_cast<unsigned char>(four >> 48);
+            o += 4;
+            i += 4;
+        }
+        if (i == size)
+            break;
+        const char32_t u = units[i];
         if (u < 0x80) {
             if (u == 0)
                 return nullptr;
@@ -81,8 +103,13 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     for (int i = 0; i < count; ++i) {
         const QString* text = boundText(params.at(used + i));
         texts[i] = text;
-        if (text)
+        if (text) {
             room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
+            // The texts of a row were made apart, often on another core: each asked for now, they arrive together
+            // rather than one after another as each is written below.
+            if (!text->isEmpty())
+                __builtin_prefetch(text->constData());
+        }
     }
     held.resize(room);
     char* out = held.data();

@@ -155,6 +155,29 @@ TEST_F(DatabaseTest, BoundTextsAreStoredAsGiven)
             << n;
         ++n;
     }
+    // ASCII is taken several units at a time: a wider character, a surrogate pair or a zero at any place of a run,
+    // at its start, in it or at its end, is written or refused as where it stands alone.
+    DAO_ASSERT_OK(db.execute("DELETE FROM T"));
+    const QString odd[] = {QStringLiteral("\u00e9"), QStringLiteral("\u20ac"), QString::fromUtf8("\xf0\x9f\x98\x80"),
+                           QString(QChar(0x7f))};
+    n = 0;
+    for (int size = 1; size <= 10; ++size) {
+        for (int at = 0; at < size; ++at) {
+            for (const QString& one : odd) {
+                QString text(size, u'k');
+                text.replace(at, 1, one);
+                DAO_ASSERT_OK(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n, text}));
+                EXPECT_EQ(scalar("SELECT hex(CAST(B AS BLOB)) FROM T WHERE N = ?", {n}).toString().toLatin1(),
+                          text.toUtf8().toHex().toUpper())
+                    << size << ' ' << at;
+                ++n;
+            }
+            QString cut(size, u'k');
+            cut[at] = QChar(0);
+            DAO_EXPECT_ERROR(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {-1, cut}), dao::Err::FieldTooSmall);
+        }
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM T WHERE N < 0").toInt(), 0);
 }
 
 TEST_F(DatabaseTest, TransactionsNestAndRollBack)
