@@ -72,6 +72,15 @@ struct ThreadTimes
     }
 };
 
+// The processor time of every thread of the process until now, ms: a run's own threads beside the calling one.
+qint64 processCpuMs()
+{
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const auto ms = [](const timeval& t) { return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(used.ru_utime) + ms(used.ru_stime);
+}
+
 constexpr int kCards = 20000;
 const QString kDmy = QStringLiteral("dd/mm/yyyy");
 const QDateTime kRev(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC);
@@ -404,12 +413,15 @@ void BM_LinkedHouseholdFirstExport(benchmark::State& state)
     qsizetype linked = 0;
     qint64 afterKb = 0;
     int run = 0;
+    qint64 cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = household.fresh(household.unlinked);
         const QString root = QDir(household.dir.path()).filePath(QStringLiteral("out%1").arg(run++));
         state.ResumeTiming();
+        const qint64 cpuBefore = processCpuMs();
         linked = exportHousehold(root, *db);
+        cpuMs += processCpuMs() - cpuBefore;
         state.PauseTiming();
         (void)db->close();
         afterKb = fileKb(QDir(household.dir.path()).filePath(QStringLiteral("CONTACTS.MDB")));
@@ -421,6 +433,8 @@ void BM_LinkedHouseholdFirstExport(benchmark::State& state)
     state.counters["mdb_after_kb"] = static_cast<double>(afterKb);
     state.counters["mdb_growth"] =
         static_cast<double>(afterKb) / static_cast<double>(std::max<qint64>(1, fileKb(household.unlinked)));
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter(static_cast<double>(cpuMs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LinkedHouseholdFirstExport)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -569,6 +583,7 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
     withFolder(request);
     bool ok = true;
     qint64 freeingMs = 0;
+    qint64 cpuMs = 0;
     StepClock steps;
     for (auto _ : state) {
         state.PauseTiming();
@@ -585,7 +600,9 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
             QFile::copy(file, copy);
         }
         state.ResumeTiming();
+        const qint64 cpuBefore = processCpuMs();
         ok = common::ConvertNameCase(request, &steps).ok() && ok;
+        cpuMs += processCpuMs() - cpuBefore;
         // The replaced cards are freed after the run, off the user's path: timed apart, and never into the next run.
         state.PauseTiming();
         freeingMs += waitForCardsFreed();
@@ -596,6 +613,7 @@ void BM_LinkedHouseholdCaseRun(benchmark::State& state)
         return benchmark::Counter(static_cast<double>(ms), benchmark::Counter::kAvgIterations);
     };
     state.counters["freeing_ms"] = perRun(freeingMs);
+    state.counters["all_threads_cpu_ms"] = perRun(cpuMs);
     for (auto it = steps.ms.cbegin(); it != steps.ms.cend(); ++it)
         state.counters[(it.key() + QStringLiteral("_ms")).toStdString()] = perRun(it.value());
 }

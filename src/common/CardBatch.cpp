@@ -225,6 +225,13 @@ public:
     }
     // On the run's thread, of a row read.
     const StoredRowsById& of(qsizetype k) const { return m_shares[std::size_t(k / kRowsAShare)]; }
+    // On the run's thread, once every row before the `k`th is written and no plan asks them any more: the shares
+    // wholly before it go, and the next shares read take their memory again.
+    void dropBefore(qsizetype k)
+    {
+        for (qsizetype share = k / kRowsAShare - 1; share >= 0 && share < m_read && m_dropped <= share; ++m_dropped)
+            m_shares[std::size_t(m_dropped)] = StoredRowsById();
+    }
 
 private:
     static constexpr qsizetype kRowsAShare = 500; // within what the engine binds in one statement
@@ -236,7 +243,8 @@ private:
     const StoredRowsById m_none;
     std::mutex m_mutex;
     std::condition_variable m_readMore;
-    qsizetype m_read = 0; // shares read; written under the mutex, on the run's thread alone
+    qsizetype m_read = 0;    // shares read; written under the mutex, on the run's thread alone
+    qsizetype m_dropped = 0; // shares gone, on the run's thread
     bool m_givenUp = false;
 };
 
@@ -330,37 +338,35 @@ PlannedCard planCard(const PlanInputs& in, qint64 id, const contacts::ContactFie
     planned.outcome = PlannedCard::Outcome::Ready;
     if (!planned.written->written)
         return planned;
-    if (!in.claims->take(planned.written->file)) {
+    if (!in.claims->take(planned.written->file))
         planned.outcome = PlannedCard::Outcome::Kept;
-        return planned;
-    }
-    // The card waits hidden beside its file, written here rather than on the run's thread, which keeps it in the
-    // batch; a card of a folder not found inside the root is left to that thread, which refuses it.
-    if (in.insideFolders.contains(QFileInfo(planned.written->file).absolutePath())) {
-        planned.waiting = in.store->writeAside(planned.written->file, planned.written->bytes, in.insideFolders);
-        if (!planned.waiting.error().isEmpty()) {
-            planned.error = planned.waiting.error();
-            planned.outcome = PlannedCard::Outcome::Failed;
-            return planned;
-        }
-        planned.written->bytes = {};
-    }
     return planned;
 }
 
-// One statement for a row: the run's `values` for it and, where given, its new link (ENTRYID and time).
-dao::Status updateRow(dao::Database& db, const QString& table, qint64 id, const CardBatch::RowValues& values,
-                      const QVariantList& link = {})
+// The waiting file of a card planned to be written, hidden beside its file, written off the run's thread, which keeps
+// it in the batch; a card of a folder not found inside the root is left to that thread, which refuses it.
+void writeWaiting(const PlanInputs& in, PlannedCard& planned)
+{
+    if (planned.outcome != PlannedCard::Outcome::Ready || !planned.written->written ||
+        !in.insideFolders.contains(QFileInfo(planned.written->file).absolutePath()))
+        return;
+    planned.waiting = in.store->writeAside(planned.written->file, planned.written->bytes, in.insideFolders);
+    if (!planned.waiting.error().isEmpty()) {
+        planned.error = planned.waiting.error();
+        planned.outcome = PlannedCard::Outcome::Failed;
+        return;
+    }
+    planned.written->bytes = {};
+}
+
+// One statement for a row: the run's `values` for it.
+dao::Status updateRow(dao::Database& db, const QString& table, qint64 id, const CardBatch::RowValues& values)
 {
     QStringList sets;
     QVariantList params;
     for (const auto& [field, value] : values) {
         sets << QStringLiteral("[%1]=?").arg(field);
         params << value;
-    }
-    if (!link.isEmpty()) {
-        sets << QStringLiteral("[ENTRYID]=?") << QStringLiteral("[LastModificationTime]=?");
-        params << link;
     }
     if (sets.isEmpty())
         return {};
@@ -452,6 +458,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
     if (const dao::Status s = rows.readThrough(rowsAhead); !s)
         return s;
     std::atomic_bool stopped{false};
+    std::mutex waitingWritten;
     const auto planPart = [&](qsizetype part) {
         std::vector<PlannedCard> plans;
         // Each part asks its rows' fields by spellings of its own.
@@ -466,6 +473,14 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
             const data::CardLink link = data::linkOfText(cardLinks.value(id));
             plans.push_back(planCard(inputs, id, read->fields(id, spellings), link,
                                      link.file.isEmpty() ? QString() : root.filePath(link.file)));
+        }
+        // A folder takes new names one at a time however many threads ask: a part's waiting files are written
+        // together, one part at a time, while the other threads plan, as the export writes its cards.
+        const std::lock_guard writing(waitingWritten);
+        for (PlannedCard& planned : plans) {
+            if (stopped.load(std::memory_order_relaxed))
+                break;
+            writeWaiting(inputs, planned);
         }
         return plans;
     };
@@ -488,6 +503,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 return updateRow(db, table, id, values);
             }
             planned = planCard(inputs, id, field, data::linkOfText(cardLinks.value(id)), found->file);
+            writeWaiting(inputs, planned);
             // Not where it was found a moment ago, or in no folder of contacts: left to the next sync.
             if (planned.outcome == PlannedCard::Outcome::Locate)
                 planned.outcome = PlannedCard::Outcome::Kept;
@@ -514,9 +530,13 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 m_stamps.insert(written.file, *planned.stamp);
         }
         m_uids.insert(planned.uid);
-        if (const dao::Status s =
-                updateRow(db, table, id, values, {planned.uid.left(platform::pim::kLinkedIdLength), planned.linkTime});
-            !s)
+        // With its new link: the time, and the entry id where the card's UID is not the one the row holds.
+        RowValues linked = values;
+        if (const QString entryId = planned.uid.left(platform::pim::kLinkedIdLength);
+            entryId != field(QStringLiteral("ENTRYID")))
+            linked.append({QStringLiteral("ENTRYID"), entryId});
+        linked.append({QStringLiteral("LastModificationTime"), planned.linkTime});
+        if (const dao::Status s = updateRow(db, table, id, linked); !s)
             return s;
         links.append({id, std::move(planned.linkFile), std::move(planned.base)});
         if (links.size() < kLinksAtOnce)
@@ -547,6 +567,7 @@ dao::Status CardBatch::write(dao::Database& db, const QString& table, const QLis
                 rows.giveUp();
             }
         }
+        rows.dropBefore(at);
     };
     orderedWork<std::vector<PlannedCard>>((linkedIds.size() + kRowsAPart - 1) / kRowsAPart, planPart, writePart,
                                           threads, partsAhead);

@@ -34,6 +34,7 @@ struct RowChange
     QList<std::pair<QString, QString>> values;
     QStringList before;  // the stored texts of the fields in `values`
     bool linked = false; // a contact linked to a card
+    QVariant orderKey;   // the contact's new order key, where the book keeps one and it changes
 };
 
 // A table the run rewrites, in the file attached under `schema`.
@@ -106,21 +107,35 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
             QStringList stored;
             for (int i = 1; i < row.columnCount(); ++i)
                 stored << row.text(i);
-            RowChange change{row.value(0), {}, {}};
+            RowChange change{row.value(0), {}, {}, false, {}};
             if (step.contacts) {
-                // FirstName, MiddleName, LastName, CompanyName, Private, SORTNAME, Fullname, FileAs, ENTRYID
+                // FirstName, MiddleName, LastName, CompanyName, Private, SORTNAME, Fullname, FileAs, ENTRYID, and
+                // SORTKEY where the book keeps it
                 const bool isPrivate = row.integer(5) != 0;
                 change.linked = !stored.at(8).isEmpty();
                 change.values = converter.contact(stored, isPrivate);
                 const QStringList before = {stored.at(0), stored.at(1), stored.at(2),
                                             stored.at(5), stored.at(6), stored.at(7)};
+                constexpr int kColumnOf[] = {1, 2, 3, 6, 7, 8}; // of `before`, in the row read
+                // Of a row whose names change, only the fields the run changes are written, and those that are
+                // Null, as empty texts.
                 bool changed = false;
                 for (qsizetype i = 0; i < change.values.size(); ++i)
                     changed = changed || change.values[i].second != before.at(i);
-                if (changed)
-                    change.before = before;
-                else
-                    change.values.clear();
+                QList<std::pair<QString, QString>> values;
+                for (qsizetype i = 0; changed && i < change.values.size(); ++i) {
+                    if (change.values[i].second == before.at(i) && !row.isNull(kColumnOf[i]))
+                        continue;
+                    values << change.values[i];
+                    change.before << before.at(i);
+                }
+                // The order key of the sort name, where it is not the key the row has.
+                if (changed && step.keyed) {
+                    if (const QString key = data::contactKeyFor(change.values.at(3).second);
+                        row.isNull(10) || key != stored.at(9))
+                        change.orderKey = key;
+                }
+                change.values = std::move(values);
             } else if (const QString value = converter.styled(stored.at(0)); value != stored.at(0)) {
                 change.values = {{step.fields.at(0), value}};
                 change.before = {stored.at(0)};
@@ -139,11 +154,10 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
 CardBatch::RowValues rowValues(const TableStep& step, const RowChange& change)
 {
     CardBatch::RowValues values;
-    for (const auto& [field, value] : change.values) {
+    for (const auto& [field, value] : change.values)
         values.append({field, db::textParam(value)});
-        if (step.keyed && field == QLatin1String("SORTNAME"))
-            values.append({QLatin1String(data::kContactOrderKey), data::contactKeyFor(value)});
-    }
+    if (step.keyed && change.orderKey.isValid())
+        values.append({QLatin1String(data::kContactOrderKey), change.orderKey});
     return values;
 }
 
@@ -336,6 +350,8 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
                            QStringLiteral("Fullname"),    QStringLiteral("FileAs"),     QStringLiteral("ENTRYID")};
             step.contacts = true;
             step.keyed = data::hasContactKeyField(database);
+            if (step.keyed)
+                step.fields << QLatin1String(data::kContactOrderKey);
         } else {
             step.fields = {QLatin1String(std::string_view(table) == "INVENTORY" ? "ITEM"
                                          : std::string_view(table) == "EVENTS"  ? "SUBJECT"

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -264,6 +265,13 @@ TEST_F(NameCaseTest, EachRenamedContactKeepsItsOrderKey)
     }
     for (const bool upper : {true, false}) {
         SCOPED_TRACE(upper ? "capitals" : "proper case");
+        {
+            // A key lost or left stale by another writer is not the key of the new name: the run writes it.
+            auto db = common::db::open(m_contacts);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTKEY]=NULL WHERE [ID]=?", {plain}));
+            ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTKEY]='stale' WHERE [ID]=?", {business}));
+        }
         ASSERT_TRUE(common::ConvertNameCase(request(upper)).ok());
         for (const qint64 id : {plain, business}) {
             const QVariantMap row = contactRow(id);
@@ -1033,8 +1041,51 @@ TEST_F(NameCaseCardsTest, ACardOfAnotherToolIsRewrittenInItsOwnFileAndAStopNever
     EXPECT_EQ(agreed->value("FIRSTNAME").toString(), "Eva");
 }
 
-// A sync tool writes a card anew while the run goes on: the run does not write its own card over it. That card
-// keeps the other program's change, the others take the names, and the user is told.
+// A sync tool writes a card anew while the run goes on, before or after its commit: amid many cards put in place, the
+// run does not write its own card over it. That card keeps the other program's change, the others take the names, the
+// replaced cards are freed, and the user is told.
+TEST_F(NameCaseCardsTest, ACardWrittenAnewWhileManyArePutInPlaceKeepsTheOtherProgramsChange)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 60; ++i)
+        ids << linkedContact("ann", qPrintable(QStringLiteral("family%1").arg(i)));
+    const std::pair<common::NameCaseStage, qsizetype> writes[] = {{common::NameCaseStage::CardsWritten, 37},
+                                                                  {common::NameCaseStage::Committed, 12}};
+    for (const auto& [when, at] : writes) {
+        const qint64 theirs = ids.at(at);
+        const bool upper = when == common::NameCaseStage::CardsWritten;
+        SCOPED_TRACE(upper ? "before the commit" : "after the commit");
+        // As a sync tool writes: a new file renamed over the card.
+        const QByteArray changed =
+            QByteArray(cardBytes(theirs))
+                .replace("REV:", "NOTE:from the phone " + QByteArray::number(upper) + "\r\nREV:");
+        ASSERT_NE(changed, cardBytes(theirs));
+        QString notice;
+        ASSERT_TRUE(
+            common::ConvertNameCase(withCards(upper), nullptr, nullptr, &notice, [&](common::NameCaseStage stage) {
+                if (stage != when)
+                    return;
+                QSaveFile f(m_cards.value(theirs));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(changed);
+                ASSERT_TRUE(f.commit());
+            }).ok());
+        EXPECT_EQ(cardBytes(theirs), changed);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(sortName(ids[i]), QStringLiteral("%1, Ann").arg(upper ? QStringLiteral("FAMILY%1").arg(i)
+                                                                            : QStringLiteral("Family%1").arg(i)));
+            if (ids[i] != theirs && ids[i] != ids.at(37)) {
+                EXPECT_EQ(card(ids[i]).text("X-FILE-AS"), sortName(ids[i]));
+            }
+        }
+        EXPECT_TRUE(notice.contains("1 cards were changed by another program meanwhile")) << notice.toStdString();
+        EXPECT_EQ(cardFiles().size(), ids.size());
+        EXPECT_TRUE(waiting().isEmpty()) << waiting().join(u' ').toStdString();
+        platform::pim::waitForReplacedFilesEmptied();
+        EXPECT_TRUE(heldCards().isEmpty()) << heldCards().join(u' ').toStdString();
+    }
+}
+
 // Many linked contacts, their cards planned on several cores at once, some cards gone: each card takes its own
 // contact's names, never another's, and every contact's names change.
 TEST_F(NameCaseCardsTest, EachOfManyCardsTakesItsOwnContactsNames)
