@@ -182,63 +182,34 @@ const QString& cellAt(const QStringList& cells, qsizetype i)
     return i < cells.size() ? cells.at(i) : missing;
 }
 
-// Thousands of wide rows outgrow the engine's page cache, which then writes pages out, and syncs its journal,
-// in the middle of the transaction; a larger cache for the run keeps them in memory until the commit. The
-// connection's own size comes back afterwards. A password file is held in memory whole, and each statement
-// outside a transaction saves it, so it is left alone.
-class LargerPageCache
+// One of the engine's settings, given a value for a run; the connection's own value comes back afterwards. A password
+// file is held in memory whole, and each statement outside a transaction saves it, so it is left alone (it keeps its
+// temporary storage in memory already).
+class SettingForRun
 {
 public:
-    explicit LargerPageCache(dao::Database& db) : m_db(db)
+    SettingForRun(dao::Database& db, QLatin1StringView name, qint64 value) : m_db(db), m_name(name)
     {
         if (db.isProtected())
             return;
-        (void)data::forEachRow(db, QStringLiteral("PRAGMA cache_size"), {},
-                               [this](const dao::Recordset& rs) { m_before = rs.get("cache_size"); });
-        if (m_before.isValid())
-            (void)m_db.execute(QStringLiteral("PRAGMA cache_size=-65536")); // KiB
-    }
-    ~LargerPageCache()
-    {
-        if (m_before.isValid())
-            (void)m_db.execute(QStringLiteral("PRAGMA cache_size=%1").arg(m_before.toLongLong()));
-    }
-    LargerPageCache(const LargerPageCache&) = delete;
-    LargerPageCache& operator=(const LargerPageCache&) = delete;
-
-private:
-    dao::Database& m_db;
-    QVariant m_before;
-};
-
-// The engine copies each page of the book a savepoint changes, before its first change there, into a journal of the
-// savepoint's, by default a temporary file once it outgrows 64 KB: each copy a write. For the run the journal stays in
-// memory (at most a share of rows' pages); the connection's own setting comes back afterwards. A password file keeps
-// all of its temporary storage in memory already.
-class SavepointsInMemory
-{
-public:
-    explicit SavepointsInMemory(dao::Database& db) : m_db(db)
-    {
-        if (db.isProtected())
-            return;
-        (void)data::forEachRow(db, QStringLiteral("PRAGMA temp_store"), {},
-                               [this](const dao::Recordset& rs) { m_before = rs.get("temp_store"); });
-        if (m_before.isValid() && m_before.toInt() != 2)
-            (void)m_db.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        (void)data::forEachRow(db, QStringLiteral("PRAGMA %1").arg(m_name), {},
+                               [this](const dao::Recordset& rs) { m_before = rs.get(m_name); });
+        if (m_before.isValid() && m_before.toLongLong() != value)
+            (void)m_db.execute(QStringLiteral("PRAGMA %1=%2").arg(m_name).arg(value));
         else
             m_before = QVariant();
     }
-    ~SavepointsInMemory()
+    ~SettingForRun()
     {
         if (m_before.isValid())
-            (void)m_db.execute(QStringLiteral("PRAGMA temp_store=%1").arg(m_before.toInt()));
+            (void)m_db.execute(QStringLiteral("PRAGMA %1=%2").arg(m_name).arg(m_before.toLongLong()));
     }
-    SavepointsInMemory(const SavepointsInMemory&) = delete;
-    SavepointsInMemory& operator=(const SavepointsInMemory&) = delete;
+    SettingForRun(const SettingForRun&) = delete;
+    SettingForRun& operator=(const SettingForRun&) = delete;
 
 private:
     dao::Database& m_db;
+    QLatin1StringView m_name;
     QVariant m_before;
 };
 
@@ -1379,8 +1350,13 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     }
     // A link that brings nothing of its card is merged by none of its rows.
     planned.removeIf([](const auto& it) { return !it.value().merged; });
-    const LargerPageCache cache(contacts);
-    const SavepointsInMemory savepoints(contacts);
+    // Thousands of wide rows outgrow the engine's page cache, which then writes pages out, and syncs its journal, in
+    // the middle of the transaction: a larger cache (in KiB) keeps them in memory until the commit.
+    const SettingForRun cache(contacts, QLatin1StringView("cache_size"), -65536);
+    // Each savepoint copies every page it changes, before its first change there, into a journal of its own, by
+    // default a temporary file once it outgrows 64 KB: each copy a write. For the run it stays in memory (at most a
+    // share of rows' pages; 2 is MEMORY).
+    const SettingForRun savepoints(contacts, QLatin1StringView("temp_store"), 2);
     StatementTexts texts;
     QSet<qint64> writtenHere;
     if (status = contacts.beginTrans(); !status) {
